@@ -1,0 +1,54 @@
+# The two commands of the README, and the rest of the workflow.
+#   make demo    install missing packages, build, run the demonstration
+#   make test    install missing packages, build, run every test (normal and sanitizer builds)
+#   make build   build only          make bench   benchmarks
+#   make fuzz    fuzz the macro interpreter for a few minutes
+#   make clean   remove the build folders
+
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD  := build
+ASAN   := build-asan
+FUZZB  := build-fuzz
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVECFONT_SANITIZE=ON \
+	  -DVECFONT_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS)
+
+build-fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVECFONT_FUZZ=ON -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF -DVECFONT_WINDOW=OFF >/dev/null
+	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw
+
+# The sanitizer run first, the normal run last so that the output ends with its summary.
+test: build build-asan build-fuzz
+	@echo "== fuzzing DRAW briefly =="
+	@bash scripts/fuzz.sh $(FUZZB) 30
+	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	@echo "== tests =="
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: build-fuzz
+	@bash scripts/fuzz.sh $(FUZZB) 240
+
+bench: build
+	@bash scripts/bench.sh $(BUILD)
+
+demo: build
+	@bash scripts/demo.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN) $(FUZZB)

@@ -1,0 +1,24 @@
+// Code page 437: the machine's character set, and its mapping to Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vecfont {
+
+// The Unicode code point shown for a CP437 byte (0 -> U+0000, 1 -> U+263A, 129 -> U+00FC ...).
+char32_t cp437ToUnicode(uint8_t byte);
+
+// The CP437 byte of a code point, or nothing when CP437 has no such character.
+std::optional<uint8_t> unicodeToCp437(char32_t codePoint);
+
+// CP437 bytes to UTF-8 (every byte maps; 0 becomes a blank when blankNul is set).
+std::string cp437ToUtf8(std::string_view bytes, bool blankNul = false);
+
+// UTF-8 to CP437 bytes; nothing when the text is not valid UTF-8 or holds a character that
+// CP437 lacks.
+std::optional<std::string> utf8ToCp437(std::string_view utf8);
+
+}  // namespace vecfont

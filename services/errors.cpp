@@ -1,0 +1,46 @@
+// Error numbers and messages of the run time, in one table.
+#include "services/errors.h"
+
+#include <array>
+#include <utility>
+
+namespace vecfont {
+
+namespace {
+
+struct ErrorText {
+  int number;
+  const char* message;
+};
+
+constexpr std::array kErrorTexts{
+    ErrorText{kIllegalFunctionCall, "Illegal function call"},
+    ErrorText{kOverflow, "Overflow"},
+    ErrorText{kSubscriptOutOfRange, "Subscript out of range"},
+    ErrorText{kTypeMismatch, "Type mismatch"},
+    ErrorText{kBadFileNumber, "Bad file name or number"},
+    ErrorText{kFileNotFound, "File not found"},
+    ErrorText{kBadFileMode, "Bad file mode"},
+    ErrorText{kFileAlreadyOpen, "File already open"},
+    ErrorText{kDeviceIoError, "Device I/O error"},
+    ErrorText{kInputPastEndOfFile, "Input past end of file"},
+    ErrorText{kTooManyFiles, "Too many files"},
+    ErrorText{kPermissionDenied, "Permission denied"},
+    ErrorText{kPathFileAccessError, "Path/File access error"},
+    ErrorText{kPathNotFound, "Path not found"},
+};
+
+}  // namespace
+
+const char* errorMessage(int number) {
+  for (const ErrorText& text : kErrorTexts)
+    if (text.number == number) return text.message;
+  return "Unprintable error";
+}
+
+BasicError::BasicError(int number, std::string_view where)
+    : std::runtime_error(errorMessage(number)), number_(number), where_(where) {}
+
+void raiseError(int number, std::string_view where) { throw BasicError(number, where); }
+
+}  // namespace vecfont

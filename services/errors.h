@@ -1,0 +1,61 @@
+// Run-time errors of the emulated BASIC machine, and the end of a program.
+// Every error is raised through raiseError(), so one breakpoint catches them all.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vecfont {
+
+// The error numbers this run time raises. Messages live in one table (errors.cpp).
+enum ErrorNumber : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kSubscriptOutOfRange = 9,
+  kTypeMismatch = 13,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kInputPastEndOfFile = 62,
+  kBadFileNumber = 52,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// The BASIC message of an error number ("Illegal function call" for 5); "Unprintable error"
+// for a number this run time does not know.
+const char* errorMessage(int number);
+
+// A run-time error: the BASIC error number, its message, and the statement that raised it
+// ("DRAW", "OPEN", ...; may be empty). An armed trap is a try/catch of this type.
+class BasicError : public std::runtime_error {
+ public:
+  explicit BasicError(int number, std::string_view where = {});
+  int number() const noexcept { return number_; }
+  const char* message() const noexcept { return errorMessage(number_); }
+  const std::string& where() const noexcept { return where_; }
+
+ private:
+  int number_;
+  std::string where_;
+};
+
+// Raises BasicError(number, where). The single exit point of every run-time error.
+[[noreturn]] void raiseError(int number, std::string_view where = {});
+
+// END: unwinds to the program's main, which returns exitCode. Not derived from std::exception
+// so that a catch of run-time errors never swallows it.
+class ProgramEnd {
+ public:
+  explicit ProgramEnd(int exitCode) noexcept : exitCode_(exitCode) {}
+  int exitCode() const noexcept { return exitCode_; }
+
+ private:
+  int exitCode_;
+};
+
+}  // namespace vecfont

@@ -1,0 +1,179 @@
+// The emulated BASIC machine: one object holds a program's whole run-time state (screen,
+// graphics state, console, keys, files, random numbers, current directory). Statements of the
+// run time are member functions named after the statement: SCREEN -> screen, DRAW -> draw,
+// VARPTR$ -> varptr, INPUT$ -> input, LINE INPUT -> lineInput.
+//
+//   vecfont::Machine m;
+//   m.screen(12);
+//   m.pset(100, 100, 0);
+//   m.draw("C14 S8 R10 D10 L10 U10");
+//
+// Every statement raises BasicError (number and message) where BASIC raises a run-time error;
+// end() throws ProgramEnd. Nothing here calls exit or keeps global state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/arith.h"
+#include "services/backend.h"
+#include "services/console.h"
+#include "services/errors.h"
+#include "services/files.h"
+#include "services/graphics_state.h"
+#include "services/screen.h"
+
+namespace vecfont {
+
+class Machine;
+
+// A live variable reference made by VARPTR$: the three bytes a macro string carries (type 2
+// for a 16-bit integer or 3 for a string, then a handle, low byte first). The binding ends when
+// this object is destroyed; a macro that still carries the bytes then gets error 5.
+class VarRef {
+ public:
+  VarRef(const VarRef&) = delete;
+  VarRef& operator=(const VarRef&) = delete;
+  VarRef(VarRef&& other) noexcept;
+  VarRef& operator=(VarRef&&) = delete;
+  ~VarRef();
+
+  std::string_view bytes() const noexcept { return {bytes_, 3}; }
+  operator std::string_view() const noexcept { return bytes(); }
+
+ private:
+  friend class Machine;
+  VarRef(Machine* machine, uint16_t handle, uint8_t type) noexcept;
+  Machine* machine_;
+  uint16_t handle_;
+  char bytes_[3];
+};
+
+// "S=" + ref
+std::string operator+(std::string_view prefix, const VarRef& ref);
+
+enum class LineStyle { Line, Box, FilledBox };
+
+struct MachineConfig {
+  // The graphics modes the display can show; SCREEN of any other raises error 5.
+  std::vector<int> modes{12, 13};
+  // The folder against which file names are taken, unchanged.
+  std::filesystem::path directory = ".";
+  // Where the screen, keys and beeps go; nullptr: no display, every key wait answered with a
+  // space, beeps silent.
+  Backend* backend = nullptr;
+};
+
+class Machine {
+ public:
+  explicit Machine(MachineConfig config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // ---- Screen and graphics (screen.cpp, raster.cpp, draw.cpp) ----
+
+  // SCREEN n: 0 (text 80x25), 12 (640x480x16) or 13 (320x200x256). The current mode again
+  // changes nothing; a change clears the screen, removes the viewport, resets scale, turn
+  // angle and flags and centres the pen. A mode the display lacks: error 5.
+  void screen(int mode);
+  // CLS: in a graphics mode clears the viewport to 0, resets scale, angle and flags, centres
+  // the pen in the viewport, colour 15; on the text screen clears the cells, cursor home.
+  void cls();
+  // PSET (x,y),c: coordinates relative to the viewport, rounded halves to even; colour c
+  // becomes current (mode 12: above 15, and -1, count as 15); the pen goes to (x,y) with the
+  // fraction 1/2; the pixel is set only inside the viewport. Text screen: error 5.
+  void pset(double x, double y, int colour);
+  // POINT(x,y): the pixel's colour, or -1 outside the viewport. Text screen: error 5.
+  int point(double x, double y);
+  // POINT(0) and POINT(1): the pen's whole x or y relative to the viewport. Other n: error 5.
+  float point(int which);
+  // LINE (x1,y1)-(x2,y2),c[,B|BF]: both end points included, clipped; pen to (x2,y2).
+  void line(double x1, double y1, double x2, double y2, int colour,
+            LineStyle style = LineStyle::Line);
+  // VIEW (x1,y1)-(x2,y2),fill,border in screen pixels (corners in any order); border -1: none.
+  void view(int x1, int y1, int x2, int y2, int fill, int border);
+  // VIEW alone: the whole screen, origin (0,0); the picture stays.
+  void view();
+  // VARPTR$: a reference to a 16-bit integer or string variable, valid while the VarRef lives.
+  VarRef varptr(int16_t& variable);
+  VarRef varptr(std::string& variable);
+  // DRAW: runs a macro string (the graphics macro language). Clears B and N first.
+  void draw(std::string_view macro);
+
+  int screenMode() const noexcept { return screen_.mode; }
+  const Screen& screenBuffer() const noexcept { return screen_; }
+  const GraphicsState& graphics() const noexcept { return graphics_; }
+
+  // ---- Console and keyboard (console.cpp) ----
+
+  // PRINT text [;]: CP437 bytes at the cursor, then a line end unless lineEnd is false.
+  void print(std::string_view text, bool lineEnd = true);
+  // LOCATE row, column (from 1). Outside the grid: error 5.
+  void locate(int row, int column);
+  // WIDTH columns: only 80 is supported (others error 5); rows unchanged.
+  void width(int columns);
+  // INPUT$(count): count keys from the keyboard, typed-ahead first, not echoed.
+  std::string input(int count = 1);
+  // BEEP.
+  void beep();
+
+  const Console& console() const noexcept { return console_; }
+
+  // ---- Files (files.cpp) ----
+
+  void open(std::string_view name, OpenMode mode, int channel);
+  int32_t lof(int channel);
+  bool eof(int channel);
+  // LINE INPUT #channel: the next line without its line end. At EOF: error 62.
+  std::string lineInput(int channel);
+  // CLOSE with no channel: closes every open file.
+  void close();
+  // KILL name: deletes the file; none: error 53.
+  void kill(std::string_view name);
+
+  // ---- Program (program.cpp) ----
+
+  // END: closes all files and throws ProgramEnd(exitCode). Screen mode and picture stay.
+  [[noreturn]] void end(int exitCode = 0);
+  // The report of an untrapped error: a line end, the message with its place, a line end,
+  // all files closed. Returns the exit code 255 for main to return.
+  int reportError(const BasicError& error);
+
+  void randomize(double seed) { random_.randomize(seed); }
+  float rnd() { return random_.rnd(); }
+  const Random& random() const noexcept { return random_; }
+
+  const MachineConfig& config() const noexcept { return config_; }
+  Backend* backend() const noexcept { return config_.backend; }
+
+ private:
+  friend class VarRef;
+  struct Binding {
+    uint16_t handle;
+    uint8_t type;  // 2 integer, 3 string
+    void* target;
+  };
+  VarRef bind(uint8_t type, void* target);
+  void unbind(uint16_t handle) noexcept;
+  // The live binding a reference's bytes name, or nullptr (forged, stale).
+  const Binding* resolve(std::string_view refBytes) const noexcept;
+  friend struct DrawInterpreter;
+
+  MachineConfig config_;
+  Screen screen_;
+  GraphicsState graphics_;
+  Console console_;
+  std::array<FileChannel, 16> channels_{};
+  Random random_;
+  std::vector<Binding> bindings_;
+  uint16_t nextHandle_ = 1;
+  int drawDepth_ = 0;
+};
+
+}  // namespace vecfont

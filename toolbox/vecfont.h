@@ -1,0 +1,95 @@
+// The vector text toolbox: a font of DRAW macro strings in GLYPHTABLE, loaded by LOADFONT and
+// drawn by OUTTEXT (straight), CIRCTEXT (around a circle), SINTEXT (along a sine wave) and
+// XOUTTEXT (bold, shadowed, rounded, random colours).
+//
+//   #include "toolbox/vecfont.h"
+//   vecfont::Machine machine;
+//   vecfont::Toolbox tb(machine);       // GLYPHTABLE starts with 257 empty entries
+//   vecfont::LOADFONT(tb, "ASCII.VEC");
+//   machine.screen(12);
+//   int16_t x = 100, y = 100, size = 8, colour = 14, angle = 0;
+//   vecfont::OUTTEXT(tb, "Hello", x, y, size, colour, angle);  // variables: written back
+//   vecfont::OUTTEXT(tb, "again", -1, -1, 8, 14, 0);           // constants: temporary copies
+//
+// Every numeric argument is by reference, as in BASIC: an int16_t variable is written back
+// where the routine says so; a constant or expression is a copy for that one call. Failures
+// are BasicError run-time errors raised by the machine's statements.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "services/machine.h"
+
+namespace vecfont {
+
+// A by-reference 16-bit integer argument: binds a caller's int16_t variable, or holds its own
+// copy of a constant or expression. Built in place as a parameter; never copied.
+class IntArg {
+ public:
+  IntArg(int16_t& variable) noexcept : target_(&variable) {}  // NOLINT: implicit by design
+  IntArg(int value) noexcept : copy_(static_cast<int16_t>(value)), target_(&copy_) {}  // NOLINT
+  IntArg(const IntArg&) = delete;
+  IntArg& operator=(const IntArg&) = delete;
+
+  operator int16_t() const noexcept { return *target_; }  // NOLINT
+  int16_t get() const noexcept { return *target_; }
+  void set(int16_t value) noexcept { *target_ = value; }
+  // The variable itself, for VARPTR$ and for passing on to another routine by reference.
+  int16_t& ref() noexcept { return *target_; }
+
+ private:
+  int16_t copy_ = 0;
+  int16_t* target_;
+};
+
+struct Toolbox;
+
+// GLYPHTABLE: 257 glyph macro strings, indices 0 to 256, all empty at creation. Only LOADFONT
+// writes it.
+class GlyphTable {
+ public:
+  static constexpr int kLowerBound = 0, kUpperBound = 256;
+  // Entry `index`; outside 0..256: error 9 "Subscript out of range".
+  const std::string& operator[](int index) const;
+
+ private:
+  friend void LOADFONT(Toolbox& tb, const std::string& fileName);
+  std::string& entry(int index);
+  std::array<std::string, kUpperBound + 1> entries_;
+};
+
+// The program-wide state of the toolbox: the machine it draws on, and GLYPHTABLE.
+struct Toolbox {
+  explicit Toolbox(Machine& m) noexcept : machine(m) {}
+  Machine& machine;
+  GlyphTable GLYPHTABLE;
+};
+
+// LOADFONT name: reads a .VEC file (line k = glyph of code k, at most 257 lines) into
+// GLYPHTABLE entries 0..m-1. A missing or empty file: message, one key, end of the program
+// (ProgramEnd with exit code 1). More than 257 lines: error 9. File errors as raised.
+void LOADFONT(Toolbox& tb, const std::string& fileName);
+
+// OUTTEXT text, x, y, size, colour, angle: x or y of -1 means the pen's (written back); size
+// 0 means 4 (written back); angle in degrees, -360..360, counter-clockwise.
+void OUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour,
+             IntArg angle);
+
+// CIRCTEXT text, x, y, size, colour: each glyph turned by a further 355/length degrees.
+void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size,
+              IntArg colour);
+
+// SINTEXT text, x, y, size, colour, divisor (0 means 5), largest turn (0 means 50): glyph i
+// turned by SIN(i / divisor) * largest turn.
+void SINTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour,
+             IntArg divisor, IntArg largestTurn);
+
+// XOUTTEXT text, x, y, size, colour, angle, effect: 1 bold, 2 shadowed, 3 rounded, 4 random
+// colours; 0 and 5..255 plain; outside 0..255 error 5.
+void XOUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size,
+              IntArg colour, IntArg angle, IntArg effect);
+
+}  // namespace vecfont
