@@ -1,0 +1,15 @@
+// The subcommands of `vecfont`, one file each. Each adds itself to the app; its callback
+// stores the process exit code in `exitCode`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace vecfont::tools {
+
+void addDrawCommand(CLI::App& app, int& exitCode);     // draw.cpp
+void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp
+void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp
+void addSheetCommand(CLI::App& app, int& exitCode);    // sheet.cpp
+void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
+
+}  // namespace vecfont::tools
