@@ -8,6 +8,7 @@ void Machine::locate(int, int) {}
 void Machine::width(int) {}
 std::string Machine::input(int) { return " "; }
 void Machine::beep() {}
+void Machine::resetConsole() {}
 
 uint8_t ScriptedKeys::readKey(const Machine&) { return fallback; }
 

@@ -165,6 +165,12 @@ class Machine {
   const Binding* resolve(std::string_view refBytes) const noexcept;
   friend struct DrawInterpreter;
 
+  // ---- console and files internals (console.cpp, files.cpp, program.cpp) ----
+  // Sets the console grid for the current mode, homes the cursor, clears the cells in mode 0.
+  void resetConsole();
+
+  // ---- graphics internals (screen.cpp, raster.cpp, draw.cpp) ----
+
   MachineConfig config_;
   Screen screen_;
   GraphicsState graphics_;

@@ -1,0 +1,8 @@
+// The demonstration script.
+#include "demo/demo.h"
+
+namespace vecfont::demo {
+
+int run(Machine&) { return 0; }
+
+}  // namespace vecfont::demo
