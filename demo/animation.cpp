@@ -1,0 +1,79 @@
+// The closing animation: the letters of "that's all." fly in from the lower right, growing
+// and turning once, each leaving a trail of copies, and land shaded near the top edge.
+#include <string>
+
+#include "demo/demo.h"
+
+namespace vecfont::demo {
+
+namespace {
+
+constexpr std::string_view kFinale = "that's all.";
+constexpr float kGrowth = 1.09f, kXDivisor = 1.06f, kXOffset = 0.4f, kYDivisor = 1.07f;
+constexpr float kShiftStep = 3.5f;
+constexpr int16_t kTurnStep = 9;  // degrees; 0 to 360 in 41 steps
+
+// Moves the pen to (x, y) without changing the picture: the pixel is set to its own colour.
+// Outside the screen POINT gives -1 and PSET draws nothing, but the pen moves all the same.
+void movePen(Machine& m, float x, float y) {
+  m.pset(x, y, m.point(x, y));
+}
+
+}  // namespace
+
+void Flight::step(int16_t d) {
+  f = f * kGrowth;
+  size = toInteger(basicInt(f));
+  x = static_cast<float>(d) + (x / kXDivisor - kXOffset);
+  y = y / kYDivisor;
+}
+
+int16_t Flight::landingX() const {
+  return toInteger(x);
+}
+int16_t Flight::landingY() const {
+  return toInteger(y);
+}
+
+int16_t nextShift(int16_t d) {
+  return toInteger(static_cast<float>(d) + kShiftStep);
+}
+
+void closingAnimation(Toolbox& tb) {
+  Machine& m = tb.machine;
+  const std::string text(kFinale);
+  const int16_t n = static_cast<int16_t>(text.size());
+  int16_t d = kFirstShift;
+  for (int16_t i = 1; i <= n; ++i) {
+    const std::string& glyph = tb.GLYPHTABLE[static_cast<uint8_t>(text[i - 1])];
+    Flight flight;
+    for (int16_t a = 0; a <= 360; a += kTurnStep) {
+      flight.step(d);
+      movePen(m, flight.x, flight.y);
+      m.draw("c9 ta=" + m.varptr(a));
+      m.draw("s=" + m.varptr(flight.size));
+      m.draw(glyph);
+      movePen(m, flight.x, flight.y);
+      m.draw("c8 ta=" + m.varptr(a));
+      m.draw("s=" + m.varptr(flight.size));
+      m.draw(glyph);
+    }
+    int16_t X = flight.landingX();
+    int16_t Y = flight.landingY();
+    d = nextShift(d);
+    // The landing: the scene's own variables, colour, angle and effect set just before.
+    int16_t colour = 4, angle = 0, effect = 2;
+    XOUTTEXT(tb, text.substr(static_cast<size_t>(i - 1), 1), X, Y, flight.size, colour, angle,
+             effect);
+  }
+
+  LOADFONT(tb, "OUTLINE.VEC");
+  XOUTTEXT(tb, "see you...", 15, 390, 24, 0, 0, 4);
+  m.input(1);
+  m.screen(0);
+  m.width(80);
+  m.cls();
+  m.end(0);
+}
+
+}  // namespace vecfont::demo
