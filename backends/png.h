@@ -9,11 +9,14 @@
 namespace vecfont {
 
 // Writes the current screen at the mode's own resolution: a palette PNG of the framebuffer in
-// a graphics mode, the text cells drawn with the console font in mode 0 (640x400). Returns an
-// empty string on success, else what went wrong (the path and the system's reason).
+// a graphics mode (16 entries in mode 12, 256 in mode 13, the default palettes), the text cells
+// drawn with the 8x16 console font in mode 0 (640x400, attribute colours). Returns an empty
+// string on success, else what went wrong, naming the path.
 std::string writeScreenPng(const Machine& machine, const std::filesystem::path& path);
 
-// The text screen as UTF-8: one line per row, trailing blanks dropped.
+// The console's text cells as UTF-8: one line per row, each ended by "\n", trailing blanks
+// dropped, NUL shown as a blank. In a graphics mode these are the characters PRINT wrote into
+// the picture (what drawing did to them since is not seen here).
 std::string textScreenUtf8(const Machine& machine);
 
 }  // namespace vecfont

@@ -11,7 +11,9 @@ namespace vecfont {
 // The Unicode code point shown for a CP437 byte (0 -> U+0000, 1 -> U+263A, 129 -> U+00FC ...).
 char32_t cp437ToUnicode(uint8_t byte);
 
-// The CP437 byte of a code point, or nothing when CP437 has no such character.
+// The CP437 byte of a code point, or nothing when CP437 has no such character. Code points
+// below U+0080 are their own bytes (control codes included); the pictures of the control codes
+// (U+263A ...) map to them as well.
 std::optional<uint8_t> unicodeToCp437(char32_t codePoint);
 
 // CP437 bytes to UTF-8 (every byte maps; 0 becomes a blank when blankNul is set).
