@@ -1,0 +1,184 @@
+// The demonstration's pages as pictures, checked where they do not depend on how the glyphs
+// look: with box fonts whose every glyph is a known square, and with the real fonts where only
+// the colours and places of the script are checked.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "demo/demo.h"
+#include "demo/pages.h"
+#include "demo_support.h"
+
+namespace vecfont::demo {
+namespace {
+
+using namespace demotest;
+
+constexpr int kCharacterSetPage = 6, kCurvesPage = 7, kEffectsPage = 8, kViewportPage = 10;
+constexpr int kAnimationWait = 11;
+
+// A full run with spaces at every key wait; the screen of each wait is kept.
+struct FullRun {
+  explicit FullRun(const fs::path& fonts) : keys(std::string(kKeyWaits, ' '), true) {
+    Machine m({.directory = fonts, .backend = &keys});
+    exitCode = run(m);
+  }
+  CapturingKeys keys;
+  int exitCode = -1;
+  const Snapshot& page(int index) const { return keys.shots.at(static_cast<size_t>(index)); }
+};
+
+class BoxFontRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    writeBoxFonts(dir_->path());
+    run_ = new FullRun(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete run_;
+    delete dir_;
+  }
+  void SetUp() override {
+    ASSERT_EQ(run_->exitCode, 0);
+    ASSERT_EQ(run_->keys.shots.size(), static_cast<size_t>(kKeyWaits));
+  }
+  static const Snapshot& page(int index) { return run_->page(index); }
+
+  static TempDir* dir_;
+  static FullRun* run_;
+};
+TempDir* BoxFontRun::dir_ = nullptr;
+FullRun* BoxFontRun::run_ = nullptr;
+
+// The number of pixels of `colour` in the rectangle (inclusive, clipped to the screen).
+int count(const Snapshot& s, int colour, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(y0, 0); y <= std::min(y1, s.screen.height - 1); ++y)
+    for (int x = std::max(x0, 0); x <= std::min(x1, s.screen.width - 1); ++x)
+      n += s.at(x, y) == colour;
+  return n;
+}
+
+TEST_F(BoxFontRun, CharacterSetCellsHoldMarkerAndGlyph) {
+  const Snapshot& s = page(kCharacterSetPage);
+  ASSERT_EQ(s.screen.mode, 12);
+  for (int code = 0; code < 256; ++code) {
+    const int x = kGridLeft + kGridColumnStep * (code % 32);
+    const int y = kGridTop + kGridRowStep * (code / 32);
+    SCOPED_TRACE("code " + std::to_string(code));
+    if (code == '_') {
+      // The marker's glyph drawn twice at one place: the second, colour 9, covers it.
+      EXPECT_EQ(count(s, 9, x, y, x + 12, y), 13);
+      EXPECT_EQ(count(s, 8, x - 2, y - 14, x + 14, y + 2), 0);
+    } else {
+      EXPECT_EQ(count(s, 8, x, y, x + 12, y), 13);  // the marker, uncovered
+      EXPECT_EQ(s.at(x, y - 8), 9);                 // the glyph's square over it
+      EXPECT_EQ(s.at(x + 8, y - 8), 9);
+    }
+  }
+  // Nothing of the grid outside its cells: the markers are all there is in colour 8.
+  EXPECT_EQ(count(s, 8, 0, 0, 639, 479), 255 * 13);
+}
+
+TEST_F(BoxFontRun, CurvedTextHeaderStaysForTheEffectsPage) {
+  const Snapshot& curves = page(kCurvesPage);
+  const Snapshot& effects = page(kEffectsPage);
+  EXPECT_GT(count(curves, 12, 0, 0, 639, 49), 0);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(effects.at(x, y), curves.at(x, y)) << x << "," << y;
+
+  // Below the header the effects page is exactly what its own items and prompt draw on a
+  // cleared screen: nothing of the circle, the wave or page 8's prompt is left.
+  CapturingKeys keys(" ");
+  Machine m({.directory = dir_->path(), .backend = &keys});
+  m.randomize(10);
+  Toolbox tb(m);
+  LOADFONT(tb, "ASCII.VEC");
+  m.screen(12);
+  m.cls();
+  drawItems(tb, pages()[kEffectsPage].items);
+  WAITKEY(tb);
+  const Snapshot& alone = keys.shots.at(0);
+  for (int y = 50; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(effects.at(x, y), alone.at(x, y)) << x << "," << y;
+}
+
+TEST_F(BoxFontRun, LandedLettersInColours4And12) {
+  const Snapshot& s = page(kAnimationWait);
+  const int landingX[] = {5, 53, 117, 181, 246, 310, 374, 438, 502, 567, 631};
+  // At size 34 a glyph unit is 8.5 pixels: each letter's square has its lower edge 17 pixels
+  // above the landing point (y 13), the shadow's 2 pixels lower and further right.
+  for (int letter = 0; letter < 11; ++letter) {
+    SCOPED_TRACE("letter " + std::to_string(letter + 1));
+    const int x = landingX[letter];
+    EXPECT_EQ(s.at(std::min(x + 10, 639), 13), 4);
+    EXPECT_EQ(s.at(std::min(x + 12, 639), 15), 12);
+    EXPECT_EQ(s.at(x, 5), 4);  // the left edge, up to the top of the screen
+  }
+}
+
+// With the real fonts: only the script's colours and places are checked.
+class RealFontRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { run_ = new FullRun(fontsDir()); }
+  static void TearDownTestSuite() { delete run_; }
+  void SetUp() override {
+    ASSERT_EQ(run_->exitCode, 0);
+    ASSERT_EQ(run_->keys.shots.size(), static_cast<size_t>(kKeyWaits));
+  }
+  static const Snapshot& page(int index) { return run_->page(index); }
+  static FullRun* run_;
+};
+FullRun* RealFontRun::run_ = nullptr;
+
+TEST_F(RealFontRun, ViewportFramedInColour11WithItsTextsInside) {
+  const Snapshot& s = page(kViewportPage);
+  // The frame lies one pixel outside the viewport (160,130)-(390,360).
+  for (int x = 159; x <= 391; ++x) {
+    ASSERT_EQ(s.at(x, 129), 11) << x;
+    ASSERT_EQ(s.at(x, 361), 11) << x;
+  }
+  for (int y = 129; y <= 361; ++y) {
+    ASSERT_EQ(s.at(159, y), 11) << y;
+    ASSERT_EQ(s.at(391, y), 11) << y;
+  }
+  // Colour 9 is only used by the two texts drawn in the viewport.
+  const int inside = count(s, 9, 160, 130, 390, 360);
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(count(s, 9, 0, 0, 639, 479), inside);
+  // The frame is the only colour 11 of the page.
+  EXPECT_EQ(count(s, 11, 0, 0, 639, 479), 2 * 233 + 2 * 231);
+}
+
+TEST_F(RealFontRun, CharacterSetMarkersInEveryCell) {
+  const Snapshot& s = page(kCharacterSetPage);
+  for (int code = 0; code < 256; ++code) {
+    if (code == '_') continue;  // covered by its own glyph in colour 9
+    const int x = kGridLeft + kGridColumnStep * (code % 32);
+    const int y = kGridTop + kGridRowStep * (code / 32);
+    EXPECT_GT(count(s, 8, x, y - 14, x + 14, y + 15), 0) << "code " << code;
+  }
+  const int x95 = kGridLeft + kGridColumnStep * 31, y95 = kGridTop + kGridRowStep * 2;
+  EXPECT_EQ(count(s, 8, x95, y95 - 14, x95 + 14, y95 + 15), 0);
+  EXPECT_GT(count(s, 9, x95, y95 - 14, x95 + 14, y95 + 15), 0);
+}
+
+TEST_F(RealFontRun, LandedLettersNearTheirLandingPoints) {
+  const Snapshot& s = page(kAnimationWait);
+  const int landingX[] = {5, 53, 117, 181, 246, 310, 374, 438, 502, 567, 631};
+  for (int letter = 0; letter < 11; ++letter) {
+    if (letter == 6) continue;  // the space
+    const int x = landingX[letter];
+    SCOPED_TRACE("letter " + std::to_string(letter + 1));
+    EXPECT_GT(count(s, 4, x - 4, 0, x + 60, 100), 0);
+    EXPECT_GT(count(s, 12, x - 2, 0, x + 62, 102), 0);
+  }
+  // Colours 4 and 12 belong to the landings alone: none below them.
+  EXPECT_EQ(count(s, 4, 0, 120, 639, 479), 0);
+  EXPECT_EQ(count(s, 12, 0, 120, 639, 479), 0);
+}
+
+}  // namespace
+}  // namespace vecfont::demo

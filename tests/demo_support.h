@@ -1,0 +1,104 @@
+// Helpers of the demonstration's tests: a back end that keeps the screen at every key wait,
+// font folders (the real fonts, or made-up fonts whose glyphs are plain boxes), and reading
+// the text cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "services/backend.h"
+#include "services/machine.h"
+
+namespace vecfont::demo::demotest {
+
+namespace fs = std::filesystem;
+
+inline fs::path fontsDir() {
+  return fs::path(VECFONT_SOURCE_DIR) / "fonts";
+}
+
+// The screen and the text cells as they were at one key wait.
+struct Snapshot {
+  Screen screen;
+  Console console;
+  int at(int x, int y) const { return screen.at(x, y); }
+};
+
+// Scripted keys that keep a snapshot at every wait and the console text printed.
+class CapturingKeys : public ScriptedKeys {
+ public:
+  using ScriptedKeys::ScriptedKeys;
+  uint8_t readKey(const Machine& machine) override {
+    shots.push_back({machine.screenBuffer(), machine.console()});
+    return ScriptedKeys::readKey(machine);
+  }
+  void printed(std::string_view bytes) override { text.append(bytes); }
+
+  std::vector<Snapshot> shots;
+  std::string text;
+};
+
+// A fresh, empty folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("vecfont-demo-") + info->test_suite_name() + "-" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    path_ = fs::temp_directory_path() / name;
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A made-up font: every glyph a box of 4x4 units standing 2 units above the origin, advance
+// 6; "_" a line of 6 units along the origin's row. At size 8 a glyph at (x,y) is the square
+// (x..x+8, y-12..y-4) and the marker the row y from x to x+12.
+inline constexpr const char* kBoxGlyph = "BU2U4R4D4L4BD2BR6";
+inline constexpr const char* kMarkerGlyph = "R6";
+
+inline void writeBoxFont(const fs::path& file, int badCode = -1) {
+  std::ofstream out(file, std::ios::binary);
+  for (int code = 0; code < 256; ++code) {
+    if (code == badCode)
+      out << "Q";  // no command of the macro language
+    else
+      out << (code == '_' ? kMarkerGlyph : kBoxGlyph);
+    out << "\r\n";
+  }
+}
+
+// ASCII.VEC, OUTLINE.VEC and SMALL.VEC as box fonts in `dir`; ASCII.VEC with one glyph that
+// is no valid macro string when badCode is given.
+inline void writeBoxFonts(const fs::path& dir, int badCode = -1) {
+  writeBoxFont(dir / "ASCII.VEC", badCode);
+  writeBoxFont(dir / "OUTLINE.VEC");
+  writeBoxFont(dir / "SMALL.VEC");
+}
+
+// Row `row` of the text cells as CP437 bytes, trailing blanks dropped.
+inline std::string textRow(const Console& console, int row) {
+  std::string text;
+  for (int column = 0; column < console.columns; ++column)
+    text.push_back(static_cast<char>(console.cell(row, column).character));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace vecfont::demo::demotest
