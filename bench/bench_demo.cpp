@@ -1,0 +1,87 @@
+// The whole demonstration, headless (every key a space, no pictures), against its floor: the
+// same run's line segments drawn straight into a framebuffer by the rasteriser, with no macro
+// interpretation, toolbox or script around them. Prints the ratio run / floor.
+//
+//   bench_demo [--benchmark_filter=...]      (fonts from the source tree's fonts/)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "demo/demo.h"
+#include "services/raster.h"
+
+namespace {
+
+const char* const kFonts = VECFONT_SOURCE_DIR "/fonts";
+
+void BM_DemoRun(benchmark::State& state) {
+  for (auto _ : state) {
+    vecfont::Machine machine({.directory = kFonts});
+    const int code = vecfont::demo::run(machine);
+    if (code != 0) {
+      state.SkipWithError("the demonstration did not end normally (fonts missing?)");
+      break;
+    }
+    benchmark::DoNotOptimize(machine.screenBuffer().pixels.data());
+  }
+}
+BENCHMARK(BM_DemoRun)->Unit(benchmark::kMillisecond);
+
+// The segments of one full run, recorded once.
+const std::vector<vecfont::Segment>& recordedSegments() {
+  static const std::vector<vecfont::Segment> segments = [] {
+    std::vector<vecfont::Segment> log;
+    vecfont::Machine machine({.directory = kFonts, .segmentLog = &log});
+    vecfont::demo::run(machine);
+    return log;
+  }();
+  return segments;
+}
+
+void BM_DemoSegmentsReplayed(benchmark::State& state) {
+  const std::vector<vecfont::Segment>& segments = recordedSegments();
+  vecfont::Screen screen;
+  screen.mode = 12;
+  screen.width = 640;
+  screen.height = 480;
+  screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  for (auto _ : state) {
+    for (const vecfont::Segment& s : segments) vecfont::drawSegment(screen, s);
+    benchmark::DoNotOptimize(screen.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+BENCHMARK(BM_DemoSegmentsReplayed)->Unit(benchmark::kMillisecond);
+
+// Shows the results as usual and keeps each benchmark's time per iteration.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (!run.error_occurred && run.iterations > 0)
+        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> perIteration;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto run = reporter.perIteration.find("BM_DemoRun");
+  const auto floor = reporter.perIteration.find("BM_DemoSegmentsReplayed");
+  if (run != reporter.perIteration.end() && floor != reporter.perIteration.end() &&
+      floor->second > 0)
+    std::printf("demonstration run / segment replay floor: %.2fx (target <= 1.5x)\n",
+                run->second / floor->second);
+  benchmark::Shutdown();
+  return 0;
+}
