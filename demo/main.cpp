@@ -1,7 +1,223 @@
-// vecfont-demo: the demonstration in a window or headless.
-#include "demo/demo.h"
+// vecfont-demo: the demonstration in a window or headless. The script itself takes no
+// arguments; the options only choose where the emulated machine's screen, keys and files are.
+#include <CLI/CLI.hpp>
 
-int main() {
-  vecfont::Machine machine;
-  return vecfont::demo::run(machine);
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "backends/headless.h"
+#include "demo/demo.h"
+#include "services/cp437.h"
+#include "services/machine.h"
+#ifdef VECFONT_HAVE_WINDOW
+#include "backends/window.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitBadCommandLine = 2;
+constexpr int kExitKeysRanOut = 3;
+constexpr int kExitFontFailure = 1;
+constexpr int kExitRunTimeError = 255;
+
+// "12,13", "12", "13" or "none": the graphics modes the emulated display offers.
+std::optional<std::vector<int>> parseModes(const std::string& list) {
+  std::vector<int> modes;
+  if (list == "none") return modes;
+  std::stringstream items(list);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    if (item == "12" || item == "13")
+      modes.push_back(std::stoi(item));
+    else
+      return std::nullopt;
+  }
+  if (modes.empty()) return std::nullopt;
+  return modes;
+}
+
+bool holdsStandardFont(const fs::path& directory) {
+  std::error_code error;
+  return fs::is_regular_file(directory / "ASCII.VEC", error);
+}
+
+// The folder of the font files when --fonts is not given: the current folder when it holds
+// the standard font, else the installed fonts (<prefix>/share/vecfont/fonts beside the
+// program's <prefix>/bin), else the fonts of the source tree the program was built from.
+fs::path defaultFontDirectory(const char* argv0) {
+  if (holdsStandardFont(".")) return ".";
+  std::error_code error;
+  fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error) program = fs::absolute(argv0, error);
+  if (!program.empty()) {
+    fs::path installed = program.parent_path().parent_path() / "share" / "vecfont" / "fonts";
+    if (holdsStandardFont(installed)) return installed;
+  }
+#ifdef VECFONT_BUILD_FONTS_DIR
+  if (holdsStandardFont(VECFONT_BUILD_FONTS_DIR)) return VECFONT_BUILD_FONTS_DIR;
+#endif
+  return ".";
+}
+
+// Console text as a terminal shows it: CP437 characters in UTF-8, line ends kept.
+std::string consoleToUtf8(std::string_view bytes) {
+  std::string text;
+  for (size_t start = 0; start <= bytes.size();) {
+    size_t end = std::min(bytes.find('\n', start), bytes.size());
+    text += vecfont::cp437ToUtf8(bytes.substr(start, end - start), true);
+    if (end < bytes.size()) text += '\n';
+    start = end + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "vecfont-demo: the vector font demonstration, eleven pages and a closing animation.\n"
+      "Each page waits for a key; Escape ends the program. Exit codes: 0 after the end,\n"
+      "1 a font could not be loaded, 2 bad command line, 3 the --keys ran out, 255 a\n"
+      "run-time error."};
+  std::string display;
+  std::string keysScript;
+  std::string snapshotDir;
+  std::string overviewFile;
+  std::string modesList = "12,13";
+  std::string fontsDir;
+  int scale = 0;
+  bool fullscreen = false;
+  std::string speed = "normal";
+
+  app.add_option("--display", display,
+                 "Where the screen is: window, or headless (no window, keys from --keys). "
+                 "Default: a window when a display can be opened, else headless")
+      ->check(CLI::IsMember({"window", "headless"}));
+  auto* keysOption = app.add_option(
+      "--keys", keysScript,
+      "Headless: the keys to answer the key waits with, one byte each; \\e Escape, \\r, \\n, "
+      "\\t, \\\\ and \\xHH. Without it every key wait gets a space; when they run out the "
+      "program ends with exit code 3");
+  app.add_option("--snapshots", snapshotDir,
+                 "Save the screen at every key wait as DIR/01.png, DIR/02.png ... (text screens "
+                 "also as DIR/NN.txt) and at the end as DIR/end.png (and end.txt)");
+  app.add_option("--overview", overviewFile,
+                 "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)");
+  app.add_option("--modes", modesList,
+                 "Graphics modes the display offers: 12, 13, 12,13 or none (default 12,13)");
+  app.add_option("--fonts", fontsDir,
+                 "Folder of the font files ASCII.VEC, OUTLINE.VEC and SMALL.VEC. Default: the "
+                 "current folder when it holds ASCII.VEC, else the fonts installed with the "
+                 "program")
+      ->check(CLI::ExistingDirectory);
+  auto* scaleOption =
+      app.add_option("--scale", scale,
+                     "Window: multiple of 640x480 (default the largest that fits, up to 2)")
+          ->check(CLI::Range(1, 8));
+  auto* fullscreenOption =
+      app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");
+  auto* speedOption = app.add_option("--speed", speed,
+                                     "Window: normal paces the drawing so it can be followed, "
+                                     "max draws as fast as possible")
+                          ->check(CLI::IsMember({"normal", "max"}));
+  app.footer(
+      "Window keys: Alt+Enter full screen, F12 saves the screen as vecfont-NN.png in the current "
+      "folder; closing the window ends the program.");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e);
+    return code == 0 ? 0 : kExitBadCommandLine;
+  }
+
+  auto fail = [](const std::string& message) {
+    std::fprintf(stderr, "vecfont-demo: %s\n", message.c_str());
+    return kExitBadCommandLine;
+  };
+
+  std::optional<std::string> keys;
+  if (*keysOption) {
+    keys = vecfont::parseKeys(keysScript);
+    if (!keys) return fail("--keys: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH");
+  }
+  std::optional<std::vector<int>> modes = parseModes(modesList);
+  if (!modes) return fail("--modes: give 12, 13, 12,13 or none");
+
+  const bool windowOnly = *scaleOption || *fullscreenOption || *speedOption;
+  if (display.empty() && keys) display = "headless";
+  if (display == "headless" && windowOnly)
+    return fail("--scale, --fullscreen and --speed need --display window");
+  if (display == "window" && keys) return fail("--keys needs --display headless");
+
+  vecfont::ScriptedKeys scripted(keys.value_or(std::string()), keys.has_value());
+  vecfont::Backend* screen = &scripted;
+#ifdef VECFONT_HAVE_WINDOW
+  std::unique_ptr<vecfont::WindowBackend> window;
+  if (display != "headless") {
+    try {
+      window = std::make_unique<vecfont::WindowBackend>(vecfont::WindowOptions{
+          .scale = scale, .fullscreen = fullscreen, .paced = speed != "max"});
+      screen = window.get();
+    } catch (const std::exception& e) {
+      if (display == "window") {
+        std::fprintf(stderr, "vecfont-demo: %s\n", e.what());
+        return kExitBadCommandLine;
+      }
+      if (windowOnly)
+        return fail(std::string(e.what()) +
+                    "; --scale, --fullscreen and --speed "
+                    "need a window");
+      std::fprintf(stderr, "vecfont-demo: no display (%s), running headless\n", e.what());
+    }
+  }
+#else
+  if (display == "window") return fail("this build has no window back end");
+  if (windowOnly) return fail("--scale, --fullscreen and --speed need a window back end");
+#endif
+
+  vecfont::RecordingBackend recorder(*screen);
+  recorder.snapshots.directory = snapshotDir;
+  recorder.snapshots.collectOverview = !overviewFile.empty();
+  if (std::string problem = recorder.snapshots.prepare(); !problem.empty())
+    return fail("--snapshots: " + problem);
+
+  vecfont::MachineConfig config;
+  config.modes = *modes;
+  config.directory = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
+  config.backend = &recorder;
+  vecfont::Machine machine(config);
+
+  const int code = vecfont::demo::run(machine);
+
+  recorder.snapshots.saveEnd(machine);
+  if (!overviewFile.empty()) {
+    if (std::string problem = recorder.snapshots.writeOverview(overviewFile); !problem.empty())
+      std::fprintf(stderr, "vecfont-demo: overview not written: %s\n", problem.c_str());
+  }
+  if (code == kExitFontFailure || code == kExitRunTimeError) {
+    // The report is on the emulated screen; repeat it where a shell user sees it. A font
+    // message waits for a key before the end, an error report ends the program at once.
+    std::string text = consoleToUtf8(code == kExitFontFailure ? recorder.textBeforeLastWait()
+                                                              : recorder.recentText());
+    while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(0, 1);
+    if (!text.empty()) std::fprintf(stderr, "%s%s", text.c_str(), text.back() == '\n' ? "" : "\n");
+#ifdef VECFONT_HAVE_WINDOW
+    if (window) window->hold(machine);
+#endif
+  }
+  if (code == kExitKeysRanOut)
+    std::fprintf(stderr, "vecfont-demo: the keys given with --keys ran out at key wait %d\n",
+                 recorder.snapshots.waits());
+  return code;
 }

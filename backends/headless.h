@@ -1,0 +1,85 @@
+// Headless runs: keys from a script (ScriptedKeys), no window, no waiting. At every key wait
+// the screen can be saved as a numbered picture (and the text screen as text), and the pictures of
+// a run can be gathered into one overview sheet.
+//
+//   vecfont::ScriptedKeys keys(vecfont::parseKeys("  \\e").value(), true);
+//   vecfont::RecordingBackend recorder(keys);
+//   recorder.snapshots.directory = "pages";
+//   vecfont::Machine machine({.backend = &recorder});
+//   int code = vecfont::demo::run(machine);
+//   recorder.snapshots.saveEnd(machine);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backends/headless_image.h"
+#include "services/backend.h"
+#include "services/machine.h"
+
+namespace vecfont {
+
+// Reads a key script as given on a command line: every byte is one key, and the escapes
+// \e (Escape, 27), \r (13), \n (10), \t (9), \\ (a backslash) and \xHH (two hex digits) stand
+// for one key each. Returns nothing for a backslash that starts none of these.
+std::optional<std::string> parseKeys(std::string_view script);
+
+// Pictures of the screen at key waits: DIR/01.png, DIR/02.png ... in the order of the waits,
+// in text mode also DIR/NN.txt (UTF-8); DIR/end.png (and end.txt) when the program has ended.
+// With an empty directory nothing is written. Failures to write are reported on stderr once
+// and do not stop the program.
+class Snapshots {
+ public:
+  std::filesystem::path directory;
+  // Keeps a small picture of each key wait for an overview sheet.
+  bool collectOverview = false;
+
+  // Creates the directory (and parents). Returns an empty string, or what went wrong.
+  std::string prepare() const;
+  // The screen at the next key wait.
+  void saveWait(const Machine& machine);
+  // The screen after the program has ended.
+  void saveEnd(const Machine& machine);
+  // Writes the overview sheet of the collected key waits (four a row). Returns an empty string
+  // on success, else what went wrong.
+  std::string writeOverview(const std::filesystem::path& path) const;
+
+  int waits() const noexcept { return waits_; }
+
+ private:
+  void save(const Machine& machine, const std::string& stem);
+  int waits_ = 0;
+  bool reported_ = false;
+  std::vector<RgbImage> thumbnails_;
+};
+
+// Wraps the back end that shows the screen and reads the keys: takes the snapshots at every
+// key wait and keeps the console text printed around the last one, so that a program can
+// repeat an error report (after the last wait) or a font message (before it) on stderr.
+class RecordingBackend : public Backend {
+ public:
+  explicit RecordingBackend(Backend& inner) : inner_(inner) {}
+
+  uint8_t readKey(const Machine& machine) override;
+  void drawn(const Machine& machine) override { inner_.drawn(machine); }
+  void beep() override { inner_.beep(); }
+  void printed(std::string_view bytes) override;
+
+  // Console text (CP437) written since the last key wait.
+  const std::string& recentText() const noexcept { return recent_; }
+  // Console text (CP437) written between the last two key waits (before the first one).
+  const std::string& textBeforeLastWait() const noexcept { return beforeLastWait_; }
+
+  Snapshots snapshots;
+
+ private:
+  Backend& inner_;
+  std::string recent_;
+  std::string beforeLastWait_;
+};
+
+}  // namespace vecfont

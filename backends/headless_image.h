@@ -1,0 +1,40 @@
+// The current screen of a machine as an image: palette indices at the mode's own resolution
+// (the framebuffer of a graphics mode, or the text cells drawn with the console font), and RGB
+// images made from it. Pictures, overview sheets and the window all show the screen this way.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "services/machine.h"
+
+namespace vecfont {
+
+struct IndexedImage {
+  int width = 0, height = 0;       // pixels
+  std::vector<uint8_t> pixels;     // width*height palette indices, row by row from the top
+  std::array<Rgb, 256> palette{};  // the mode's palette
+};
+
+struct RgbImage {
+  int width = 0, height = 0;  // pixels
+  std::vector<uint8_t> rgb;   // width*height*3 bytes, row by row from the top
+};
+
+// The text screen's picture: 8x16 pixels a cell, so 640x400 for 80x25.
+constexpr int kTextCellWidth = 8, kTextCellHeight = 16;
+
+// Renders the current screen into `image`, reusing its storage: in mode 12 or 13 the
+// framebuffer, in mode 0 the console cells in their attributes' colours (foreground in the low
+// nibble, background in bits 4 to 6) with the 8x16 console font.
+void renderScreen(const Machine& machine, IndexedImage& image);
+
+// The image in RGB.
+RgbImage toRgb(const IndexedImage& image);
+
+// The image scaled to width x height by averaging the source area under each target pixel
+// (a smooth reduction, a plain repetition when enlarging). Sizes must be positive.
+RgbImage resample(const RgbImage& image, int width, int height);
+
+}  // namespace vecfont

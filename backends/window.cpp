@@ -1,0 +1,339 @@
+// The SDL2 window back end.
+#include "backends/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backends/headless_image.h"
+#include "backends/png.h"
+#include "services/cp437.h"
+
+namespace vecfont {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The presented picture: every mode fills this 4:3 area.
+constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
+constexpr auto kFrameTime = std::chrono::milliseconds(16);
+// Paced drawing: the time one drawing statement takes at the earliest. The closing animation
+// makes about 5000 statements and so takes about six seconds; a page of text about one.
+constexpr auto kStatementTime = std::chrono::microseconds(1200);
+// Drawing slower than the pace banks no credit beyond this.
+constexpr auto kPaceSlack = std::chrono::milliseconds(50);
+// Sleeping is worth it only for stretches of at least this.
+constexpr auto kMinSleep = std::chrono::milliseconds(4);
+
+// BEEP: a square wave of 800 Hz for 0.15 s.
+constexpr int kBeepRate = 22050, kBeepHertz = 800;
+constexpr double kBeepSeconds = 0.15;
+constexpr int16_t kBeepLevel = 4000;
+
+constexpr uint8_t kNoCharacter = 0;
+
+bool isModifierOrLock(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+    case SDLK_MODE:
+    case SDLK_APPLICATION: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+struct WindowBackend::State {
+  WindowOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0, textureHeight = 0;
+  IndexedImage image;
+  std::deque<uint8_t> keys;
+  Clock::time_point lastPresent{};
+  Clock::time_point paceDue{};
+  bool exposed = false;
+  bool closed = false;
+  SDL_AudioDeviceID audio = 0;
+  bool audioTried = false;
+  int screenshots = 0;
+  int waits = 0;
+
+  void present(const Machine& machine);
+  // Handles every pending event; a closed window is noted in `closed`.
+  void pump(const Machine& machine);
+  void handle(const SDL_Event& event, const Machine& machine);
+  void handleKey(const SDL_KeyboardEvent& key, const Machine& machine);
+  void screenshot(const Machine& machine);
+  void toggleFullscreen();
+};
+
+WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<State>()) {
+  state_->options = options;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string reason = SDL_GetError();
+    SDL_Quit();
+    throw std::runtime_error("cannot open a window: " + reason);
+  }
+  int scale = options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable;
+    scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+      scale = std::clamp(std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight), 1, 2);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  State& s = *state_;
+  s.window = SDL_CreateWindow("vecfont", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kLogicalWidth * scale, kLogicalHeight * scale, flags);
+  if (s.window) {
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!s.window || !s.renderer) {
+    std::string reason = SDL_GetError();
+    if (s.window) SDL_DestroyWindow(s.window);
+    SDL_Quit();
+    throw std::runtime_error("cannot open a window: " + reason);
+  }
+  SDL_RenderSetLogicalSize(s.renderer, kLogicalWidth, kLogicalHeight);
+  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
+  SDL_StartTextInput();
+  s.lastPresent = s.paceDue = Clock::now();
+}
+
+WindowBackend::~WindowBackend() {
+  State& s = *state_;
+  if (s.audio) SDL_CloseAudioDevice(s.audio);
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  SDL_DestroyRenderer(s.renderer);
+  SDL_DestroyWindow(s.window);
+  SDL_Quit();
+}
+
+void WindowBackend::State::present(const Machine& machine) {
+  renderScreen(machine, image);
+  if (!texture || textureWidth != image.width || textureHeight != image.height) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                image.width, image.height);
+    textureWidth = image.width;
+    textureHeight = image.height;
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    uint32_t palette[256];
+    for (int i = 0; i < 256; ++i) {
+      const Rgb& c = image.palette[i];
+      palette[i] = 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+    }
+    for (int y = 0; y < image.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      const uint8_t* source = &image.pixels[static_cast<size_t>(y) * image.width];
+      for (int x = 0; x < image.width; ++x) row[x] = palette[source[x]];
+    }
+    SDL_UnlockTexture(texture);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer);
+  lastPresent = Clock::now();
+  exposed = false;
+}
+
+void WindowBackend::State::pump(const Machine& machine) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event, machine);
+}
+
+void WindowBackend::State::handle(const SDL_Event& event, const Machine& machine) {
+  switch (event.type) {
+    case SDL_QUIT: closed = true; break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        exposed = true;
+      break;
+    case SDL_KEYDOWN: handleKey(event.key, machine); break;
+    case SDL_TEXTINPUT: {
+      // One event normally carries one character; one CP437 lacks becomes '?'.
+      if (std::optional<std::string> bytes = utf8ToCp437(event.text.text))
+        keys.insert(keys.end(), bytes->begin(), bytes->end());
+      else
+        keys.push_back('?');
+      break;
+    }
+    default: break;
+  }
+}
+
+// Keys that type a character arrive as SDL_TEXTINPUT; this handles the rest.
+void WindowBackend::State::handleKey(const SDL_KeyboardEvent& key, const Machine& machine) {
+  const SDL_Keycode code = key.keysym.sym;
+  const Uint16 mod = key.keysym.mod;
+  if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+    if (!key.repeat) toggleFullscreen();
+    return;
+  }
+  if (code == SDLK_F12) {
+    if (!key.repeat) screenshot(machine);
+    return;
+  }
+  switch (code) {
+    case SDLK_ESCAPE: keys.push_back(27); return;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: keys.push_back(13); return;
+    case SDLK_BACKSPACE: keys.push_back(8); return;
+    case SDLK_TAB: keys.push_back(9); return;
+    case SDLK_DELETE: keys.push_back(kNoCharacter); return;
+    default: break;
+  }
+  if ((mod & KMOD_CTRL) && !(mod & KMOD_ALT) && code >= SDLK_a && code <= SDLK_z) {
+    keys.push_back(static_cast<uint8_t>(code - SDLK_a + 1));  // Ctrl+A is 1 ... Ctrl+Z 26
+    return;
+  }
+  // Arrows, function keys, Home, End ...: no character, so a code other than Escape.
+  if ((code & SDLK_SCANCODE_MASK) && !isModifierOrLock(code) && !(mod & KMOD_ALT)) {
+    const bool keypadText = code >= SDLK_KP_DIVIDE && code <= SDLK_KP_PERIOD && (mod & KMOD_NUM) &&
+                            code != SDLK_KP_ENTER;
+    if (!keypadText) keys.push_back(kNoCharacter);
+  }
+}
+
+// F12: the screen at the mode's own resolution as vecfont-NN.png, the first free number.
+void WindowBackend::State::screenshot(const Machine& machine) {
+  std::filesystem::path path;
+  std::error_code error;
+  do {
+    char name[32];
+    std::snprintf(name, sizeof name, "vecfont-%02d.png", ++screenshots);
+    path = name;
+  } while (std::filesystem::exists(path, error) && screenshots < 9999);
+  std::string problem = writeScreenPng(machine, path);
+  if (problem.empty())
+    std::fprintf(stderr, "saved %s\n", path.string().c_str());
+  else
+    std::fprintf(stderr, "screen not saved: %s\n", problem.c_str());
+}
+
+void WindowBackend::State::toggleFullscreen() {
+  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  exposed = true;
+}
+
+uint8_t WindowBackend::readKey(const Machine& machine) {
+  State& s = *state_;
+  s.pump(machine);
+  if (s.closed) throw ProgramEnd(0);
+  // The title tells a viewer (and a test driving the window) that the program waits.
+  char title[64];
+  std::snprintf(title, sizeof title, "vecfont - key wait %d", ++s.waits);
+  SDL_SetWindowTitle(s.window, title);
+  s.present(machine);
+  while (s.keys.empty()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) {
+      s.handle(event, machine);
+      s.pump(machine);
+    }
+    if (s.closed) throw ProgramEnd(0);
+    if (s.exposed) s.present(machine);
+  }
+  const uint8_t key = s.keys.front();
+  s.keys.pop_front();
+  SDL_SetWindowTitle(s.window, "vecfont");
+  s.paceDue = Clock::now();
+  return key;
+}
+
+void WindowBackend::drawn(const Machine& machine) {
+  State& s = *state_;
+  Clock::time_point now = Clock::now();
+  if (s.options.paced) {
+    s.paceDue = std::max(s.paceDue + kStatementTime, now - kPaceSlack);
+    while (s.paceDue - now >= kMinSleep) {
+      if (now - s.lastPresent >= kFrameTime) {
+        s.pump(machine);
+        if (s.closed) throw ProgramEnd(0);
+        s.present(machine);
+      }
+      std::this_thread::sleep_for(std::min<Clock::duration>(s.paceDue - now, kFrameTime));
+      now = Clock::now();
+    }
+  }
+  if (now - s.lastPresent >= kFrameTime) {
+    s.pump(machine);
+    if (s.closed) throw ProgramEnd(0);
+    s.present(machine);
+  }
+}
+
+void WindowBackend::beep() {
+  State& s = *state_;
+  if (!s.audioTried) {
+    s.audioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{};
+      want.freq = kBeepRate;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (s.audio) SDL_PauseAudioDevice(s.audio, 0);
+    }
+  }
+  if (!s.audio) return;
+  // Beeps in quick succession queue up; more than a second of them is dropped.
+  if (SDL_GetQueuedAudioSize(s.audio) > static_cast<Uint32>(kBeepRate * 2)) return;
+  const int samples = static_cast<int>(kBeepRate * kBeepSeconds);
+  const int halfPeriod = kBeepRate / (2 * kBeepHertz);
+  std::vector<int16_t> wave(static_cast<size_t>(samples));
+  for (int i = 0; i < samples; ++i)
+    wave[static_cast<size_t>(i)] = (i / halfPeriod) % 2 ? -kBeepLevel : kBeepLevel;
+  SDL_QueueAudio(s.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
+}
+
+void WindowBackend::hold(const Machine& machine) {
+  State& s = *state_;
+  s.keys.clear();
+  s.pump(machine);
+  if (s.closed) return;
+  s.present(machine);
+  while (s.keys.empty() && !s.closed) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) {
+      s.handle(event, machine);
+      s.pump(machine);
+    }
+    if (s.exposed && !s.closed) s.present(machine);
+  }
+}
+
+}  // namespace vecfont
