@@ -79,8 +79,7 @@ void OUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
              IntArg angle);
 
 // CIRCTEXT text, x, y, size, colour: each glyph turned by a further 355/length degrees.
-void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size,
-              IntArg colour);
+void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour);
 
 // SINTEXT text, x, y, size, colour, divisor (0 means 5), largest turn (0 means 50): glyph i
 // turned by SIN(i / divisor) * largest turn.
@@ -89,7 +88,7 @@ void SINTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
 
 // XOUTTEXT text, x, y, size, colour, angle, effect: 1 bold, 2 shadowed, 3 rounded, 4 random
 // colours; 0 and 5..255 plain; outside 0..255 error 5.
-void XOUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size,
-              IntArg colour, IntArg angle, IntArg effect);
+void XOUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour,
+              IntArg angle, IntArg effect);
 
 }  // namespace vecfont

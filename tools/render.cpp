@@ -1,11 +1,177 @@
-// vecfont render
+// vecfont render: calls one toolbox routine with the numbers given, as a program would with its
+// own variables, then prints the variables and the pen, and saves the picture.
+//
+//   vecfont render --png hello.png outtext "Größe" 100 100 8 14 0
+//   args 100 100 8 14 0
+//   pen 196 100
+#include <array>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "backends/png.h"
+#include "services/cp437.h"
+#include "toolbox/vecfont.h"
 #include "tools/commands.h"
 
 namespace vecfont::tools {
 
+namespace {
+
+// The tool's keyboard and console: every key wait is answered at once, and console text (a
+// font that cannot be loaded says so) goes to standard error as UTF-8.
+class ToolConsole : public Backend {
+ public:
+  uint8_t readKey(const Machine&) override { return ' '; }
+  void printed(std::string_view bytes) override { std::cerr << cp437ToUtf8(bytes, true); }
+};
+
+// One routine the tool can call: its numeric parameters, in order, and the call itself with
+// the caller's variables.
+struct Routine {
+  const char* name;
+  const char* help;
+  std::vector<const char*> numbers;
+  void (*call)(Toolbox& tb, std::string_view text, std::array<int16_t, 7>& v);
+};
+
+const std::vector<Routine>& routines() {
+  static const std::vector<Routine> table = {
+      {"outtext",
+       "straight text: OUTTEXT TEXT X Y SIZE COLOUR ANGLE",
+       {"X", "Y", "SIZE", "COLOUR", "ANGLE"},
+       [](Toolbox& tb, std::string_view text, std::array<int16_t, 7>& v) {
+         OUTTEXT(tb, text, v[0], v[1], v[2], v[3], v[4]);
+       }},
+      {"circtext",
+       "text around a circle: CIRCTEXT TEXT X Y SIZE COLOUR",
+       {"X", "Y", "SIZE", "COLOUR"},
+       [](Toolbox& tb, std::string_view text, std::array<int16_t, 7>& v) {
+         CIRCTEXT(tb, text, v[0], v[1], v[2], v[3]);
+       }},
+      {"sintext",
+       "text along a sine wave: SINTEXT TEXT X Y SIZE COLOUR HEIGHT WIDTH (HEIGHT: wave "
+       "divisor, 0 means 5; WIDTH: largest turn in degrees, 0 means 50)",
+       {"X", "Y", "SIZE", "COLOUR", "HEIGHT", "WIDTH"},
+       [](Toolbox& tb, std::string_view text, std::array<int16_t, 7>& v) {
+         SINTEXT(tb, text, v[0], v[1], v[2], v[3], v[4], v[5]);
+       }},
+      {"xouttext",
+       "text with an effect: XOUTTEXT TEXT X Y SIZE COLOUR ANGLE EFFECT (1 bold, 2 shadowed, "
+       "3 rounded, 4 random colours, 0 and 5..255 plain)",
+       {"X", "Y", "SIZE", "COLOUR", "ANGLE", "EFFECT"},
+       [](Toolbox& tb, std::string_view text, std::array<int16_t, 7>& v) {
+         XOUTTEXT(tb, text, v[0], v[1], v[2], v[3], v[4], v[5]);
+       }},
+  };
+  return table;
+}
+
+// The standard font: beside an installed tool (<prefix>/bin/vecfont and
+// <prefix>/share/vecfont/fonts), else the one of the source tree this tool was built from.
+std::string defaultFont() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed =
+        exe.parent_path().parent_path() / VECFONT_INSTALL_DATADIR / "vecfont/fonts/ASCII.VEC";
+    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+  }
+  return std::string(VECFONT_SOURCE_FONT_DIR) + "/ASCII.VEC";
+}
+
+struct Request {
+  std::string font;
+  int mode = 12;
+  std::optional<double> seed;
+  std::string png;
+  std::string text;
+  std::array<int, 7> numbers{};
+};
+
+// The text as CP437 bytes: UTF-8 that CP437 can show is converted ("Größe"), anything else is
+// taken byte for byte.
+std::string textBytes(const std::string& text) {
+  if (auto cp437 = utf8ToCp437(text)) return *cp437;
+  return text;
+}
+
+int render(const Request& request, const Routine& routine) {
+  ToolConsole console;
+  MachineConfig config;
+  config.backend = &console;
+  Machine m(config);
+  Toolbox tb(m);
+
+  std::array<int16_t, 7> v{};
+  for (size_t i = 0; i < routine.numbers.size(); ++i)
+    v[i] = static_cast<int16_t>(request.numbers[i]);
+
+  int exitCode = 0;
+  bool called = false;
+  try {
+    LOADFONT(tb, request.font);
+    if (request.seed) m.randomize(*request.seed);
+    m.screen(request.mode);
+    called = true;
+    routine.call(tb, textBytes(request.text), v);
+  } catch (const BasicError& error) {
+    std::cerr << "error " << error.number() << ": " << error.message() << "\n";
+    exitCode = 1;
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode();
+  }
+
+  if (called) {
+    // The variables after the call, write-backs included, and where the pen stands.
+    std::cout << "args";
+    for (size_t i = 0; i < routine.numbers.size(); ++i) std::cout << ' ' << v[i];
+    std::cout << "\npen " << static_cast<int>(m.point(0)) << ' ' << static_cast<int>(m.point(1))
+              << "\n";
+  }
+  if (!request.png.empty()) {
+    const std::string problem = writeScreenPng(m, request.png);
+    if (!problem.empty()) {
+      std::cerr << "vecfont render: " << problem << "\n";
+      exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace
+
 void addRenderCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand("render", "(not built yet)");
-  cmd->callback([&exitCode] { exitCode = 1; });
+  auto* cmd = app.add_subcommand(
+      "render",
+      "Call one toolbox routine with the given numbers as variables; print them and "
+      "the pen afterwards, and save the picture");
+  auto request = std::make_shared<Request>();
+  request->font = defaultFont();
+  cmd->add_option("--font", request->font, "Font file (.VEC), taken as given")
+      ->capture_default_str();
+  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+      ->check(CLI::IsMember({12, 13}))
+      ->capture_default_str();
+  cmd->add_option_function<double>(
+      "--seed", [request](double seed) { request->seed = seed; },
+      "RANDOMIZE N before the call (random colours of effect 4)");
+  cmd->add_option("--png", request->png, "Save the screen as this PNG file");
+  cmd->require_subcommand(1);
+
+  for (const Routine& routine : routines()) {
+    auto* sub = cmd->add_subcommand(routine.name, routine.help);
+    sub->add_option("TEXT", request->text, "The text (UTF-8 shown in code page 437, else bytes)")
+        ->required();
+    for (size_t i = 0; i < routine.numbers.size(); ++i)
+      sub->add_option(routine.numbers[i], request->numbers[i])
+          ->required()
+          ->check(CLI::Range(-32768, 32767));
+    sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
+  }
 }
 
 }  // namespace vecfont::tools

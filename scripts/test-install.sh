@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs a build of vecfont into a temporary prefix and builds examples/ out of tree against
+# it, once through find_package(vecfont) and once through pkg-config; then runs both programs
+# and the installed `vecfont render` with its default font.
+#   scripts/test-install.sh <build folder>
+set -euo pipefail
+
+build=$(cd "${1:?usage: test-install.sh <build folder>}" && pwd)
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# A sanitizer build installs instrumented libraries; programs linking them need the same flags.
+flags=""
+if grep -q '^VECFONT_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  flags="-fsanitize=address,undefined"
+fi
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+
+echo "== find_package(vecfont) =="
+cmake -S "$source_dir/examples" -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" \
+  >/dev/null
+cmake --build "$work/examples" >/dev/null
+
+echo "== pkg-config vecfont =="
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+fontdir=$(pkg-config --variable=fontdir vecfont)
+# shellcheck disable=SC2046
+"$cxx" $flags -o "$work/hello-pc" "$source_dir/examples/hello.cpp" \
+  -DVECFONT_FONT_DIR="\"$fontdir\"" $(pkg-config --cflags --libs vecfont)
+
+if [ ! -f "$source_dir/fonts/ASCII.VEC" ]; then
+  echo "no fonts/ASCII.VEC in the source tree yet: built and linked, not run"
+  exit 0
+fi
+
+echo "== running against the installed fonts =="
+cd "$work"
+for program in "$work/examples/hello" "$work/hello-pc"; do
+  rm -f hello.png
+  "$program" hello.png >/dev/null
+  [ "$(head -c 8 hello.png | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+    { echo "$program wrote no PNG"; exit 1; }
+done
+# The installed tool finds the installed standard font by itself.
+out=$("$prefix/bin/vecfont" render outtext "Hi" 10 20 4 15 0)
+grep -q '^args 10 20 4 15 0$' <<<"$out" || { echo "vecfont render: $out"; exit 1; }
+echo "installed package works"

@@ -1,0 +1,204 @@
+// GLYPHTABLE and LOADFONT: which entries a font file replaces, the refusal of a missing or
+// empty file (message, one key, end, folder left clean), and the 257-line limit. Every case
+// runs in a folder of its own, whose contents are checked afterwards.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/toolbox_fixture.h"
+
+namespace vecfont {
+namespace {
+
+using testing::configFor;
+using testing::RecordingConsole;
+using testing::TempDir;
+
+// Lines joined with CR LF, each ended.
+std::string fontText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::vector<std::string> numbered(const std::string& prefix, int count) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < count; ++k) lines.push_back(prefix + std::to_string(k));
+  return lines;
+}
+
+struct Folder {
+  TempDir dir;
+  RecordingConsole keys{"xy"};
+  Machine m{configFor(dir.path(), &keys)};
+  Toolbox tb{m};
+
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.path() / name, std::ios::binary) << bytes;
+  }
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::string row(int r) const {
+    std::string text;
+    for (int c = 0; c < m.console().columns; ++c) text += char(m.console().cell(r, c).character);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  // LOADFONT that is expected to end the program; returns the exit code.
+  int refusedLoad(const std::string& name) {
+    try {
+      LOADFONT(tb, name);
+    } catch (const ProgramEnd& end) {
+      return end.exitCode();
+    }
+    ADD_FAILURE() << name << " loaded";
+    return -1;
+  }
+};
+
+TEST(GLYPHTABLE, HasEntries0To256AllEmptyAtCreation) {
+  Machine m;
+  Toolbox tb(m);
+  for (int k = 0; k <= 256; ++k) EXPECT_EQ(tb.GLYPHTABLE[k], "") << k;
+  for (int k : {-1, 257}) {
+    try {
+      (void)tb.GLYPHTABLE[k];
+      ADD_FAILURE() << k;
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.number(), kSubscriptOutOfRange);
+    }
+  }
+}
+
+// The refusal: an empty line, the message naming the file as passed, the prompt without a
+// line end, one key taken, the end with exit code 1; the table untouched, no file left.
+void expectRefusal(Folder& f, const std::string& name) {
+  LOADFONT(f.tb, "base.VEC");
+  f.m.kill("base.VEC");
+  EXPECT_EQ(f.refusedLoad(name), 1);
+  const std::string message = "Vektorzeichensatz '" + name + "' kann nicht geladen werden!";
+  EXPECT_EQ(f.row(1), message);
+  EXPECT_EQ(f.row(2),
+            "Taste dr\x81"
+            "cken...");
+  EXPECT_EQ(f.m.console().cursorRow, 2);
+  EXPECT_EQ(f.m.console().cursorColumn, 16);
+  EXPECT_EQ(f.keys.text, "\n" + message + "\nTaste dr\x81" + "cken...");
+  EXPECT_EQ(f.keys.beeps, 1);
+  EXPECT_EQ(f.keys.waits(), 1u);
+  EXPECT_EQ(f.keys.pending(), "y");
+  EXPECT_EQ(f.tb.GLYPHTABLE[0], "base 0");
+  EXPECT_TRUE(f.files().empty());
+}
+
+TEST(LOADFONT, MissingFileIsRefusedAndNotLeftBehind) {
+  Folder f;
+  f.write("base.VEC", fontText({"base 0"}));
+  expectRefusal(f, "MISSING.VEC");
+}
+
+TEST(LOADFONT, EmptyFileIsRefusedAndDeleted) {
+  Folder f;
+  f.write("base.VEC", fontText({"base 0"}));
+  f.write("EMPTY.VEC", "");
+  expectRefusal(f, "EMPTY.VEC");
+}
+
+TEST(LOADFONT, MissingFontInAReadOnlyFolderGetsTheMessageNotAPermissionError) {
+  Folder f;
+  f.write("base.VEC", fontText({"base 0"}));
+  LOADFONT(f.tb, "base.VEC");
+  std::filesystem::permissions(
+      f.dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(f.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
+  EXPECT_EQ(f.refusedLoad("MISSING.VEC"), 1);
+  EXPECT_EQ(f.files(), std::set<std::string>{"base.VEC"});
+}
+
+TEST(LOADFONT, ReplacesExactlyTheEntriesOfItsLines) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::pair<int, std::string>> entries;  // after a 257-line font "old k"
+  };
+  const std::vector<Case> cases = {
+      {"a single line end", "\r\n", {{0, ""}, {1, "old 1"}}},
+      {"an empty line", fontText({"a", "", "c"}), {{0, "a"}, {1, ""}, {2, "c"}, {3, "old 3"}}},
+      {"256 lines",
+       fontText(numbered("new ", 256)),
+       {{0, "new 0"}, {255, "new 255"}, {256, "old 256"}}},
+      {"257 lines", fontText(numbered("new ", 257)), {{255, "new 255"}, {256, "new 256"}}},
+      {"128 lines",
+       fontText(numbered("new ", 128)),
+       {{127, "new 127"}, {128, "old 128"}, {255, "old 255"}}},
+      {"no line end at the end", "a\r\nb", {{0, "a"}, {1, "b"}, {2, "old 2"}}},
+      {"blanks and tabs kept", fontText({" BR4\t", "u2 r2"}), {{0, " BR4\t"}, {1, "u2 r2"}}},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.write("OLD.VEC", fontText(numbered("old ", 257)));
+    f.write("NEW", c.file);  // the name is used as given, no extension added
+    LOADFONT(f.tb, "OLD.VEC");
+    LOADFONT(f.tb, "NEW");
+    for (const auto& [k, glyph] : c.entries)
+      EXPECT_EQ(f.tb.GLYPHTABLE[k], glyph) << c.what << " " << k;
+    EXPECT_EQ(f.keys.beeps, 0) << c.what;
+    EXPECT_EQ(f.files(), (std::set<std::string>{"NEW", "OLD.VEC"})) << c.what;
+  }
+}
+
+TEST(LOADFONT, LoadingTheSameFileTwiceChangesNothingMore) {
+  Folder f;
+  f.write("A.VEC", fontText(numbered("a", 200)));
+  LOADFONT(f.tb, "A.VEC");
+  std::vector<std::string> once;
+  for (int k = 0; k <= 256; ++k) once.push_back(f.tb.GLYPHTABLE[k]);
+  LOADFONT(f.tb, "A.VEC");
+  for (int k = 0; k <= 256; ++k) EXPECT_EQ(f.tb.GLYPHTABLE[k], once[static_cast<size_t>(k)]);
+}
+
+TEST(LOADFONT, The258thLineIsOutOfRangeAndTheFileIsClosed) {
+  Folder f;
+  f.write("BIG.VEC", fontText(numbered("big ", 258)));
+  f.write("SMALL.VEC", fontText({"small"}));
+  try {
+    LOADFONT(f.tb, "BIG.VEC");
+    ADD_FAILURE() << "258 lines loaded";
+  } catch (const BasicError& error) {
+    EXPECT_EQ(error.number(), kSubscriptOutOfRange);
+  }
+  EXPECT_EQ(f.tb.GLYPHTABLE[0], "big 0");
+  EXPECT_EQ(f.tb.GLYPHTABLE[256], "big 256");
+  // A program that traps the error can go on loading fonts: channel 1 is free again.
+  LOADFONT(f.tb, "SMALL.VEC");
+  EXPECT_EQ(f.tb.GLYPHTABLE[0], "small");
+  EXPECT_EQ(f.tb.GLYPHTABLE[1], "big 1");
+}
+
+TEST(LOADFONT, FileErrorsOtherThanAMissingFileReachTheCaller) {
+  const std::vector<std::pair<std::string, int>> cases = {{"nosuchdir/FONT.VEC", kPathNotFound},
+                                                          {"sub", kPathFileAccessError}};
+  for (const auto& [name, number] : cases) {
+    Folder f;
+    std::filesystem::create_directory(f.dir.path() / "sub");
+    try {
+      LOADFONT(f.tb, name);
+      ADD_FAILURE() << name;
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.number(), number) << name;
+    }
+    EXPECT_EQ(f.keys.beeps, 0) << name;
+    EXPECT_EQ(f.files(), std::set<std::string>{"sub"}) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vecfont
