@@ -1,8 +1,260 @@
-// DRAW: the graphics macro language.
+// DRAW: the graphics macro language. A scanner over the macro's bytes and one dispatch on the
+// command letter; X nests through a fixed stack of frames, so nothing recurses or allocates.
+#include <array>
+#include <cmath>
+
 #include "services/machine.h"
 
 namespace vecfont {
 
-void Machine::draw(std::string_view) {}
+namespace {
+
+// How many macros an X may run inside one another; one more is error 5.
+constexpr int kMaxNesting = 32;
+
+constexpr bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+constexpr bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+struct DrawInterpreter {
+  Machine& m;
+  GraphicsState& g;
+  const char* p = nullptr;    // next byte of the macro being run
+  const char* end = nullptr;  // its end
+  struct Frame {
+    const char* p;
+    const char* end;
+  };
+  std::array<Frame, kMaxNesting> outer{};  // the macros that an X left, innermost last
+  int depth = 0;
+
+  [[noreturn]] static void fail(int number) { raiseError(number, "DRAW"); }
+
+  void skipBlanks() {
+    while (p != end && isBlank(*p)) ++p;
+  }
+
+  // The value of a VARPTR$ reference to an integer at p (3 bytes). Forged or stale: error 5;
+  // a string's: error 13.
+  int32_t integerReference() {
+    if (end - p < 3) fail(kIllegalFunctionCall);
+    const Machine::Binding* b = m.resolve({p, 3});
+    if (!b) fail(kIllegalFunctionCall);
+    if (b->type != 2) fail(kTypeMismatch);
+    p += 3;
+    return *static_cast<const int16_t*>(b->target);
+  }
+
+  // A number: signs, then 1..4 digits (a fifth only as the macro's last), or "=" and a
+  // reference; blanks anywhere inside; one ";" after it skipped. Returns false, value
+  // untouched, when the number is left out (a ";" in its place is skipped). Error 6 beyond
+  // -32768..32767.
+  bool number(int32_t& value) {
+    skipBlanks();
+    if (p == end) return false;
+    if (*p == ';') {
+      ++p;
+      return false;
+    }
+    if (!(*p == '+' || *p == '-' || *p == '=' || isDigit(*p))) return false;
+    bool negative = false;
+    while (p != end && (*p == '+' || *p == '-' || isBlank(*p))) {
+      if (*p == '-') negative = !negative;
+      ++p;
+    }
+    int32_t v = 0;
+    if (p != end && *p == '=') {
+      ++p;
+      v = integerReference();
+    } else {
+      int digits = 0;
+      for (; p != end && (isDigit(*p) || isBlank(*p)); ++p) {
+        if (isBlank(*p)) continue;
+        if (digits == 5) fail(kIllegalFunctionCall);
+        v = v * 10 + (*p - '0');
+        ++digits;
+      }
+      if (digits == 0) fail(kIllegalFunctionCall);
+      if (digits == 5 && p != end) fail(kIllegalFunctionCall);
+    }
+    if (negative) v = -v;
+    if (v < -32768 || v > 32767) fail(kOverflow);
+    skipBlanks();
+    if (p != end && *p == ';') ++p;
+    value = v;
+    return true;
+  }
+
+  int32_t numberOr(int32_t fallback) {
+    int32_t v = fallback;
+    number(v);
+    return v;
+  }
+
+  int32_t requiredNumber() {
+    int32_t v = 0;
+    if (!number(v)) fail(kIllegalFunctionCall);
+    return v;
+  }
+
+  void comma() {
+    skipBlanks();
+    if (p == end || *p != ',') fail(kIllegalFunctionCall);
+    ++p;
+  }
+
+  // The end of a move to the point (nx, ny) + fraction: a line unless B, the pen there
+  // unless N; both flags then clear.
+  void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy) {
+    if (!g.blind) m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
+    if (!g.noUpdate) {
+      g.penX = static_cast<int16_t>(nx);
+      g.penY = static_cast<int16_t>(ny);
+      g.penFracX = fx;
+      g.penFracY = fy;
+    }
+    g.blind = g.noUpdate = false;
+  }
+
+  // A relative move by (dx, dy): scaled (d*S/4, toward zero), turned to the nearest 1/256
+  // pixel, added to the pen with its fraction. A pen pushed beyond -32768..32767: error 6,
+  // nothing drawn.
+  void moveBy(int32_t dx, int32_t dy) {
+    if (g.scale) {
+      dx = dx * g.scale / 4;
+      dy = dy * g.scale / 4;
+    }
+    int64_t tx, ty;
+    if (g.turnSet) {
+      // Exact halves of 1/256 go to the even neighbour.
+      tx = (int64_t{g.penX} << 8) + g.penFracX +
+           static_cast<int64_t>(std::nearbyint(dx * g.turnXX + dy * g.turnXY));
+      ty = (int64_t{g.penY} << 8) + g.penFracY +
+           static_cast<int64_t>(std::nearbyint(dx * g.turnYX + dy * g.turnYY));
+    } else {
+      tx = ((int64_t{g.penX} + dx) << 8) + g.penFracX;
+      ty = ((int64_t{g.penY} + dy) << 8) + g.penFracY;
+    }
+    const int64_t nx = tx >> 8, ny = ty >> 8;
+    if (nx < -32768 || nx > 32767 || ny < -32768 || ny > 32767) fail(kOverflow);
+    finishMove(static_cast<int32_t>(nx), static_cast<int32_t>(ny), static_cast<uint8_t>(tx & 255),
+               static_cast<uint8_t>(ty & 255));
+  }
+
+  void run(std::string_view macro) {
+    p = macro.data();
+    end = p + macro.size();
+    for (;;) {
+      skipBlanks();
+      if (p == end) {
+        if (depth == 0) return;
+        --depth;
+        p = outer[depth].p;
+        end = outer[depth].end;
+        continue;
+      }
+      switch (upper(*p++)) {
+        case 'U': moveBy(0, -numberOr(1)); break;  // up n
+        case 'D': moveBy(0, numberOr(1)); break;   // down n
+        case 'L': moveBy(-numberOr(1), 0); break;  // left n
+        case 'R': moveBy(numberOr(1), 0); break;   // right n
+        case 'E': {                                // up and right n
+          int32_t n = numberOr(1);
+          moveBy(n, -n);
+          break;
+        }
+        case 'F': {  // down and right n
+          int32_t n = numberOr(1);
+          moveBy(n, n);
+          break;
+        }
+        case 'G': {  // down and left n
+          int32_t n = numberOr(1);
+          moveBy(-n, n);
+          break;
+        }
+        case 'H': {  // up and left n
+          int32_t n = numberOr(1);
+          moveBy(-n, -n);
+          break;
+        }
+        case 'M': {  // M x,y to the point; M +x,y or -x,y by the distance
+          skipBlanks();
+          const bool relative = p != end && (*p == '+' || *p == '-');
+          int32_t x = numberOr(0);
+          comma();
+          int32_t y = numberOr(0);
+          if (relative)
+            moveBy(x, y);
+          else
+            finishMove(x, y, 128, 128);  // a point: fraction 1/2, neither scaled nor turned
+          break;
+        }
+        case 'B': g.blind = true; break;     // the next move draws nothing
+        case 'N': g.noUpdate = true; break;  // the next move leaves the pen
+        case 'A': {                          // turn angle 90*n, n 0..3
+          int32_t n = requiredNumber();
+          if (n < 0 || n > 3) fail(kIllegalFunctionCall);
+          m.setTurn(90 * n);
+          break;
+        }
+        case 'T': {  // TA n: turn angle n degrees, -360..360
+          skipBlanks();
+          if (p == end || upper(*p) != 'A') fail(kIllegalFunctionCall);
+          ++p;
+          int32_t n = numberOr(0);
+          if (n < -360 || n > 360) fail(kIllegalFunctionCall);
+          m.setTurn(n);
+          break;
+        }
+        case 'C': g.colour = m.attribute(requiredNumber()); break;  // colour, as for PSET
+        case 'S': {                                                 // scale n/4, n 1..255
+          int32_t n = requiredNumber();
+          if (n < 1 || n > 255) fail(kIllegalFunctionCall);
+          g.scale = n;
+          break;
+        }
+        case 'P': {  // P p,b: fill from the pen in p up to border b (colours as for PSET)
+          int32_t paint = numberOr(0);
+          comma();
+          int32_t border = numberOr(0);
+          m.paintFromPen(m.attribute(paint), m.attribute(border));
+          break;
+        }
+        case 'X': {  // run the referenced string
+          skipBlanks();
+          if (end - p < 3) fail(kIllegalFunctionCall);
+          const Machine::Binding* b = m.resolve({p, 3});
+          if (!b) fail(kIllegalFunctionCall);
+          if (b->type != 3) fail(kTypeMismatch);
+          p += 3;
+          skipBlanks();
+          if (p != end && *p == ';') ++p;
+          if (depth == kMaxNesting) fail(kIllegalFunctionCall);
+          outer[depth++] = {p, end};
+          const std::string& s = *static_cast<const std::string*>(b->target);
+          p = s.data();
+          end = p + s.size();
+          break;
+        }
+        default: fail(kIllegalFunctionCall);  // no command letter, or a stray character
+      }
+    }
+  }
+};
+
+void Machine::draw(std::string_view macro) {
+  requireGraphics("DRAW");
+  graphics_.blind = graphics_.noUpdate = false;
+  DrawInterpreter{*this, graphics_}.run(macro);
+}
 
 }  // namespace vecfont

@@ -1,15 +1,24 @@
 // The graphics state that persists from statement to statement: pen, scale, turn angle,
-// prefix flags, colour and viewport.
+// prefix flags, colour and viewport; and the drawn segment that a machine can record.
 #pragma once
 
 #include <cstdint>
 
 namespace vecfont {
 
-// The visible area and coordinate origin. Without VIEW: the whole screen, origin (0,0).
-struct Viewport {
-  int left = 0, top = 0, right = -1, bottom = -1;  // screen pixels, inclusive
-  bool set = false;                                // a VIEW with coordinates is in force
+// A rectangle of screen pixels, edges included.
+struct ClipRect {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  bool contains(int x, int y) const noexcept {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  }
+  friend bool operator==(const ClipRect&, const ClipRect&) = default;
+};
+
+// The visible area and coordinate origin (left, top). Without VIEW: the whole screen, origin
+// (0,0).
+struct Viewport : ClipRect {
+  bool set = false;  // a VIEW with coordinates is in force
 };
 
 struct GraphicsState {
@@ -23,6 +32,18 @@ struct GraphicsState {
   bool noUpdate = false;  // N: the next move leaves the pen where it was
   int colour = 15;        // current colour of all drawing statements
   Viewport viewport;
+  // The turn of the current mode as a matrix from pixels to 1/256 pixel, set with the angle:
+  // dx' = dx*turnXX + dy*turnXY, dy' = dx*turnYX + dy*turnYY (before rounding).
+  double turnXX = 256, turnXY = 0, turnYX = 0, turnYY = 256;
+};
+
+// One line as the machine drew it: end points in screen pixels before clipping (both drawn),
+// the attribute, and the rectangle it was clipped to.
+struct Segment {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  uint8_t colour = 0;
+  ClipRect clip;
+  friend bool operator==(const Segment&, const Segment&) = default;
 };
 
 }  // namespace vecfont

@@ -67,6 +67,9 @@ struct MachineConfig {
   // Where the screen, keys and beeps go; nullptr: no display, every key wait answered with a
   // space, beeps silent.
   Backend* backend = nullptr;
+  // When set, every line the machine draws (DRAW moves, LINE and box edges) is appended here
+  // as a Segment in screen pixels with its colour and clip rectangle. Not owned.
+  std::vector<Segment>* segmentLog = nullptr;
 };
 
 class Machine {
@@ -170,6 +173,25 @@ class Machine {
   void resetConsole();
 
   // ---- graphics internals (screen.cpp, raster.cpp, draw.cpp) ----
+  // Error 5 (raised as `statement`) on the text screen.
+  void requireGraphics(const char* statement) const;
+  // A colour number as the current mode shows it: above the highest attribute, or negative
+  // (-1 is 65535 to the display), it counts as the highest (15 or 255).
+  uint8_t attribute(int colour) const noexcept;
+  // Scale and turn angle to none, B and N off.
+  void resetMacroState() noexcept;
+  // The pen to the centre of the viewport, fraction 1/2.
+  void centrePen() noexcept;
+  // The pen to (x,y) relative to the viewport, fraction 1/2.
+  void setPen(int16_t x, int16_t y) noexcept;
+  // The turn matrix for `degrees` in the current mode (pixel width over height of mode 13).
+  void setTurn(int degrees) noexcept;
+  // A line between two points relative to the viewport, clipped, recorded when logging.
+  void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
+  void paintFromPen(uint8_t paint, uint8_t border);
+  std::vector<uint64_t> fillVisited_;
+  std::vector<uint32_t> fillSeeds_;
 
   MachineConfig config_;
   Screen screen_;

@@ -1,11 +1,200 @@
-// PSET, POINT and LINE, line drawing with clipping, and the span fill.
+// PSET, POINT and LINE; line drawing with analytic clipping, boxes, and the span fill.
+#include "services/raster.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "services/machine.h"
 
 namespace vecfont {
 
-void Machine::pset(double, double, int) {}
-int Machine::point(double, double) { return -1; }
-float Machine::point(int) { return 0; }
-void Machine::line(double, double, double, double, int, LineStyle) {}
+namespace {
+
+// Floor division for b > 0.
+constexpr int64_t floorDiv(int64_t a, int64_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+constexpr int64_t ceilDiv(int64_t a, int64_t b) {
+  return -floorDiv(-a, b);
+}
+
+}  // namespace
+
+// The line is walked along its major axis u, step i = 0..n (n = |du|); the minor coordinate
+// moves k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
+// rectangle form one interval [first, last], found from both axes by integer division; the
+// walk starts at `first` with the error term it would have had there.
+void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+              uint8_t colour) noexcept {
+  const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
+  const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  const ptrdiff_t stride = screen.width;
+  if (adx == 0 && ady == 0) {
+    if (clip.contains(x0, y0)) screen.pixels[y0 * stride + x0] = colour;
+    return;
+  }
+  const bool xMajor = adx >= ady;
+  const int64_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
+  const int u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
+  const int su = xMajor ? sx : sy, sv = xMajor ? sy : sx;
+  const int uLo = xMajor ? clip.left : clip.top, uHi = xMajor ? clip.right : clip.bottom;
+  const int vLo = xMajor ? clip.top : clip.left, vHi = xMajor ? clip.bottom : clip.right;
+
+  int64_t first = 0, last = n;
+  if (!(clip.contains(x0, y0) && clip.contains(x1, y1))) {
+    // Major axis: u0 + su*i within [uLo, uHi].
+    int64_t iLo = su > 0 ? int64_t{uLo} - u0 : int64_t{u0} - uHi;
+    int64_t iHi = su > 0 ? int64_t{uHi} - u0 : int64_t{u0} - uLo;
+    first = std::max(first, iLo);
+    last = std::min(last, iHi);
+    // Minor axis: k(i) within [kLo, kHi].
+    int64_t kLo = sv > 0 ? int64_t{vLo} - v0 : int64_t{v0} - vHi;
+    int64_t kHi = sv > 0 ? int64_t{vHi} - v0 : int64_t{v0} - vLo;
+    if (kHi < 0) return;
+    if (m == 0) {
+      if (kLo > 0) return;
+    } else {
+      // k(i) >= kLo  <=>  i >= ceil((2kLo - 1) n / 2m);  k(i) <= kHi  <=>  i < (2kHi + 1) n / 2m.
+      if (kLo > 0) first = std::max(first, ceilDiv((2 * kLo - 1) * n, 2 * m));
+      last = std::min(last, ceilDiv((2 * kHi + 1) * n, 2 * m) - 1);
+    }
+    if (first > last) return;
+  }
+
+  const int64_t twoN = 2 * n, twoM = 2 * m;
+  const int64_t t = first * twoM + n;
+  int64_t k = t / twoN;
+  int64_t e = t % twoN;  // 0 <= e < 2n
+  const int64_t u = u0 + su * first, v = v0 + sv * k;
+  const int64_t x = xMajor ? u : v, y = xMajor ? v : u;
+  uint8_t* p = screen.pixels.data() + y * stride + x;
+  const ptrdiff_t stepMajor = xMajor ? su : su * stride;
+  const ptrdiff_t stepMinor = xMajor ? sv * stride : sv;
+  const int32_t en = static_cast<int32_t>(twoN), em = static_cast<int32_t>(twoM);
+  int32_t err = static_cast<int32_t>(e);
+  for (int64_t count = last - first;; --count) {
+    *p = colour;
+    if (count == 0) break;
+    p += stepMajor;
+    err += em;
+    if (err >= en) {
+      err -= en;
+      p += stepMinor;
+    }
+  }
+}
+
+void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+             uint8_t colour) noexcept {
+  int l = std::max(std::min(x0, x1), clip.left), r = std::min(std::max(x0, x1), clip.right);
+  int t = std::max(std::min(y0, y1), clip.top), b = std::min(std::max(y0, y1), clip.bottom);
+  if (l > r || t > b) return;
+  for (int y = t; y <= b; ++y)
+    std::memset(screen.pixels.data() + static_cast<ptrdiff_t>(y) * screen.width + l, colour,
+                static_cast<size_t>(r - l + 1));
+}
+
+void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
+              std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds) {
+  if (!clip.contains(x, y)) return;
+  const int w = screen.width;
+  uint8_t* pix = screen.pixels.data();
+  if (pix[static_cast<size_t>(y) * w + x] == border) return;
+  visited.assign((static_cast<size_t>(w) * screen.height + 63) / 64, 0);
+  seeds.clear();
+  auto seen = [&](uint32_t i) { return (visited[i >> 6] >> (i & 63)) & 1; };
+  auto fillable = [&](uint32_t i) { return pix[i] != border && !seen(i); };
+  seeds.push_back(static_cast<uint32_t>(y * w + x));
+  while (!seeds.empty()) {
+    uint32_t i = seeds.back();
+    seeds.pop_back();
+    if (seen(i)) continue;
+    const int sy = static_cast<int>(i / w), sx = static_cast<int>(i % w);
+    const uint32_t row = static_cast<uint32_t>(sy) * w;
+    int l = sx, r = sx;
+    while (l > clip.left && fillable(row + l - 1)) --l;
+    while (r < clip.right && fillable(row + r + 1)) ++r;
+    for (int xi = l; xi <= r; ++xi) {
+      pix[row + xi] = paint;
+      visited[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
+    }
+    // One seed for each run of fillable pixels above and below the span.
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < clip.top || ny > clip.bottom) continue;
+      const uint32_t nrow = static_cast<uint32_t>(ny) * w;
+      bool inRun = false;
+      for (int xi = l; xi <= r; ++xi) {
+        bool f = fillable(nrow + xi);
+        if (f && !inRun) seeds.push_back(nrow + xi);
+        inRun = f;
+      }
+    }
+  }
+}
+
+// ---- the machine's statements ----
+
+void Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
+  const Viewport& v = graphics_.viewport;
+  x0 += v.left, x1 += v.left, y0 += v.top, y1 += v.top;
+  drawLine(screen_, v, x0, y0, x1, y1, colour);
+  if (config_.segmentLog) config_.segmentLog->push_back({x0, y0, x1, y1, colour, v});
+}
+
+void Machine::paintFromPen(uint8_t paint, uint8_t border) {
+  const Viewport& v = graphics_.viewport;
+  fillArea(screen_, v, graphics_.penX + v.left, graphics_.penY + v.top, paint, border, fillVisited_,
+           fillSeeds_);
+}
+
+void Machine::pset(double x, double y, int colour) {
+  requireGraphics("PSET");
+  int16_t ix = toInteger(x), iy = toInteger(y);
+  graphics_.colour = attribute(colour);
+  setPen(ix, iy);
+  const Viewport& v = graphics_.viewport;
+  int sx = ix + v.left, sy = iy + v.top;
+  if (v.contains(sx, sy))
+    screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx] =
+        static_cast<uint8_t>(graphics_.colour);
+}
+
+int Machine::point(double x, double y) {
+  requireGraphics("POINT");
+  int16_t ix = toInteger(x), iy = toInteger(y);
+  const Viewport& v = graphics_.viewport;
+  int sx = ix + v.left, sy = iy + v.top;
+  return v.contains(sx, sy) ? screen_.at(sx, sy) : -1;
+}
+
+float Machine::point(int which) {
+  requireGraphics("POINT");
+  if (which == 0) return graphics_.penX;
+  if (which == 1) return graphics_.penY;
+  raiseError(kIllegalFunctionCall, "POINT");
+}
+
+// LINE leaves the current colour as it is; only PSET, CLS and DRAW's C set it.
+void Machine::line(double x1, double y1, double x2, double y2, int colour, LineStyle style) {
+  requireGraphics("LINE");
+  int16_t ax = toInteger(x1), ay = toInteger(y1), bx = toInteger(x2), by = toInteger(y2);
+  uint8_t c = attribute(colour);
+  switch (style) {
+    case LineStyle::Line: stroke(ax, ay, bx, by, c); break;
+    case LineStyle::Box:
+      stroke(ax, ay, bx, ay, c);
+      stroke(bx, ay, bx, by, c);
+      stroke(bx, by, ax, by, c);
+      stroke(ax, by, ax, ay, c);
+      break;
+    case LineStyle::FilledBox: {
+      const Viewport& v = graphics_.viewport;
+      fillBox(screen_, v, ax + v.left, ay + v.top, bx + v.left, by + v.top, c);
+      break;
+    }
+  }
+  setPen(bx, by);
+}
 
 }  // namespace vecfont

@@ -1,0 +1,41 @@
+// The rasteriser: lines, boxes and the span fill on a framebuffer, clipped to a rectangle.
+// It knows nothing of pens or macros; the machine's statements and the segment replay use it.
+//
+//   vecfont::drawLine(screen, {0, 0, 639, 479}, 10, 10, 100, 40, 14);
+//
+// Coordinates are screen pixels (any int whose distances fit 31 bits); the clip rectangle
+// must lie within the screen. Nothing here allocates except fillArea's scratch growing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "services/graphics_state.h"
+#include "services/screen.h"
+
+namespace vecfont {
+
+// The line from (x0,y0) to (x1,y1), both end points included. Along the longer axis every
+// pixel is set; the other coordinate of step i is x0's plus i*dminor/dmajor rounded to the
+// nearest, halves toward the end point. Only pixels inside `clip` are touched; the visible
+// part is found arithmetically, so the cost is that of the visible pixels alone.
+void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+              uint8_t colour) noexcept;
+
+// The box with corners (x0,y0) and (x1,y1) (any order) filled, clipped.
+void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+             uint8_t colour) noexcept;
+
+// Paints the 4-connected area of pixels other than `border` that holds (x,y), within `clip`,
+// in `paint`. Nothing happens when (x,y) lies outside `clip` or has the border colour. A
+// scanline fill without recursion; its memory (kept in the two scratch vectors between calls)
+// is at most a bit per pixel of the screen plus two seeds per pixel of `clip`.
+void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
+              std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
+
+// Draws a recorded segment again: exactly the pixels the machine set for it.
+inline void drawSegment(Screen& screen, const Segment& s) noexcept {
+  drawLine(screen, s.clip, s.x0, s.y0, s.x1, s.y1, s.colour);
+}
+
+}  // namespace vecfont

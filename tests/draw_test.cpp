@@ -1,0 +1,283 @@
+// The graphics macro language: one table of macros and what they leave behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/machine.h"
+
+namespace vecfont {
+namespace {
+
+using Line = std::array<int, 4>;  // x0, y0, x1, y1 in screen pixels
+
+struct DrawCase {
+  // {i}: a reference to an integer holding 7; {s}: to the string "R5"; {ss}: to the string
+  // "X{s}"; {self}: to the string "R1X{self}"; {stale}: a reference whose variable is gone.
+  std::string macro;
+  int mode = 12;
+  int error = 0;                      // the BasicError number, 0 for none
+  std::array<int, 2> pen{};           // whole pixels relative to the viewport, after the macro
+  std::array<int, 2> frac{128, 128};  // in 1/256 pixel
+  std::vector<Line> lines{};          // every line drawn, in order
+  int colour = -1;                    // current colour afterwards; -1: not checked
+  int scale = -1;                     // -1: not checked
+  int flags = -1;                     // 1 B, 2 N pending; -1: not checked
+  int count = -1;                     // >= 0: only the number of lines is checked
+};
+
+// Mode 12 starts with the pen at (320,240), mode 13 at (160,100), both fractions 1/2.
+const DrawCase kCases[] = {
+    // moves, their default length and directions
+    {.macro = "", .pen = {320, 240}},
+    {.macro = "U", .pen = {320, 239}, .lines = {{320, 240, 320, 239}}},
+    {.macro = "U10", .pen = {320, 230}, .lines = {{320, 240, 320, 230}}},
+    {.macro = "D5", .pen = {320, 245}, .lines = {{320, 240, 320, 245}}},
+    {.macro = "L5", .pen = {315, 240}, .lines = {{320, 240, 315, 240}}},
+    {.macro = "R5", .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "E5", .pen = {325, 235}, .lines = {{320, 240, 325, 235}}},
+    {.macro = "F5", .pen = {325, 245}, .lines = {{320, 240, 325, 245}}},
+    {.macro = "G5", .pen = {315, 245}, .lines = {{320, 240, 315, 245}}},
+    {.macro = "H5", .pen = {315, 235}, .lines = {{320, 240, 315, 235}}},
+    {.macro = "E-5", .pen = {315, 245}, .lines = {{320, 240, 315, 245}}},
+    {.macro = "R5D5", .pen = {325, 245}, .lines = {{320, 240, 325, 240}, {325, 240, 325, 245}}},
+    // M absolute and relative
+    {.macro = "M100,100", .pen = {100, 100}, .lines = {{320, 240, 100, 100}}},
+    {.macro = "BM100,100 M+10,-5", .pen = {110, 95}, .lines = {{100, 100, 110, 95}}},
+    {.macro = "BM100,100 M-10,5", .pen = {90, 105}, .lines = {{100, 100, 90, 105}}},
+    {.macro = "BM,5", .pen = {0, 5}},
+    {.macro = "BM-5,-5", .pen = {315, 235}},
+    {.macro = "S8 BM10,10", .pen = {10, 10}},  // absolute: not scaled
+    {.macro = "S8 BM+5,0", .pen = {330, 240}},
+    {.macro = "TA90 BM+10,0", .pen = {320, 230}},
+    {.macro = "TA45 BR10 BM100,100", .pen = {100, 100}, .frac = {128, 128}},
+    // prefixes B and N, also across other commands, and cleared by the next DRAW
+    {.macro = "BR10", .pen = {330, 240}, .flags = 0},
+    {.macro = "NR10", .pen = {320, 240}, .lines = {{320, 240, 330, 240}}, .flags = 0},
+    {.macro = "NBR10", .pen = {320, 240}, .flags = 0},
+    {.macro = "BC4R10", .pen = {330, 240}, .colour = 4},
+    {.macro = "B", .pen = {320, 240}, .flags = 1},
+    {.macro = "N", .pen = {320, 240}, .flags = 2},
+    // scale: d*S/4 toward zero
+    {.macro = "S8R10", .pen = {340, 240}, .lines = {{320, 240, 340, 240}}, .scale = 8},
+    {.macro = "S1BR10", .pen = {322, 240}},
+    {.macro = "S3BL3", .pen = {318, 240}},
+    {.macro = "S255BR1", .pen = {383, 240}, .scale = 255},
+    {.macro = "S4BR7", .pen = {327, 240}},
+    // turn angles
+    {.macro = "TA90R10", .pen = {320, 230}, .lines = {{320, 240, 320, 230}}},
+    {.macro = "TA-90BR10", .pen = {320, 250}},
+    {.macro = "TA180BR10", .pen = {310, 240}},
+    {.macro = "TA360BR10", .pen = {330, 240}},
+    {.macro = "A1BR10", .pen = {320, 230}},
+    {.macro = "A2BR10", .pen = {310, 240}},
+    {.macro = "A3BR10", .pen = {320, 250}},
+    {.macro = "A0BR10", .pen = {330, 240}},
+    {.macro = "TA BR10", .pen = {330, 240}},
+    {.macro = "S8TA90BR5", .pen = {320, 230}},
+    // 10*cos 45 = 7.07 -> 1810/256; the remainder carries into the next move
+    {.macro = "TA45R10", .pen = {327, 233}, .frac = {146, 110}, .lines = {{320, 240, 327, 233}}},
+    {.macro = "TA45R10R10",
+     .pen = {334, 226},
+     .frac = {164, 92},
+     .lines = {{320, 240, 327, 233}, {327, 233, 334, 226}}},
+    {.macro = "TA30BR1", .pen = {321, 240}, .frac = {94, 0}},
+    // mode 13: pixels 213/256 as wide as high; -106.5/256 goes to the even -106
+    {.macro = "TA30BR1", .mode = 13, .pen = {161, 100}, .frac = {94, 22}},
+    {.macro = "TA90BR10", .mode = 13, .pen = {160, 92}, .frac = {128, 46}},
+    {.macro = "TA90BU10", .mode = 13, .pen = {148, 100}, .frac = {123, 128}},
+    {.macro = "R5", .mode = 13, .pen = {165, 100}, .lines = {{160, 100, 165, 100}}},
+    // number syntax
+    {.macro = "R 1 0", .pen = {330, 240}, .lines = {{320, 240, 330, 240}}},
+    {.macro = "\tr\t5", .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "BR+-5", .pen = {315, 240}},
+    {.macro = "BR--5", .pen = {325, 240}},
+    {.macro = "BR - 5", .pen = {315, 240}},
+    {.macro = "BR;", .pen = {321, 240}},
+    {.macro = "BR5;BU5;", .pen = {325, 235}},
+    {.macro = "BR0010", .pen = {330, 240}},
+    {.macro = "BR00010", .pen = {330, 240}},
+    {.macro = "BR00010 ", .pen = {330, 240}},
+    {.macro = "BR00010U", .error = 5, .pen = {320, 240}},
+    {.macro = "BR000010", .error = 5, .pen = {320, 240}},
+    {.macro = "BM0,0 BR-32768", .pen = {-32768, 0}},
+    {.macro = "BR40000", .error = 6, .pen = {320, 240}},
+    {.macro = "BR-32769", .error = 6, .pen = {320, 240}},
+    {.macro = "BR+", .error = 5, .pen = {320, 240}},
+    {.macro = "BR-;", .error = 5, .pen = {320, 240}},
+    // numbers left out
+    {.macro = "M", .error = 5, .pen = {320, 240}},
+    {.macro = "M5", .error = 5, .pen = {320, 240}},
+    {.macro = "A", .error = 5, .pen = {320, 240}},
+    {.macro = "A;", .error = 5, .pen = {320, 240}},
+    {.macro = "AR", .error = 5, .pen = {320, 240}},
+    {.macro = "C", .error = 5, .pen = {320, 240}},
+    {.macro = "S", .error = 5, .pen = {320, 240}},
+    {.macro = "P", .error = 5, .pen = {320, 240}},
+    {.macro = "P,", .pen = {320, 240}},
+    // ranges
+    {.macro = "A4", .error = 5, .pen = {320, 240}},
+    {.macro = "A-1", .error = 5, .pen = {320, 240}},
+    {.macro = "TA361", .error = 5, .pen = {320, 240}},
+    {.macro = "TA-361", .error = 5, .pen = {320, 240}},
+    {.macro = "S0", .error = 5, .pen = {320, 240}},
+    {.macro = "S256", .error = 5, .pen = {320, 240}},
+    // colours: mode 12 above 15 and negative count as 15; mode 13 likewise 255
+    {.macro = "C4R1", .pen = {321, 240}, .lines = {{320, 240, 321, 240}}, .colour = 4},
+    {.macro = "C16", .pen = {320, 240}, .colour = 15},
+    {.macro = "C-1", .pen = {320, 240}, .colour = 15},
+    {.macro = "C0", .pen = {320, 240}, .colour = 0},
+    {.macro = "C200", .mode = 13, .pen = {160, 100}, .colour = 200},
+    {.macro = "C300", .mode = 13, .pen = {160, 100}, .colour = 255},
+    {.macro = "C-1", .mode = 13, .pen = {160, 100}, .colour = 255},
+    // stray characters and unknown letters; what came before stays
+    {.macro = "Q", .error = 5, .pen = {320, 240}},
+    {.macro = "R5Q", .error = 5, .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "R5,", .error = 5, .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = ";R5", .error = 5, .pen = {320, 240}},
+    {.macro = "T5", .error = 5, .pen = {320, 240}},
+    {.macro = "R5\n", .error = 5, .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "=", .error = 5, .pen = {320, 240}},
+    // a pen pushed beyond 16 bits
+    // (five digits only at the end of the macro, so the far points come by scale)
+    {.macro = "BM0,0 BR32767", .pen = {32767, 0}},
+    {.macro = "BM9000,0 S255 R9999", .error = 6, .pen = {9000, 0}},
+    {.macro = "BM0,0 S255 BL9999", .error = 6, .pen = {0, 0}},
+    {.macro = "BM0,0 S255 TA90 BD9999", .error = 6, .pen = {0, 0}},
+    {.macro = "BM32767,0 R1", .error = 5, .pen = {320, 240}},
+    // variable references
+    {.macro = "BR={i}", .pen = {327, 240}},
+    {.macro = "BR={i};BU={i};", .pen = {327, 233}},
+    {.macro = "BR-={i}", .pen = {313, 240}},
+    {.macro = "S={i}", .pen = {320, 240}, .scale = 7},
+    {.macro = "C={i}", .pen = {320, 240}, .colour = 7},
+    {.macro = "BM={i},={i}", .pen = {7, 7}},
+    {.macro = "BR={s}", .error = 13, .pen = {320, 240}},
+    {.macro = "BR={stale}", .error = 5, .pen = {320, 240}},
+    {.macro = std::string("BR=\x02\xff\x7f", 6), .error = 5, .pen = {320, 240}},
+    {.macro = std::string("BR=\x02", 4), .error = 5, .pen = {320, 240}},
+    {.macro = "X{s}", .pen = {325, 240}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "X{s};BU2", .pen = {325, 238}, .lines = {{320, 240, 325, 240}}},
+    {.macro = "x {ss}R1", .pen = {326, 240}, .lines = {{320, 240, 325, 240}, {325, 240, 326, 240}}},
+    {.macro = "X{i}", .error = 13, .pen = {320, 240}},
+    {.macro = "X{stale}", .error = 5, .pen = {320, 240}},
+    {.macro = "X", .error = 5, .pen = {320, 240}},
+    // X inside X 32 deep at most: R1 ran 32 times before the 33rd X; the B carried into the
+    // first of them
+    {.macro = "BX{self}", .error = 5, .pen = {352, 240}, .count = 31},
+    // the text screen
+    {.macro = "R5", .mode = 0, .error = 5, .pen = {0, 0}},
+};
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+  *os << '"' << c.macro << "\" in mode " << c.mode;
+}
+
+class DrawTable : public ::testing::TestWithParam<DrawCase> {};
+
+std::string expand(std::string macro, const std::string& token, std::string_view bytes) {
+  for (size_t at; (at = macro.find(token)) != std::string::npos;)
+    macro.replace(at, token.size(), bytes);
+  return macro;
+}
+
+TEST_P(DrawTable, PenLinesAndErrors) {
+  const DrawCase& c = GetParam();
+  std::vector<Segment> log;
+  MachineConfig config;
+  config.segmentLog = &log;
+  Machine m(config);
+  m.screen(c.mode);
+
+  int16_t integer = 7;
+  std::string five = "R5", nested, self;
+  auto i = m.varptr(integer);
+  auto s = m.varptr(five);
+  auto ss = m.varptr(nested);
+  auto selfRef = m.varptr(self);
+  nested = "X" + s;
+  self = "R1X" + selfRef;
+  std::string stale;
+  {
+    int16_t gone = 1;
+    stale = std::string(m.varptr(gone).bytes());
+  }
+  std::string macro = expand(c.macro, "{i}", i);
+  macro = expand(macro, "{ss}", ss);
+  macro = expand(macro, "{s}", s);
+  macro = expand(macro, "{self}", selfRef);
+  macro = expand(macro, "{stale}", stale);
+
+  int error = 0;
+  try {
+    m.draw(macro);
+  } catch (const BasicError& e) {
+    error = e.number();
+  }
+  const GraphicsState& g = m.graphics();
+  EXPECT_EQ(error, c.error);
+  EXPECT_EQ(g.penX, c.pen[0]);
+  EXPECT_EQ(g.penY, c.pen[1]);
+  EXPECT_EQ(g.penFracX, c.frac[0]);
+  EXPECT_EQ(g.penFracY, c.frac[1]);
+  std::vector<Line> lines;
+  for (const Segment& seg : log) lines.push_back({seg.x0, seg.y0, seg.x1, seg.y1});
+  if (c.count >= 0)
+    EXPECT_EQ(static_cast<int>(lines.size()), c.count);
+  else
+    EXPECT_EQ(lines, c.lines);
+  if (c.colour >= 0) EXPECT_EQ(g.colour, c.colour);
+  if (c.scale >= 0) EXPECT_EQ(g.scale, c.scale);
+  if (c.flags >= 0) EXPECT_EQ((g.blind ? 1 : 0) | (g.noUpdate ? 2 : 0), c.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, DrawTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) {
+                           return "case" + std::to_string(info.index);
+                         });
+
+TEST(Draw, BlindCommandsDrawNothingAndFlagsClearAtEachDraw) {
+  std::vector<Segment> log;
+  MachineConfig config;
+  config.segmentLog = &log;
+  Machine m(config);
+  m.screen(12);
+  m.draw("B");
+  m.draw("R5");  // the B of the last DRAW no longer counts
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST(Draw, ReferenceIsReadWhenTheMacroRuns) {
+  Machine m;
+  m.screen(12);
+  int16_t size = 8;
+  auto ref = m.varptr(size);
+  std::string macro = "S=" + ref;
+  m.draw(macro);
+  EXPECT_EQ(m.graphics().scale, 8);
+  size = 24;
+  m.draw(macro);
+  EXPECT_EQ(m.graphics().scale, 24);
+}
+
+TEST(Draw, LinesUseCurrentColourAndViewportOrigin) {
+  std::vector<Segment> log;
+  MachineConfig config;
+  config.segmentLog = &log;
+  Machine m(config);
+  m.screen(12);
+  m.view(100, 50, 199, 149, -1, -1);
+  m.draw("C9 BM10,10 R5");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0], (Segment{110, 60, 115, 60, 9, {100, 50, 199, 149}}));
+  EXPECT_EQ(m.screenBuffer().at(110, 60), 9);
+  EXPECT_EQ(m.screenBuffer().at(115, 60), 9);
+  EXPECT_EQ(m.screenBuffer().at(116, 60), 0);
+  EXPECT_EQ(m.point(0), 15.0f);
+  EXPECT_EQ(m.point(1), 10.0f);
+}
+
+}  // namespace
+}  // namespace vecfont
