@@ -1,11 +1,44 @@
-// vecfont compile
+// vecfont compile: turns a font source (strokes on a grid, see fonts/README.md) into a .VEC
+// font of 256 DRAW macro strings.
+#include <fstream>
+#include <iostream>
+
 #include "tools/commands.h"
+#include "tools/fontsource.h"
 
 namespace vecfont::tools {
 
 void addCompileCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand("compile", "(not built yet)");
-  cmd->callback([&exitCode] { exitCode = 1; });
+  auto* cmd = app.add_subcommand(
+      "compile",
+      "Compile a font source (.glyphs: strokes on a grid) into a .VEC font: 256 lines of "
+      "relative DRAW moves, one per character code, joined by CR LF. A source error is "
+      "reported as file:line: message with exit code 1.");
+  struct Options {
+    std::string source, output;
+  };
+  auto options = std::make_shared<Options>();
+  cmd->add_option("SOURCE", options->source, "font source file")->required();
+  cmd->add_option("-o,--output", options->output, "the .VEC file to write")->required();
+  cmd->callback([options, &exitCode] {
+    std::string vec;
+    try {
+      vec = compileFont(readFontSource(options->source));
+    } catch (const FontSourceError& e) {
+      std::cerr << e.what() << '\n';
+      exitCode = 1;
+      return;
+    }
+    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
+    out << vec;
+    out.close();
+    if (!out) {
+      std::cerr << options->output << ": cannot be written\n";
+      exitCode = 1;
+      return;
+    }
+    exitCode = 0;
+  });
 }
 
 }  // namespace vecfont::tools
