@@ -1,11 +1,42 @@
-// vecfont check
+// vecfont check: runs every glyph of a font through the macro interpreter and reports what
+// each draws, where it leaves the pen, and which glyph rules it breaks.
+#include <iostream>
+#include <optional>
+#include <string>
+
 #include "tools/commands.h"
+#include "tools/glyphcheck.h"
 
 namespace vecfont::tools {
 
 void addCheckCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand("check", "(not built yet)");
-  cmd->callback([&exitCode] { exitCode = 1; });
+  struct Options {
+    std::string font;
+    bool json = false;
+    std::optional<int> maxAdvance;
+  };
+  auto options = std::make_shared<Options>();
+  auto* cmd = app.add_subcommand(
+      "check",
+      "Check a .VEC font: per code empty or not, run-time errors, rule breaks (S, C, TA, A, "
+      "absolute M, ending off the start line), advance and bounding box in units at size 4. "
+      "Exit 0 clean, 1 faults found, 2 the file cannot be read.");
+  cmd->add_option("font", options->font, "the .VEC font file")->required();
+  cmd->add_flag("--json", options->json, "print one JSON document instead of text");
+  cmd->add_option("--max-advance", options->maxAdvance,
+                  "largest x advance allowed, in units at size 4")
+      ->check(CLI::Range(0, 32767));
+  cmd->callback([options, &exitCode] {
+    FontFile font = readFontFile(options->font);
+    if (!font.problem.empty()) {
+      std::cerr << "vecfont check: " << font.problem << "\n";
+      exitCode = 2;
+      return;
+    }
+    FontReport report = checkFont(font, options->maxAdvance);
+    std::cout << (options->json ? reportJson(report) : reportText(report));
+    exitCode = exitCodeFor(report);
+  });
 }
 
 }  // namespace vecfont::tools

@@ -1,11 +1,62 @@
-// vecfont sheet
+// vecfont sheet: the whole font on one picture, codes 0-255 in 8 rows of 32, each glyph over
+// a marker of its advance and labelled with its code.
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "backends/png.h"
 #include "tools/commands.h"
+#include "tools/glyphcheck.h"
 
 namespace vecfont::tools {
 
 void addSheetCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand("sheet", "(not built yet)");
-  cmd->callback([&exitCode] { exitCode = 1; });
+  struct Options {
+    std::string font, png;
+    std::optional<int> size;
+    int mode = 12;
+  };
+  auto options = std::make_shared<Options>();
+  auto* cmd = app.add_subcommand(
+      "sheet",
+      "Draw all 256 codes of a .VEC font in a grid of 8 rows by 32 columns and save it as a PNG "
+      "(640x480 in mode 12, 320x200 in mode 13). Faulty glyphs are marked red. Exit codes as "
+      "for check.");
+  cmd->add_option("font", options->font, "the .VEC font file")->required();
+  cmd->add_option("--png", options->png, "the picture to write")->required();
+  cmd->add_option("--size", options->size,
+                  "glyph size (4 = one unit a pixel); default: the largest multiple of 4 that "
+                  "fits; a size that does not fit is lowered")
+      ->check(CLI::Range(1, 255));
+  cmd->add_option("--mode", options->mode, "screen mode, 12 or 13")->check(CLI::IsMember({12, 13}));
+  cmd->callback([options, &exitCode] {
+    FontFile font = readFontFile(options->font);
+    if (!font.problem.empty()) {
+      std::cerr << "vecfont sheet: " << font.problem << "\n";
+      exitCode = 2;
+      return;
+    }
+    FontReport report = checkFont(font);
+    SheetLayout layout = sheetLayout(report, {options->mode, options->size});
+    Machine machine;
+    drawSheet(machine, font, report, layout, options->mode);
+    if (std::string failure = writeScreenPng(machine, options->png); !failure.empty()) {
+      std::cerr << "vecfont sheet: " << failure << "\n";
+      exitCode = 2;
+      return;
+    }
+    if (!layout.note.empty()) std::cerr << "vecfont sheet: " << layout.note << "\n";
+    const Screen& screen = machine.screenBuffer();
+    std::cout << options->png << ": " << screen.width << "x" << screen.height << ", size "
+              << layout.size << ", cells " << layout.pitchX << "x" << layout.pitchY << " px, "
+              << (layout.cellLabels ? "each code labelled" : "columns and rows labelled") << "\n";
+    if (!report.ok()) {
+      const FontSummary& s = report.summary;
+      std::cout << "faulty glyphs (red): " << s.errors.size() << " with errors, "
+                << s.breaking.size() << " breaking rules; see vecfont check\n";
+    }
+    exitCode = exitCodeFor(report);
+  });
 }
 
 }  // namespace vecfont::tools

@@ -1,0 +1,538 @@
+// Font checks: reading a .VEC file, drawing each glyph on the machine, and the report.
+#include "tools/glyphcheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "services/cp437.h"
+
+namespace vecfont::tools {
+
+namespace fs = std::filesystem;
+
+// ---- reading ----
+
+FontFile readFontFile(const fs::path& path) {
+  FontFile font;
+  font.name = path.string();
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    font.problem = "font file '" + font.name + "' not found";
+    return font;
+  }
+  if (fs::is_directory(status)) {
+    font.problem = "'" + font.name + "' is a folder, not a font file";
+    return font;
+  }
+  if (fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec) {
+    font.problem = "font file '" + font.name +
+                   "' is empty (0 bytes): LOADFONT refuses it and deletes the file";
+    return font;
+  }
+
+  MachineConfig config;
+  config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  Machine machine(config);
+  const std::string name = path.filename().string();
+  try {
+    machine.open(name, OpenMode::Input, 1);
+    // The same loop as LOADFONT: the entry is located before its line is read, so a 258th
+    // line stops the load with error 9 after 257 lines.
+    while (!machine.eof(1)) {
+      if (font.lines.size() > 256) {
+        font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
+                                  "LOADFONT at line 258"};
+        break;
+      }
+      font.lines.push_back(machine.lineInput(1));
+    }
+    machine.close();
+  } catch (const BasicError& error) {
+    font.problem = "cannot read font file '" + font.name + "': error " +
+                   std::to_string(error.number()) + " " + error.message();
+    font.lines.clear();
+  }
+  return font;
+}
+
+// ---- scanning for forbidden commands ----
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+char upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isSign(char c) {
+  return c == '+' || c == '-';
+}
+
+// Walks a macro string token by token, the way the interpreter reads it. It does not
+// validate: whatever the interpreter refuses shows up as a run-time error of the glyph.
+struct MacroScanner {
+  std::string_view s;
+  size_t i = 0;
+
+  void skipBlanks() {
+    while (i < s.size() && isBlank(s[i])) ++i;
+  }
+  bool more() {
+    skipBlanks();
+    return i < s.size();
+  }
+  // A number: "=" and a three-byte variable reference, or signs then digits (blanks anywhere
+  // in between); then an optional ";".
+  void skipNumber() {
+    skipBlanks();
+    if (i < s.size() && s[i] == '=') {
+      i = std::min(s.size(), i + 4);
+    } else {
+      while (i < s.size() && (isSign(s[i]) || isBlank(s[i]))) ++i;
+      while (i < s.size() && (isDigit(s[i]) || isBlank(s[i]))) ++i;
+    }
+    skipBlanks();
+    if (i < s.size() && s[i] == ';') ++i;
+  }
+  void skipPair() {
+    skipNumber();
+    skipBlanks();
+    if (i < s.size() && s[i] == ',') {
+      ++i;
+      skipNumber();
+    }
+  }
+};
+
+void addOnce(std::vector<std::string>& list, std::string_view item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.emplace_back(item);
+}
+
+}  // namespace
+
+std::vector<std::string> forbiddenCommands(std::string_view macro) {
+  std::vector<std::string> found;
+  MacroScanner scan{macro};
+  while (scan.more()) {
+    char command = upper(macro[scan.i++]);
+    switch (command) {
+      case 'U':
+      case 'D':
+      case 'L':
+      case 'R':
+      case 'E':
+      case 'F':
+      case 'G':
+      case 'H': scan.skipNumber(); break;
+      case 'M': {
+        scan.skipBlanks();
+        bool relative = scan.i < macro.size() && isSign(macro[scan.i]);
+        if (!relative) addOnce(found, "M");
+        scan.skipPair();
+        break;
+      }
+      case 'A':
+        addOnce(found, "A");
+        scan.skipNumber();
+        break;
+      case 'C':
+        addOnce(found, "C");
+        scan.skipNumber();
+        break;
+      case 'S':
+        addOnce(found, "S");
+        scan.skipNumber();
+        break;
+      case 'T':
+        scan.skipBlanks();
+        if (scan.i < macro.size() && upper(macro[scan.i]) == 'A') {
+          ++scan.i;
+          addOnce(found, "TA");
+          scan.skipNumber();
+        }
+        break;
+      case 'P': scan.skipPair(); break;
+      case 'X':  // a string reference: three bytes that are no commands of this macro
+        scan.skipBlanks();
+        if (scan.i < macro.size() && macro[scan.i] == '=') ++scan.i;
+        scan.i = std::min(macro.size(), scan.i + 3);
+        break;
+      default: break;  // B, N, ";" and stray bytes
+    }
+  }
+  return found;
+}
+
+// ---- drawing ----
+
+GlyphPen::GlyphPen(Machine& machine)
+    : machine_(machine),
+      sizeRef_(machine.varptr(size_)),
+      colourRef_(machine.varptr(colour_)),
+      angleRef_(machine.varptr(angle_)),
+      sizeMacro_("s=" + sizeRef_),
+      colourMacro_("c=" + colourRef_),
+      angleMacro_("ta=" + angleRef_) {}
+
+void GlyphPen::draw(int x, int y, std::string_view glyph, int size, int colour, int angle) {
+  size_ = static_cast<int16_t>(size);
+  colour_ = static_cast<int16_t>(colour);
+  angle_ = static_cast<int16_t>(angle);
+  machine_.pset(x, y, machine_.point(x, y));
+  machine_.draw(sizeMacro_);
+  machine_.draw(colourMacro_);
+  machine_.draw(angleMacro_);
+  machine_.draw(glyph);
+}
+
+namespace {
+
+// The box of all pixels that are not colour 0, relative to (ox, oy); none if there are none.
+std::optional<std::array<int, 4>> inkBox(const Machine& machine, int ox, int oy) {
+  const Screen& screen = machine.screenBuffer();
+  if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height) return {};
+  int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < screen.height; ++y) {
+    auto row = screen.pixels.begin() + static_cast<ptrdiff_t>(y) * screen.width;
+    auto rowEnd = row + screen.width;
+    auto first = std::find_if(row, rowEnd, [](uint8_t p) { return p != 0; });
+    if (first == rowEnd) continue;
+    auto last = std::find_if(std::make_reverse_iterator(rowEnd), std::make_reverse_iterator(row),
+                             [](uint8_t p) { return p != 0; });
+    x0 = std::min(x0, static_cast<int>(first - row));
+    x1 = std::max(x1, static_cast<int>(last.base() - row) - 1);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  if (x1 < 0) return {};
+  return std::array<int, 4>{x0 - ox, y0 - oy, x1 - ox, y1 - oy};
+}
+
+RunError runError(const BasicError& error, std::string run) {
+  return RunError{error.number(), error.message(), std::move(run)};
+}
+
+bool blankOnly(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), isBlank);
+}
+
+FontSummary summarize(const FontReport& report) {
+  FontSummary s;
+  s.lines = static_cast<int>(report.glyphs.size());
+  for (const GlyphReport& g : report.glyphs) {
+    if (g.empty) {
+      s.empty.push_back(g.code);
+      continue;
+    }
+    ++s.glyphs;
+    if (g.error) s.errors.push_back(g.code);
+    if (!g.breaks.empty()) s.breaking.push_back(g.code);
+    if (g.advance) {
+      int ax = (*g.advance)[0];
+      if (!s.advance) s.advance = {ax, ax};
+      (*s.advance)[0] = std::min((*s.advance)[0], ax);
+      (*s.advance)[1] = std::max((*s.advance)[1], ax);
+    }
+    if (g.bbox) {
+      const auto& b = *g.bbox;
+      int h = b[3] - b[1] + 1;
+      if (!s.height) s.height = {h, h};
+      (*s.height)[0] = std::min((*s.height)[0], h);
+      (*s.height)[1] = std::max((*s.height)[1], h);
+      if (!s.bbox) s.bbox = b;
+      auto& u = *s.bbox;
+      u = {std::min(u[0], b[0]), std::min(u[1], b[1]), std::max(u[2], b[2]), std::max(u[3], b[3])};
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+bool FontReport::ok() const noexcept {
+  if (loadError) return false;
+  return std::none_of(glyphs.begin(), glyphs.end(),
+                      [](const GlyphReport& g) { return g.faulty(); });
+}
+
+int exitCodeFor(const FontReport& report) {
+  return report.ok() ? 0 : 1;
+}
+
+FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
+  FontReport report;
+  report.file = font.name;
+  report.loadError = font.loadError;
+  report.maxAdvance = maxAdvance;
+
+  // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
+  constexpr int kX12 = 320, kY12 = 240, kX13 = 160, kY13 = 100;
+  Machine mode12, mode13;
+  mode12.screen(12);
+  mode13.screen(13);
+  GlyphPen pen12(mode12), pen13(mode13);
+
+  struct TurnedRun {
+    int angle;
+    const char* name;
+  };
+  constexpr TurnedRun kTurned[] = {{90, "mode 12 size 4 turned 90"},
+                                   {45, "mode 12 size 4 turned 45"}};
+
+  for (size_t code = 0; code < font.lines.size(); ++code) {
+    const std::string& line = font.lines[code];
+    GlyphReport g;
+    g.code = static_cast<int>(code);
+    g.empty = blankOnly(line);
+    g.breaks = forbiddenCommands(line);
+    if (g.empty) {
+      g.advance = std::array<int, 2>{0, 0};
+    } else {
+      try {
+        mode12.cls();
+        pen12.draw(kX12, kY12, line, 4, 15, 0);
+        g.advance =
+            std::array<int, 2>{mode12.graphics().penX - kX12, mode12.graphics().penY - kY12};
+        g.bbox = inkBox(mode12, kX12, kY12);
+      } catch (const BasicError& error) {
+        g.error = runError(error, "mode 12 size 4");
+      }
+      for (const TurnedRun& run : kTurned) {
+        if (g.error) break;
+        try {
+          mode12.cls();
+          pen12.draw(kX12, kY12, line, 4, 15, run.angle);
+        } catch (const BasicError& error) {
+          g.error = runError(error, run.name);
+        }
+      }
+      if (!g.error) {
+        try {
+          mode13.cls();
+          pen13.draw(kX13, kY13, line, 4, 15, 0);
+        } catch (const BasicError& error) {
+          g.error = runError(error, "mode 13 size 4");
+        }
+      }
+    }
+    if (g.advance && (*g.advance)[1] != 0) addOnce(g.breaks, kBreakOffLine);
+    if (g.advance && maxAdvance && (*g.advance)[0] > *maxAdvance) addOnce(g.breaks, kBreakTooWide);
+    report.glyphs.push_back(std::move(g));
+  }
+  report.summary = summarize(report);
+  return report;
+}
+
+// ---- JSON ----
+
+std::string jsonString(std::string_view bytes) {
+  std::string out = "\"";
+  size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      // A UTF-8 sequence is kept whole when it is well formed (no overlong forms, no
+      // surrogates, nothing above U+10FFFF); any other byte becomes U+FFFD.
+      size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+      bool valid = n != 0 && c <= 0xF4 && i + n <= bytes.size();
+      for (size_t k = 1; valid && k < n; ++k)
+        valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
+      if (valid && n >= 3) {
+        auto c1 = static_cast<unsigned char>(bytes[i + 1]);
+        if (c == 0xE0 && c1 < 0xA0) valid = false;   // overlong
+        if (c == 0xED && c1 >= 0xA0) valid = false;  // surrogate
+        if (c == 0xF0 && c1 < 0x90) valid = false;   // overlong
+        if (c == 0xF4 && c1 >= 0x90) valid = false;  // above U+10FFFF
+      }
+      if (valid) {
+        out.append(bytes.substr(i, n));
+        i += n;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+namespace {
+
+template <size_t N>
+std::string jsonInts(const std::optional<std::array<int, N>>& values) {
+  if (!values) return "null";
+  std::string out = "[";
+  for (size_t k = 0; k < N; ++k) {
+    if (k) out += ", ";
+    out += std::to_string((*values)[k]);
+  }
+  return out + "]";
+}
+
+std::string jsonInts(const std::vector<int>& values) {
+  std::string out = "[";
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (k) out += ", ";
+    out += std::to_string(values[k]);
+  }
+  return out + "]";
+}
+
+std::string jsonError(const std::optional<RunError>& error) {
+  if (!error) return "null";
+  return "{\"number\": " + std::to_string(error->number) +
+         ", \"message\": " + jsonString(error->message) + "}";
+}
+
+}  // namespace
+
+std::string reportJson(const FontReport& report) {
+  std::string out = "{\"glyphs\": [";
+  for (size_t k = 0; k < report.glyphs.size(); ++k) {
+    const GlyphReport& g = report.glyphs[k];
+    out += k ? ",\n  " : "\n  ";
+    out += "{\"code\": " + std::to_string(g.code);
+    out += ", \"empty\": ";
+    out += g.empty ? "true" : "false";
+    out += ", \"error\": " + jsonError(g.error);
+    out += ", \"breaks\": [";
+    for (size_t b = 0; b < g.breaks.size(); ++b) out += (b ? ", " : "") + jsonString(g.breaks[b]);
+    out += "], \"advance\": " + jsonInts(g.advance);
+    out += ", \"bbox\": " + jsonInts(g.bbox) + "}";
+  }
+  const FontSummary& s = report.summary;
+  out += report.glyphs.empty() ? "]" : "\n]";
+  out += ", \"summary\": {\"file\": " + jsonString(report.file);
+  out += ", \"lines\": " + std::to_string(s.lines);
+  out += ", \"glyphs\": " + std::to_string(s.glyphs);
+  out += ", \"empty\": " + jsonInts(s.empty);
+  out += ", \"errors\": " + jsonInts(s.errors);
+  out += ", \"breaks\": " + jsonInts(s.breaking);
+  out += ", \"advance\": " + jsonInts(s.advance);
+  out += ", \"height\": " + jsonInts(s.height);
+  out += ", \"bbox\": " + jsonInts(s.bbox);
+  out += ", \"max_advance\": " + (report.maxAdvance ? std::to_string(*report.maxAdvance) : "null");
+  out += ", \"load_error\": " + jsonError(report.loadError);
+  out += ", \"ok\": ";
+  out += report.ok() ? "true" : "false";
+  out += "}}\n";
+  return out;
+}
+
+// ---- text ----
+
+namespace {
+
+// "0-32, 127, 129-255"
+std::string codeRanges(const std::vector<int>& codes) {
+  std::string out;
+  for (size_t k = 0; k < codes.size();) {
+    size_t end = k;
+    while (end + 1 < codes.size() && codes[end + 1] == codes[end] + 1) ++end;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(codes[k]);
+    if (end > k) out += "-" + std::to_string(codes[end]);
+    k = end + 1;
+  }
+  return out;
+}
+
+std::string describeBreak(const std::string& code, const GlyphReport& g, const FontReport& report) {
+  if (code == "S") return "S (sets the scale)";
+  if (code == "C") return "C (sets the colour)";
+  if (code == "TA") return "TA (sets the turn angle)";
+  if (code == "A") return "A (sets the turn angle)";
+  if (code == "M") return "M (moves to an absolute screen point)";
+  if (code == kBreakOffLine) {
+    int dy = (*g.advance)[1];
+    return "dy (ends " + std::to_string(dy < 0 ? -dy : dy) + " units " +
+           (dy < 0 ? "above" : "below") + " its start line)";
+  }
+  if (code == kBreakTooWide)
+    return "max-advance (advance " + std::to_string((*g.advance)[0]) + " over " +
+           std::to_string(*report.maxAdvance) + ")";
+  return code;
+}
+
+std::string box(const std::array<int, 4>& b) {
+  return std::to_string(b[0]) + "," + std::to_string(b[1]) + ".." + std::to_string(b[2]) + "," +
+         std::to_string(b[3]);
+}
+
+}  // namespace
+
+std::string reportText(const FontReport& report) {
+  const FontSummary& s = report.summary;
+  std::string out = report.file + ": " + std::to_string(s.lines) + " lines, " +
+                    std::to_string(s.glyphs) + " glyphs\n";
+  for (const GlyphReport& g : report.glyphs) {
+    if (g.empty) continue;
+    char head[16];
+    std::snprintf(head, sizeof head, "%4d ", g.code);
+    out += head;
+    if (g.code > 32 && g.code < 256) {
+      out += "'" + cp437ToUtf8(std::string(1, static_cast<char>(g.code))) + "'";
+    } else {
+      out += "   ";
+    }
+    if (g.advance)
+      out += "  advance " + std::to_string((*g.advance)[0]) + "," + std::to_string((*g.advance)[1]);
+    if (!g.error) out += g.bbox ? "  box " + box(*g.bbox) : std::string("  draws nothing");
+    if (g.error)
+      out += "  ERROR " + std::to_string(g.error->number) + " " + g.error->message + " (" +
+             g.error->run + ")";
+    if (!g.breaks.empty()) {
+      out += "  BREAKS";
+      for (size_t b = 0; b < g.breaks.size(); ++b)
+        out += (b ? ", " : " ") + describeBreak(g.breaks[b], g, report);
+    }
+    out += "\n";
+  }
+  if (!s.empty.empty()) out += "empty: " + codeRanges(s.empty) + "\n";
+  if (s.lines < 256)
+    out += "no line for codes " + std::to_string(s.lines) +
+           "-255 (LOADFONT leaves the previous font's glyphs there)\n";
+  if (s.advance)
+    out += "advance " + std::to_string((*s.advance)[0]) + ".." + std::to_string((*s.advance)[1]);
+  if (s.height)
+    out += ", height " + std::to_string((*s.height)[0]) + ".." + std::to_string((*s.height)[1]) +
+           ", box " + box(*s.bbox);
+  if (s.advance || s.height) out += " (units at size 4)\n";
+  if (report.loadError)
+    out += "LOADFONT stops: error " + std::to_string(report.loadError->number) + " " +
+           report.loadError->message + " (more than 257 lines)\n";
+  if (report.ok()) {
+    out += "ok: no errors, no rule breaks\n";
+  } else {
+    out += "FAULTS:";
+    if (!s.errors.empty())
+      out += " " + std::to_string(s.errors.size()) + " with errors (" + codeRanges(s.errors) + ")";
+    if (!s.breaking.empty())
+      out += std::string(s.errors.empty() ? "" : ",") + " " + std::to_string(s.breaking.size()) +
+             " breaking rules (" + codeRanges(s.breaking) + ")";
+    if (report.loadError) out += " load stops at line 258";
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace vecfont::tools

@@ -1,0 +1,215 @@
+// The sheet of a font: all 256 codes in a grid of 8 rows by 32 columns on one screen.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "tools/glyphcheck.h"
+
+namespace vecfont::tools {
+
+namespace {
+
+// Digits of 3x5 pixels, one row a byte, the left pixel in bit 2.
+constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
+    {7, 5, 5, 5, 7},  // 0
+    {2, 6, 2, 2, 7},  // 1
+    {7, 1, 7, 4, 7},  // 2
+    {7, 1, 7, 1, 7},  // 3
+    {5, 5, 7, 1, 1},  // 4
+    {7, 4, 7, 1, 7},  // 5
+    {7, 4, 7, 5, 7},  // 6
+    {7, 1, 1, 1, 1},  // 7
+    {7, 5, 7, 5, 7},  // 8
+    {7, 5, 7, 1, 7},  // 9
+}};
+constexpr int kDigitWidth = 3, kDigitHeight = 5, kDigitPitch = 4;
+constexpr int kLabelWidth = 3 * kDigitPitch - 1;  // three digits
+constexpr int kLabelBand = kDigitHeight + 2;      // a label and the gap below it
+constexpr int kGap = 3;                           // between neighbouring cells
+constexpr int kMargin = 2;
+constexpr int kRowLabelBand = kLabelWidth + 4;  // row labels left of the grid
+
+void drawNumber(Machine& machine, int x, int y, int number, int colour) {
+  std::string digits = std::to_string(number);
+  for (char d : digits) {
+    const auto& rows = kDigits[static_cast<size_t>(d - '0')];
+    for (int r = 0; r < kDigitHeight; ++r)
+      for (int c = 0; c < kDigitWidth; ++c)
+        if (rows[static_cast<size_t>(r)] & (4 >> c)) machine.pset(x + c, y + r, colour);
+    x += kDigitPitch;
+  }
+}
+
+int floorDiv(int a, int b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+int ceilDiv(int a, int b) {
+  return -floorDiv(-a, b);
+}
+
+// The cell contents in units at size 4, relative to the start: the ink of every sound glyph,
+// the start itself and the advance. A faulty glyph (an absolute move, a scale) would make
+// every cell as large as its own mistake, so it is left out.
+std::array<int, 4> cellExtent(const FontReport& report) {
+  std::array<int, 4> extent{0, 0, 0, 0};
+  bool any = false;
+  for (int pass = 0; pass < 2 && !any; ++pass) {
+    for (const GlyphReport& g : report.glyphs) {
+      if (g.code > 255 || !g.bbox || (pass == 0 && g.faulty())) continue;
+      const auto& b = *g.bbox;
+      int advance = g.advance ? (*g.advance)[0] : 0;
+      extent = {std::min({extent[0], b[0], 0}), std::min({extent[1], b[1], 0}),
+                std::max({extent[2], b[2], advance - 1}), std::max({extent[3], b[3], 0})};
+      any = true;
+    }
+  }
+  if (!any) extent = {0, 0, 5, 7};
+  return extent;
+}
+
+struct Geometry {
+  int width, height, titleHeight;
+};
+
+Geometry geometryOf(int mode) {
+  return mode == 13 ? Geometry{320, 200, 8} : Geometry{640, 480, 16};
+}
+
+// The layout at one size with one label style, or nothing when it does not fit.
+std::optional<SheetLayout> tryLayout(const std::array<int, 4>& extent, const Geometry& geo,
+                                     int size, bool cellLabels) {
+  int x0 = floorDiv(extent[0] * size, 4), y0 = floorDiv(extent[1] * size, 4);
+  int x1 = ceilDiv((extent[2] + 1) * size, 4), y1 = ceilDiv((extent[3] + 1) * size, 4);
+  int cellW = x1 - x0, cellH = y1 - y0;
+  SheetLayout layout;
+  layout.size = size;
+  layout.cellLabels = cellLabels;
+  layout.top = geo.titleHeight + 4;
+  layout.left = kMargin;
+  if (cellLabels) {
+    layout.pitchX = std::max(cellW, kLabelWidth) + kGap;
+    layout.pitchY = kLabelBand + cellH + kGap;
+    layout.originY = kLabelBand - y0;
+  } else {
+    layout.pitchX = std::max(cellW + kGap, 2 * kDigitPitch + 1);
+    layout.pitchY = std::max(cellH + kGap, kDigitHeight + 2);
+    layout.left += kRowLabelBand;
+    layout.top += kLabelBand;
+    layout.originY = -y0;
+  }
+  layout.originX = -x0;
+  if (layout.left + 32 * layout.pitchX > geo.width - kMargin) return {};
+  if (layout.top + 8 * layout.pitchY > geo.height - kMargin) return {};
+  return layout;
+}
+
+std::optional<SheetLayout> layoutAt(const std::array<int, 4>& extent, const Geometry& geo,
+                                    int size) {
+  if (auto layout = tryLayout(extent, geo, size, true)) return layout;
+  return tryLayout(extent, geo, size, false);
+}
+
+}  // namespace
+
+SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options) {
+  const Geometry geo = geometryOf(options.mode);
+  const std::array<int, 4> extent = cellExtent(report);
+  const std::string screen = std::to_string(geo.width) + "x" + std::to_string(geo.height);
+
+  // Candidates from the largest down: multiples of 4 first (whole pixels per unit), then
+  // the sizes below 4.
+  int largest = options.size ? *options.size : 64;
+  if (options.size) {
+    if (auto layout = layoutAt(extent, geo, largest)) return *layout;
+  }
+  for (int size = largest / 4 * 4; size >= 4; size -= 4) {
+    if (size == largest && options.size) continue;
+    if (auto layout = layoutAt(extent, geo, size)) {
+      if (options.size)
+        layout->note = "size " + std::to_string(*options.size) + " does not fit " + screen +
+                       "; drawn at size " + std::to_string(size);
+      return *layout;
+    }
+  }
+  for (int size = std::min(3, largest); size >= 1; --size) {
+    if (size == largest && options.size) continue;
+    if (auto layout = layoutAt(extent, geo, size)) {
+      layout->note = "the glyphs fit " + screen + " only at size " + std::to_string(size);
+      return *layout;
+    }
+  }
+  // Even size 1 is too large: squeeze the pitch, and the cells overlap.
+  SheetLayout layout;
+  layout.size = 1;
+  layout.cellLabels = false;
+  layout.fits = false;
+  layout.left = kMargin + kRowLabelBand;
+  layout.top = geo.titleHeight + 4 + kLabelBand;
+  layout.pitchX = (geo.width - kMargin - layout.left) / 32;
+  layout.pitchY = (geo.height - kMargin - layout.top) / 8;
+  layout.originX = -floorDiv(extent[0], 4);
+  layout.originY = -floorDiv(extent[1], 4);
+  layout.note = "the glyphs are too large for " + screen + " even at size 1; cells overlap";
+  return layout;
+}
+
+void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
+               const SheetLayout& layout, int mode) {
+  constexpr int kGlyphColour = 15, kMarkerColour = 8, kLabelColour = 7, kFaultColour = 12;
+  machine.screen(mode);
+  machine.cls();
+
+  std::string title = report.file;
+  if (auto slash = title.find_last_of('/'); slash != std::string::npos)
+    title = title.substr(slash + 1);
+  title += "  size " + std::to_string(layout.size);
+  if (mode == 12) title += "  mode 12   grey: advance   red: error or rule break";
+  const size_t columns = mode == 13 ? 40 : 80;
+  if (title.size() > columns) title.resize(columns);
+  machine.locate(1, 1);
+  machine.print(title, false);
+
+  if (!layout.cellLabels) {
+    for (int column = 0; column < 32; ++column)
+      drawNumber(machine, layout.left + column * layout.pitchX, layout.top - kLabelBand, column,
+                 kLabelColour);
+    for (int row = 0; row < 8; ++row)
+      drawNumber(machine, kMargin,
+                 layout.top + row * layout.pitchY +
+                     std::clamp(layout.originY - kDigitHeight, 0, layout.pitchY - kDigitHeight),
+                 row * 32, kLabelColour);
+  }
+
+  GlyphPen pen(machine);
+  for (int code = 0; code < 256; ++code) {
+    const int cellX = layout.left + (code % 32) * layout.pitchX;
+    const int cellY = layout.top + (code / 32) * layout.pitchY;
+    const int x = cellX + layout.originX, y = cellY + layout.originY;
+    const GlyphReport* glyph =
+        static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
+    const bool faulty = glyph && glyph->faulty();
+
+    int advance = glyph && glyph->advance ? (*glyph->advance)[0] * layout.size / 4 : 0;
+    if (glyph) {
+      int colour = faulty ? kFaultColour : kMarkerColour;
+      if (advance > 1)
+        machine.line(x, y, x + advance - 1, y, colour);
+      else
+        machine.pset(x, y, colour);
+    }
+    if (layout.cellLabels)
+      drawNumber(machine, cellX, cellY, code,
+                 faulty  ? kFaultColour
+                 : glyph ? kLabelColour
+                         : kMarkerColour);
+    if (glyph && !glyph->empty) {
+      try {
+        pen.draw(x, y, font.lines[static_cast<size_t>(code)], layout.size, kGlyphColour, 0);
+      } catch (const BasicError&) {
+        // The glyph's fault is in the report; what it drew before the error stays.
+      }
+    }
+  }
+}
+
+}  // namespace vecfont::tools
