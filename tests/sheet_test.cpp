@@ -1,0 +1,199 @@
+// `vecfont sheet`: the grid layout for a font's measured cells, what lands in a cell, and the
+// picture the command writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tools/glyphcheck.h"
+
+namespace vecfont::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path fixture(const std::string& name) {
+  return fs::path(VECFONT_SOURCE_DIR) / "tests/fixtures/check" / name;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = fs::temp_directory_path() / "vecfont-sheet-XXXXXX";
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A report of 256 sound glyphs that all measure `bbox` and advance `advance`.
+FontReport uniformReport(std::array<int, 4> bbox, int advance) {
+  FontReport report;
+  for (int code = 0; code < 256; ++code) {
+    GlyphReport g;
+    g.code = code;
+    g.empty = false;
+    g.advance = std::array<int, 2>{advance, 0};
+    g.bbox = bbox;
+    report.glyphs.push_back(g);
+  }
+  return report;
+}
+
+void expectInside(const SheetLayout& layout, int width, int height) {
+  EXPECT_TRUE(layout.fits);
+  EXPECT_GE(layout.left, 0);
+  EXPECT_LE(layout.left + 32 * layout.pitchX, width);
+  EXPECT_LE(layout.top + 8 * layout.pitchY, height);
+}
+
+TEST(SheetLayout, PicksTheLargestMultipleOfFourThatFits) {
+  // Glyphs like the standard font's: 5 units wide, 9 high, advance 6.
+  FontReport ascii = uniformReport({0, 0, 4, 8}, 6);
+  SheetLayout large = sheetLayout(ascii, {12, std::nullopt});
+  EXPECT_EQ(large.size, 8);
+  EXPECT_TRUE(large.cellLabels);
+  EXPECT_GE(large.pitchX, 12 + 1);  // the advance at size 8 and a gap
+  EXPECT_EQ(large.note, "");
+  expectInside(large, 640, 480);
+
+  // 320 pixels leave no room for a three-digit label per cell: columns and rows are labelled.
+  SheetLayout small = sheetLayout(ascii, {13, std::nullopt});
+  EXPECT_EQ(small.size, 4);
+  EXPECT_FALSE(small.cellLabels);
+  expectInside(small, 320, 200);
+
+  // Glyphs that reach above and left of their start get room there.
+  SheetLayout above = sheetLayout(uniformReport({-2, -9, 4, 0}, 6), {12, 4});
+  EXPECT_GE(above.originX, 2);
+  EXPECT_GE(above.originY, 9);
+  expectInside(above, 640, 480);
+}
+
+TEST(SheetLayout, LowersASizeThatDoesNotFitAndSaysSo) {
+  FontReport ascii = uniformReport({0, 0, 4, 8}, 6);
+  EXPECT_EQ(sheetLayout(ascii, {12, 8}).size, 8);
+  EXPECT_EQ(sheetLayout(ascii, {12, 6}).size, 6);  // any size that fits is kept
+
+  SheetLayout lowered = sheetLayout(ascii, {12, 16});
+  EXPECT_EQ(lowered.size, 8);
+  EXPECT_NE(lowered.note.find("size 16"), std::string::npos) << lowered.note;
+  expectInside(lowered, 640, 480);
+
+  SheetLayout huge = sheetLayout(uniformReport({0, 0, 400, 400}, 401), {12, 4});
+  EXPECT_FALSE(huge.fits);
+  EXPECT_EQ(huge.size, 1);
+  EXPECT_NE(huge.note, "");
+  EXPECT_LE(huge.left + 32 * huge.pitchX, 640);
+}
+
+TEST(SheetLayout, FaultyGlyphsDoNotSizeTheCells) {
+  FontReport report = uniformReport({0, 0, 4, 8}, 6);
+  report.glyphs[77].bbox = std::array<int, 4>{-300, -200, 300, 200};  // an absolute move
+  report.glyphs[77].breaks = {"M"};
+  EXPECT_EQ(sheetLayout(report, {12, std::nullopt}).size, 8);
+}
+
+TEST(DrawSheet, EachCellShowsMarkerGlyphAndLabel) {
+  FontFile font;
+  font.name = "cells.VEC";
+  font.lines.resize(67);
+  font.lines[65] = "R4D7L4U7BR6";  // a box, advance 6
+  font.lines[66] = "R4Q";          // an error after its first stroke
+  FontReport report = checkFont(font);
+  SheetLayout layout = sheetLayout(report, {12, 8});
+  ASSERT_EQ(layout.size, 8);
+  ASSERT_TRUE(layout.cellLabels);
+
+  Machine machine;
+  drawSheet(machine, font, report, layout, 12);
+  const Screen& screen = machine.screenBuffer();
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(screen.height, 480);
+  auto cell = [&](int code) {
+    return std::array<int, 2>{layout.left + code % 32 * layout.pitchX,
+                              layout.top + code / 32 * layout.pitchY};
+  };
+  auto [cx, cy] = cell(65);
+  int x = cx + layout.originX, y = cy + layout.originY;
+  EXPECT_EQ(screen.at(x + 4, y), 15);       // the box's top edge, doubled
+  EXPECT_EQ(screen.at(x + 8, y + 14), 15);  // its bottom right corner
+  EXPECT_EQ(screen.at(x + 4, y + 7), 0);    // inside the box
+  EXPECT_EQ(screen.at(x + 11, y), 8);       // the advance marker beyond the box
+  EXPECT_EQ(screen.at(x + 12, y), 0);       // and no further
+  EXPECT_EQ(screen.at(cx, cy), 7);          // top left of the label's "6"
+
+  auto [ex, ey] = cell(66);
+  EXPECT_EQ(screen.at(ex, ey), 12);                                        // a faulty glyph's label
+  EXPECT_EQ(screen.at(ex + layout.originX + 4, ey + layout.originY), 15);  // drawn up to the error
+
+  auto [zx, zy] = cell(0);
+  EXPECT_EQ(screen.at(zx + layout.originX, zy + layout.originY), 8);  // an empty code: a dot
+  auto [nx, ny] = cell(200);                                          // beyond the file
+  EXPECT_EQ(screen.at(nx + layout.originX, ny + layout.originY), 0);
+}
+
+struct PngSize {
+  int width = 0, height = 0;
+};
+
+PngSize pngSize(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || std::string(reinterpret_cast<char*>(header) + 1, 3) != "PNG") return {};
+  auto be32 = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+int runTool(const std::string& arguments) {
+  std::string command =
+      std::string(VECFONT_BINARY_DIR) + "/bin/vecfont " + arguments + " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+TEST(SheetCommand, WritesThePictureOfTheMode) {
+  TempDir dir;
+  fs::path png12 = dir.path() / "clean.png", png13 = dir.path() / "small.png";
+  EXPECT_EQ(runTool("sheet " + quoted(fixture("clean.VEC")) + " --png " + quoted(png12)), 0);
+  PngSize size12 = pngSize(png12);
+  EXPECT_EQ(size12.width, 640);
+  EXPECT_EQ(size12.height, 480);
+
+  EXPECT_EQ(runTool("sheet " + quoted(fixture("clean.VEC")) + " --mode 13 --size 4 --png " +
+                    quoted(png13)),
+            0);
+  PngSize size13 = pngSize(png13);
+  EXPECT_EQ(size13.width, 320);
+  EXPECT_EQ(size13.height, 200);
+
+  // Faulty glyphs: the picture is still written, the exit code says so.
+  fs::path mixed = dir.path() / "mixed.png";
+  EXPECT_EQ(runTool("sheet " + quoted(fixture("mixed.VEC")) + " --png " + quoted(mixed)), 1);
+  EXPECT_EQ(pngSize(mixed).width, 640);
+
+  fs::path none = dir.path() / "none.png";
+  EXPECT_EQ(runTool("sheet " + quoted(dir.path() / "GONE.VEC") + " --png " + quoted(none)), 2);
+  EXPECT_FALSE(fs::exists(none));
+  EXPECT_NE(runTool("sheet " + quoted(fixture("clean.VEC")) + " --mode 0 --png " + quoted(none)),
+            0);
+}
+
+}  // namespace
+}  // namespace vecfont::tools
