@@ -2,15 +2,50 @@
 #include "services/arith.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "services/errors.h"
 
 namespace vecfont {
 
-int16_t toInteger(double value) { return static_cast<int16_t>(std::nearbyint(value)); }
-float basicInt(float x) { return std::floor(x); }
-float basicSin(float x) { return std::sin(x); }
-float basicCos(float x) { return std::cos(x); }
-int16_t add16(int32_t a, int32_t b) { return static_cast<int16_t>(a + b); }
-void Random::randomize(double) {}
-float Random::rnd() { return 0; }
+// Rounds explicitly rather than through the floating-point rounding mode, which a host
+// program may have changed.
+int16_t toInteger(double value) {
+  if (std::isnan(value)) raiseError(kOverflow);
+  double whole = std::floor(value);
+  const double rest = value - whole;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
+  if (whole < -32768.0 || whole > 32767.0) raiseError(kOverflow);
+  return static_cast<int16_t>(whole);
+}
+
+float basicInt(float x) {
+  return std::floor(x);
+}
+float basicSin(float x) {
+  return std::sin(x);
+}
+float basicCos(float x) {
+  return std::cos(x);
+}
+
+int16_t add16(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum < -32768 || sum > 32767) raiseError(kOverflow);
+  return static_cast<int16_t>(sum);
+}
+
+void Random::randomize(double seed) {
+  uint64_t bits;
+  std::memcpy(&bits, &seed, sizeof bits);
+  const auto mixed = static_cast<uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+  state_ = (state_ & 0xFF) | (mixed << 8);
+}
+
+float Random::rnd() {
+  // Unsigned products wrap modulo 2^32, which keeps the low 24 bits exact.
+  state_ = (state_ * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
+  return static_cast<float>(state_) / 16777216.0f;
+}
 
 }  // namespace vecfont

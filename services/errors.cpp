@@ -2,7 +2,6 @@
 #include "services/errors.h"
 
 #include <array>
-#include <utility>
 
 namespace vecfont {
 
@@ -18,12 +17,14 @@ constexpr std::array kErrorTexts{
     ErrorText{kOverflow, "Overflow"},
     ErrorText{kSubscriptOutOfRange, "Subscript out of range"},
     ErrorText{kTypeMismatch, "Type mismatch"},
+    ErrorText{kOutOfStringSpace, "Out of string space"},
     ErrorText{kBadFileNumber, "Bad file name or number"},
     ErrorText{kFileNotFound, "File not found"},
     ErrorText{kBadFileMode, "Bad file mode"},
     ErrorText{kFileAlreadyOpen, "File already open"},
     ErrorText{kDeviceIoError, "Device I/O error"},
     ErrorText{kInputPastEndOfFile, "Input past end of file"},
+    ErrorText{kBadFileName, "Bad file name"},
     ErrorText{kTooManyFiles, "Too many files"},
     ErrorText{kPermissionDenied, "Permission denied"},
     ErrorText{kPathFileAccessError, "Path/File access error"},
@@ -41,6 +42,8 @@ const char* errorMessage(int number) {
 BasicError::BasicError(int number, std::string_view where)
     : std::runtime_error(errorMessage(number)), number_(number), where_(where) {}
 
-void raiseError(int number, std::string_view where) { throw BasicError(number, where); }
+void raiseError(int number, std::string_view where) {
+  throw BasicError(number, where);
+}
 
 }  // namespace vecfont

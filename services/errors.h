@@ -14,12 +14,14 @@ enum ErrorNumber : int {
   kOverflow = 6,
   kSubscriptOutOfRange = 9,
   kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kBadFileNumber = 52,
   kFileNotFound = 53,
   kBadFileMode = 54,
   kFileAlreadyOpen = 55,
   kDeviceIoError = 57,
   kInputPastEndOfFile = 62,
-  kBadFileNumber = 52,
+  kBadFileName = 64,
   kTooManyFiles = 67,
   kPermissionDenied = 70,
   kPathFileAccessError = 75,
@@ -27,11 +29,12 @@ enum ErrorNumber : int {
 };
 
 // The BASIC message of an error number ("Illegal function call" for 5); "Unprintable error"
-// for a number this run time does not know.
+// for a number this run time does not know. Messages are ASCII.
 const char* errorMessage(int number);
 
 // A run-time error: the BASIC error number, its message, and the statement that raised it
-// ("DRAW", "OPEN", ...; may be empty). An armed trap is a try/catch of this type.
+// ("DRAW", "OPEN", ...; may be empty). An armed trap is a try/catch of this type. what() is
+// the message.
 class BasicError : public std::runtime_error {
  public:
   explicit BasicError(int number, std::string_view where = {});

@@ -1,14 +1,187 @@
-// File channels: OPEN, LOF, EOF, LINE INPUT, CLOSE, KILL.
+// File channels: OPEN, LOF, EOF, LINE INPUT, CLOSE, KILL, and the one table that turns the
+// system's reasons for a failure into BASIC error numbers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+
 #include "services/machine.h"
 
 namespace vecfont {
 
-int fileErrorFor(std::error_code, bool) { return kDeviceIoError; }
-void Machine::open(std::string_view, OpenMode, int) {}
-int32_t Machine::lof(int) { return 0; }
-bool Machine::eof(int) { return true; }
-std::string Machine::lineInput(int) { return {}; }
-void Machine::close() {}
-void Machine::kill(std::string_view) {}
+namespace {
+
+constexpr std::array kFileErrors{
+    FileErrorMapping{std::errc::no_such_file_or_directory, kFileNotFound},
+    FileErrorMapping{std::errc::not_a_directory, kPathNotFound},
+    FileErrorMapping{std::errc::too_many_symbolic_link_levels, kPathNotFound},
+    FileErrorMapping{std::errc::filename_too_long, kPathNotFound},
+    FileErrorMapping{std::errc::permission_denied, kPermissionDenied},
+    FileErrorMapping{std::errc::operation_not_permitted, kPermissionDenied},
+    FileErrorMapping{std::errc::read_only_file_system, kPermissionDenied},
+    FileErrorMapping{std::errc::too_many_files_open, kTooManyFiles},
+    FileErrorMapping{std::errc::too_many_files_open_in_system, kTooManyFiles},
+    FileErrorMapping{std::errc::is_a_directory, kPathFileAccessError},
+    FileErrorMapping{std::errc::text_file_busy, kPathFileAccessError},
+    FileErrorMapping{std::errc::device_or_resource_busy, kPathFileAccessError},
+    FileErrorMapping{std::errc::no_such_device, kPathFileAccessError},
+    FileErrorMapping{std::errc::no_such_device_or_address, kPathFileAccessError},
+    FileErrorMapping{std::errc::io_error, kDeviceIoError},
+};
+
+// The byte that ends what a file holds for LINE INPUT and EOF: it and all behind it are never
+// read.
+constexpr int kEndOfFileByte = 26;
+
+[[noreturn]] void raiseFileError(int errorNumber, const std::filesystem::path& path,
+                                 const char* where) {
+  bool missingIsPath = false;
+  if (errorNumber == ENOENT && path.has_parent_path()) {
+    std::error_code ignored;
+    missingIsPath = !std::filesystem::is_directory(path.parent_path(), ignored);
+  }
+  raiseError(fileErrorFor(std::error_code(errorNumber, std::generic_category()), missingIsPath),
+             where);
+}
+
+// A file name taken unchanged against the machine's folder; an absolute name stays as it is.
+// An empty name, or one with a NUL byte (which the system would cut short), is error 64.
+std::filesystem::path filePath(const std::filesystem::path& directory, std::string_view name,
+                               const char* where) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) raiseError(kBadFileName, where);
+  return directory / std::filesystem::path(std::string(name));
+}
+
+FileChannel& channelAt(std::array<FileChannel, 16>& channels, int number, const char* where) {
+  if (number < 1 || number >= static_cast<int>(channels.size())) raiseError(kBadFileNumber, where);
+  return channels[static_cast<size_t>(number)];
+}
+
+FileChannel& openChannel(std::array<FileChannel, 16>& channels, int number, const char* where) {
+  FileChannel& channel = channelAt(channels, number, where);
+  if (!channel.file) raiseError(kBadFileNumber, where);
+  return channel;
+}
+
+// The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
+// the end. The byte stays unread.
+int peekByte(std::FILE* file, const char* where) {
+  int c;
+  do c = std::getc(file);
+  while (c == 0);
+  if (c == EOF) {
+    if (std::ferror(file)) raiseError(kDeviceIoError, where);
+    return EOF;
+  }
+  std::ungetc(c, file);
+  return c;
+}
+
+}  // namespace
+
+std::span<const FileErrorMapping> fileErrorTable() {
+  return kFileErrors;
+}
+
+int fileErrorFor(std::error_code error, bool missingIsPath) {
+  if (error == std::errc::no_such_file_or_directory && missingIsPath) return kPathNotFound;
+  for (const FileErrorMapping& mapping : kFileErrors)
+    if (error == mapping.reason) return mapping.number;
+  return kDeviceIoError;
+}
+
+// Opens without blocking (a FIFO would wait for a writer) and refuses everything that is not
+// a regular file with error 75: devices and pipes have no length, and LOADFONT would delete
+// what it finds empty.
+void Machine::open(std::string_view name, OpenMode mode, int channel) {
+  FileChannel& slot = channelAt(channels_, channel, "OPEN");
+  if (slot.file) raiseError(kFileAlreadyOpen, "OPEN");
+  const std::filesystem::path path = filePath(config_.directory, name, "OPEN");
+  const int access = mode == OpenMode::Input ? O_RDONLY : O_RDWR | O_CREAT;
+  const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) raiseFileError(errno, path, "OPEN");
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    raiseError(kPathFileAccessError, "OPEN");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, mode == OpenMode::Input ? "rb" : "r+b");
+  if (!file) {
+    const int reason = errno;
+    ::close(fd);
+    raiseFileError(reason, path, "OPEN");
+  }
+  slot.file = file;
+  slot.mode = mode;
+  slot.name = std::string(name);
+}
+
+int32_t Machine::lof(int channel) {
+  FileChannel& slot = openChannel(channels_, channel, "LOF");
+  struct stat status {};
+  if (::fstat(::fileno(slot.file), &status) != 0) raiseError(kDeviceIoError, "LOF");
+  if (status.st_size > INT32_MAX) raiseError(kOverflow, "LOF");
+  return static_cast<int32_t>(status.st_size);
+}
+
+bool Machine::eof(int channel) {
+  FileChannel& slot = openChannel(channels_, channel, "EOF");
+  const int next = peekByte(slot.file, "EOF");
+  return next == EOF || next == kEndOfFileByte;
+}
+
+// The line ends at a CR (and a LF right after it is taken with it), at the end of the file or
+// before byte 26. A LF that follows no CR stays in the line, and so does a CR right after such
+// a LF. NUL bytes are as if absent.
+std::string Machine::lineInput(int channel) {
+  static constexpr const char* kWhere = "LINE INPUT";
+  FileChannel& slot = openChannel(channels_, channel, kWhere);
+  if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
+  std::FILE* file = slot.file;
+  int next = peekByte(file, kWhere);
+  if (next == EOF || next == kEndOfFileByte) raiseError(kInputPastEndOfFile, kWhere);
+  std::string line;
+  bool afterLineFeed = false;
+  while ((next = peekByte(file, kWhere)) != EOF && next != kEndOfFileByte) {
+    if (next == '\r' && !afterLineFeed) {
+      std::getc(file);
+      if (peekByte(file, kWhere) == '\n') std::getc(file);
+      break;
+    }
+    if (line.size() == kMaxLineLength) raiseError(kOutOfStringSpace, kWhere);
+    line.push_back(static_cast<char>(std::getc(file)));
+    afterLineFeed = next == '\n';
+  }
+  return line;
+}
+
+void Machine::close() {
+  for (FileChannel& slot : channels_) {
+    if (slot.file) std::fclose(slot.file);
+    slot = FileChannel{};
+  }
+}
+
+// Deletes one regular file (or symbolic link); a name is never a pattern. A folder or device:
+// error 75; a file open on a channel: error 55.
+void Machine::kill(std::string_view name) {
+  const std::filesystem::path path = filePath(config_.directory, name, "KILL");
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) raiseFileError(errno, path, "KILL");
+  if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+    raiseError(kPathFileAccessError, "KILL");
+  for (const FileChannel& slot : channels_) {
+    struct stat open {};
+    if (slot.file && ::fstat(::fileno(slot.file), &open) == 0 && open.st_dev == status.st_dev &&
+        open.st_ino == status.st_ino)
+      raiseError(kFileAlreadyOpen, "KILL");
+  }
+  if (::unlink(path.c_str()) != 0) raiseFileError(errno, path, "KILL");
+}
 
 }  // namespace vecfont

@@ -1,8 +1,10 @@
-// File channels of the emulated machine.
+// File channels of the emulated machine, and how failures of the operating system's file
+// services become BASIC error numbers.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -11,15 +13,30 @@ namespace vecfont {
 enum class OpenMode { Input, Random };
 
 // One open channel. The Machine owns them; library users go through the Machine's statements.
+// Reads go through the stdio buffer of `file`.
 struct FileChannel {
   std::FILE* file = nullptr;
   OpenMode mode = OpenMode::Input;
-  std::string name;
+  std::string name;  // as the program gave it
 };
 
-// The BASIC error number for a failure of the operating system's file services (ENOENT on the
-// file itself 53, a missing folder 76, EACCES 70, EMFILE 67, EISDIR 75, any other 57 ...).
-// `missingIsPath` tells ENOENT of a missing folder from ENOENT of a missing file.
+// The longest line LINE INPUT delivers, in bytes: a string's limit. A longer line is error 14
+// "Out of string space", raised when its 32768th byte is due; that byte stays unread.
+constexpr size_t kMaxLineLength = 32767;
+
+// One entry of the table that maps the system's reasons to BASIC error numbers.
+struct FileErrorMapping {
+  std::errc reason;
+  int number;
+};
+
+// The table behind fileErrorFor, for inspection.
+std::span<const FileErrorMapping> fileErrorTable();
+
+// The BASIC error number for a failure of the operating system's file services: a missing file
+// 53 (a missing folder 76; `missingIsPath` tells ENOENT of a folder on the way from ENOENT of
+// the file itself), a path through something that is no folder 76, no access 70, too many open
+// files 67, a folder or other non-file where a file is expected 75, everything else 57.
 int fileErrorFor(std::error_code error, bool missingIsPath = false);
 
 }  // namespace vecfont
