@@ -4,6 +4,7 @@
 //   vecfont render --png hello.png outtext "Größe" 100 100 8 14 0
 //   args 100 100 8 14 0
 //   pen 196 100
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
@@ -26,7 +27,15 @@ namespace {
 class ToolConsole : public Backend {
  public:
   uint8_t readKey(const Machine&) override { return ' '; }
-  void printed(std::string_view bytes) override { std::cerr << cp437ToUtf8(bytes, true); }
+  void printed(std::string_view bytes) override {
+    // Line ends stay line ends; every other byte shows as its CP437 character.
+    for (size_t start = 0; start <= bytes.size();) {
+      const size_t end = std::min(bytes.find('\n', start), bytes.size());
+      std::cerr << cp437ToUtf8(bytes.substr(start, end - start), true);
+      if (end < bytes.size()) std::cerr << '\n';
+      start = end + 1;
+    }
+  }
 };
 
 // One routine the tool can call: its numeric parameters, in order, and the call itself with
