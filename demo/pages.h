@@ -31,7 +31,7 @@ enum class Routine : uint8_t {
 struct Item {
   Routine routine;
   std::string_view text;
-  std::array<int16_t, 7> n{};
+  std::array<int16_t, 6> n{};
 };
 
 // The step that closes a page and leads to the next.

@@ -32,7 +32,7 @@ struct FullRun {
 class BoxFontRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
+    dir_ = new TempDir("box-fonts");
     writeBoxFonts(dir_->path());
     run_ = new FullRun(dir_->path());
   }

@@ -50,7 +50,9 @@ TEST(DemoScript, AllPagesAndTheAnimationEndInAClearedTextScreen) {
 TEST(DemoScript, MissingAdapterPage) {
   const std::vector<std::vector<int>> displays = {{12}, {13}, {}};
   for (const auto& modes : displays) {
-    SCOPED_TRACE("modes offered: " + std::to_string(modes.size()));
+    std::string offered = "modes offered:";
+    for (int mode : modes) offered += " " + std::to_string(mode);
+    SCOPED_TRACE(offered);
     for (char key : {' ', '\x1B'}) {
       ScriptedKeys keys(std::string(1, key), true);
       Machine m({.modes = modes, .directory = fontsDir(), .backend = &keys});
@@ -93,7 +95,7 @@ TEST(DemoScript, GlyphThatIsNoMacroStringEndsWithTheErrorReport) {
   // o-umlaut first appears on page 2 ("Schriftgr\x94\xE1e 4 ..."), after one key wait.
   TempDir dir;
   writeBoxFonts(dir.path(), 0x94);
-  CapturingKeys keys(std::string(), true);
+  CapturingKeys keys(" ", true);
   Machine m({.directory = dir.path(), .backend = &keys});
   EXPECT_EQ(run(m), 255);
   EXPECT_EQ(keys.waits(), 1u);

@@ -46,9 +46,14 @@ class CapturingKeys : public ScriptedKeys {
 // A fresh, empty folder under the system's temporary folder, removed with the object.
 class TempDir {
  public:
-  TempDir() {
+  // Named after the running test, or after `suite` outside a test (a suite's set-up).
+  explicit TempDir(std::string_view suite = "suite") {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("vecfont-demo-") + info->test_suite_name() + "-" + info->name();
+    std::string name = "vecfont-demo-";
+    if (info)
+      name.append(info->test_suite_name()).append("-").append(info->name());
+    else
+      name.append(suite);
     for (char& c : name)
       if (c == '/') c = '_';
     path_ = fs::temp_directory_path() / name;
