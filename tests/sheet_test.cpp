@@ -57,8 +57,8 @@ void expectInside(const SheetLayout& layout, int width, int height) {
 }
 
 TEST(SheetLayout, PicksTheLargestMultipleOfFourThatFits) {
-  // Glyphs like the standard font's: 5 units wide, 9 high, advance 6.
-  FontReport ascii = uniformReport({0, 0, 4, 8}, 6);
+  // Glyphs like the standard font's: up to 7 units wide, 9 high, advance 6.
+  FontReport ascii = uniformReport({0, 0, 6, 8}, 6);
   SheetLayout large = sheetLayout(ascii, {12, std::nullopt});
   EXPECT_EQ(large.size, 8);
   EXPECT_TRUE(large.cellLabels);
@@ -80,7 +80,7 @@ TEST(SheetLayout, PicksTheLargestMultipleOfFourThatFits) {
 }
 
 TEST(SheetLayout, LowersASizeThatDoesNotFitAndSaysSo) {
-  FontReport ascii = uniformReport({0, 0, 4, 8}, 6);
+  FontReport ascii = uniformReport({0, 0, 6, 8}, 6);
   EXPECT_EQ(sheetLayout(ascii, {12, 8}).size, 8);
   EXPECT_EQ(sheetLayout(ascii, {12, 6}).size, 6);  // any size that fits is kept
 
@@ -97,7 +97,7 @@ TEST(SheetLayout, LowersASizeThatDoesNotFitAndSaysSo) {
 }
 
 TEST(SheetLayout, FaultyGlyphsDoNotSizeTheCells) {
-  FontReport report = uniformReport({0, 0, 4, 8}, 6);
+  FontReport report = uniformReport({0, 0, 6, 8}, 6);
   report.glyphs[77].bbox = std::array<int, 4>{-300, -200, 300, 200};  // an absolute move
   report.glyphs[77].breaks = {"M"};
   EXPECT_EQ(sheetLayout(report, {12, std::nullopt}).size, 8);
@@ -128,8 +128,11 @@ TEST(DrawSheet, EachCellShowsMarkerGlyphAndLabel) {
   EXPECT_EQ(screen.at(x + 4, y), 15);       // the box's top edge, doubled
   EXPECT_EQ(screen.at(x + 8, y + 14), 15);  // its bottom right corner
   EXPECT_EQ(screen.at(x + 4, y + 7), 0);    // inside the box
-  EXPECT_EQ(screen.at(x + 11, y), 8);       // the advance marker beyond the box
-  EXPECT_EQ(screen.at(x + 12, y), 0);       // and no further
+  const int marker = cy + layout.markerY;
+  EXPECT_GT(marker, y + 14);  // the advance marker, under the glyphs
+  EXPECT_EQ(screen.at(x, marker), 8);
+  EXPECT_EQ(screen.at(x + 11, marker), 8);
+  EXPECT_EQ(screen.at(x + 12, marker), 0);  // and no further
   EXPECT_EQ(screen.at(cx, cy), 7);          // top left of the label's "6"
 
   auto [ex, ey] = cell(66);
@@ -137,9 +140,9 @@ TEST(DrawSheet, EachCellShowsMarkerGlyphAndLabel) {
   EXPECT_EQ(screen.at(ex + layout.originX + 4, ey + layout.originY), 15);  // drawn up to the error
 
   auto [zx, zy] = cell(0);
-  EXPECT_EQ(screen.at(zx + layout.originX, zy + layout.originY), 8);  // an empty code: a dot
+  EXPECT_EQ(screen.at(zx + layout.originX, zy + layout.markerY), 8);  // an empty code: a dot
   auto [nx, ny] = cell(200);                                          // beyond the file
-  EXPECT_EQ(screen.at(nx + layout.originX, ny + layout.originY), 0);
+  EXPECT_EQ(screen.at(nx + layout.originX, ny + layout.markerY), 0);
 }
 
 struct PngSize {

@@ -440,9 +440,6 @@ std::string reportJson(const FontReport& report) {
 
 // ---- text ----
 
-namespace {
-
-// "0-32, 127, 129-255"
 std::string codeRanges(const std::vector<int>& codes) {
   std::string out;
   for (size_t k = 0; k < codes.size();) {
@@ -455,6 +452,8 @@ std::string codeRanges(const std::vector<int>& codes) {
   }
   return out;
 }
+
+namespace {
 
 std::string describeBreak(const std::string& code, const GlyphReport& g, const FontReport& report) {
   if (code == "S") return "S (sets the scale)";

@@ -100,6 +100,8 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance = std::
 std::string reportJson(const FontReport& report);
 // The report for people: one line per non-empty glyph, then the summary.
 std::string reportText(const FontReport& report);
+// A sorted list of codes as ranges: "0-32, 127, 129-255".
+std::string codeRanges(const std::vector<int>& codes);
 // 0 when the report is ok, 1 otherwise.
 int exitCodeFor(const FontReport& report);
 
@@ -137,6 +139,7 @@ struct SheetLayout {
   int pitchX = 0, pitchY = 0;    // pixels from one cell to the next
   int left = 0, top = 0;         // pixels of the first cell's top left corner
   int originX = 0, originY = 0;  // a glyph's start within its cell
+  int markerY = 0;               // the advance marker's row within a cell, below the glyphs
   bool cellLabels = true;        // each cell labelled; else columns and rows labelled
   bool fits = true;              // false: even size 1 overflows, cells overlap
   std::string note;              // what was chosen instead of what was asked, if anything

@@ -25,7 +25,8 @@ constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
 constexpr int kDigitWidth = 3, kDigitHeight = 5, kDigitPitch = 4;
 constexpr int kLabelWidth = 3 * kDigitPitch - 1;  // three digits
 constexpr int kLabelBand = kDigitHeight + 2;      // a label and the gap below it
-constexpr int kGap = 3;                           // between neighbouring cells
+constexpr int kGap = 3, kNarrowGap = 1;           // between neighbouring cells
+constexpr int kMarkerBand = 2;                    // the advance marker under the glyphs
 constexpr int kMargin = 2;
 constexpr int kRowLabelBand = kLabelWidth + 4;  // row labels left of the grid
 
@@ -77,7 +78,7 @@ Geometry geometryOf(int mode) {
 
 // The layout at one size with one label style, or nothing when it does not fit.
 std::optional<SheetLayout> tryLayout(const std::array<int, 4>& extent, const Geometry& geo,
-                                     int size, bool cellLabels) {
+                                     int size, bool cellLabels, int gap) {
   int x0 = floorDiv(extent[0] * size, 4), y0 = floorDiv(extent[1] * size, 4);
   int x1 = ceilDiv((extent[2] + 1) * size, 4), y1 = ceilDiv((extent[3] + 1) * size, 4);
   int cellW = x1 - x0, cellH = y1 - y0;
@@ -87,26 +88,60 @@ std::optional<SheetLayout> tryLayout(const std::array<int, 4>& extent, const Geo
   layout.top = geo.titleHeight + 4;
   layout.left = kMargin;
   if (cellLabels) {
-    layout.pitchX = std::max(cellW, kLabelWidth) + kGap;
-    layout.pitchY = kLabelBand + cellH + kGap;
+    layout.pitchX = std::max(cellW, kLabelWidth) + gap;
+    layout.pitchY = kLabelBand + cellH + kMarkerBand + gap;
     layout.originY = kLabelBand - y0;
+    layout.markerY = kLabelBand + cellH + 1;
   } else {
-    layout.pitchX = std::max(cellW + kGap, 2 * kDigitPitch + 1);
-    layout.pitchY = std::max(cellH + kGap, kDigitHeight + 2);
+    layout.pitchX = std::max(cellW + gap, 2 * kDigitPitch + 1);
+    layout.pitchY = std::max(cellH + kMarkerBand + gap, kDigitHeight + 2);
+    layout.markerY = cellH + 1;
     layout.left += kRowLabelBand;
     layout.top += kLabelBand;
     layout.originY = -y0;
   }
   layout.originX = -x0;
-  if (layout.left + 32 * layout.pitchX > geo.width - kMargin) return {};
-  if (layout.top + 8 * layout.pitchY > geo.height - kMargin) return {};
+  const int spare = geo.width - kMargin - (layout.left + 32 * layout.pitchX);
+  if (spare < 0) return {};
+  const int spareY = geo.height - kMargin - (layout.top + 8 * layout.pitchY);
+  if (spareY < 0) return {};
+  layout.left += spare / 2;
+  // Room to spare keeps the rows apart, so that a marker is not read as the next row's.
+  // Four text rows stay free for the summary under the grid.
+  layout.pitchY += std::clamp((spareY - 4 * geo.titleHeight) / 8, 0, 6);
   return layout;
 }
 
+// Per label style, the roomy gap first, then the narrow one, before a smaller size is tried.
 std::optional<SheetLayout> layoutAt(const std::array<int, 4>& extent, const Geometry& geo,
                                     int size) {
-  if (auto layout = tryLayout(extent, geo, size, true)) return layout;
-  return tryLayout(extent, geo, size, false);
+  for (bool cellLabels : {true, false})
+    for (int gap : {kGap, kNarrowGap})
+      if (auto layout = tryLayout(extent, geo, size, cellLabels, gap)) return layout;
+  return {};
+}
+
+// What the sheet says under its grid, each line at most `columns` characters.
+std::vector<std::string> summaryLines(const FontReport& report, size_t columns) {
+  const FontSummary& s = report.summary;
+  auto range = [](const std::optional<std::array<int, 2>>& r) {
+    return r ? std::to_string((*r)[0]) + ".." + std::to_string((*r)[1]) : std::string("-");
+  };
+  std::vector<std::string> lines = {
+      std::to_string(s.glyphs) + " glyphs in " + std::to_string(s.lines) + " lines, advance " +
+          range(s.advance) + ", height " + range(s.height) + " (units at size 4)",
+      "empty: " + (s.empty.empty() ? std::string("none") : codeRanges(s.empty)),
+  };
+  if (report.ok()) {
+    lines.push_back("no errors, no rule breaks");
+  } else {
+    if (!s.errors.empty()) lines.push_back("errors: " + codeRanges(s.errors));
+    if (!s.breaking.empty()) lines.push_back("rule breaks: " + codeRanges(s.breaking));
+    if (report.loadError) lines.push_back("more than 257 lines: LOADFONT stops with error 9");
+  }
+  for (std::string& line : lines)
+    if (line.size() > columns) line = line.substr(0, columns - 3) + "...";
+  return lines;
 }
 
 }  // namespace
@@ -149,6 +184,7 @@ SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options) {
   layout.pitchY = (geo.height - kMargin - layout.top) / 8;
   layout.originX = -floorDiv(extent[0], 4);
   layout.originY = -floorDiv(extent[1], 4);
+  layout.markerY = std::min(layout.pitchY - 1, layout.originY + ceilDiv(extent[3] + 1, 4));
   layout.note = "the glyphs are too large for " + screen + " even at size 1; cells overlap";
   return layout;
 }
@@ -170,11 +206,15 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
   machine.print(title, false);
 
   if (!layout.cellLabels) {
-    for (int column = 0; column < 32; ++column)
+    // Two-digit labels need 7 pixels and some room: narrow columns are labelled every
+    // second or fourth one.
+    int step = 1;
+    while (step < 4 && step * layout.pitchX < 2 * kDigitPitch + 3) step *= 2;
+    for (int column = 0; column < 32; column += step)
       drawNumber(machine, layout.left + column * layout.pitchX, layout.top - kLabelBand, column,
                  kLabelColour);
     for (int row = 0; row < 8; ++row)
-      drawNumber(machine, kMargin,
+      drawNumber(machine, layout.left - kRowLabelBand,
                  layout.top + row * layout.pitchY +
                      std::clamp(layout.originY - kDigitHeight, 0, layout.pitchY - kDigitHeight),
                  row * 32, kLabelColour);
@@ -189,13 +229,15 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
         static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
     const bool faulty = glyph && glyph->faulty();
 
-    int advance = glyph && glyph->advance ? (*glyph->advance)[0] * layout.size / 4 : 0;
+    // The advance as a line under the cell, from the start to the next character's start.
+    const int markerY = cellY + layout.markerY;
+    const int advance = glyph && glyph->advance ? (*glyph->advance)[0] * layout.size / 4 : 0;
     if (glyph) {
       int colour = faulty ? kFaultColour : kMarkerColour;
       if (advance > 1)
-        machine.line(x, y, x + advance - 1, y, colour);
+        machine.line(x, markerY, x + advance - 1, markerY, colour);
       else
-        machine.pset(x, y, colour);
+        machine.pset(x, markerY, colour);
     }
     if (layout.cellLabels)
       drawNumber(machine, cellX, cellY, code,
@@ -209,6 +251,16 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
         // The glyph's fault is in the report; what it drew before the error stays.
       }
     }
+  }
+
+  // The summary in console text below the grid, where there is room.
+  const Console& console = machine.console();
+  const int gridBottom = layout.top + 8 * layout.pitchY;
+  int row = gridBottom / console.cellHeight + 2;  // 1-based, one text row of space
+  for (const std::string& line : summaryLines(report, columns)) {
+    if (row > console.rows) break;
+    machine.locate(row++, 1);
+    machine.print(line, false);
   }
 }
 
