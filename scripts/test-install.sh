@@ -47,6 +47,8 @@ for program in "$work/examples/hello" "$work/hello-pc"; do
     { echo "$program wrote no PNG"; exit 1; }
 done
 # The installed tool finds the installed standard font by itself.
+"$prefix/bin/vecfont" render --help | grep -qF "$prefix/share/vecfont/fonts/ASCII.VEC" ||
+  { echo "vecfont render does not default to the installed font"; exit 1; }
 out=$("$prefix/bin/vecfont" render outtext "Hi" 10 20 4 15 0)
 grep -q '^args 10 20 4 15 0$' <<<"$out" || { echo "vecfont render: $out"; exit 1; }
 echo "installed package works"

@@ -3,6 +3,7 @@
 // runs in a folder of its own, whose contents are checked afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -103,6 +104,18 @@ TEST(LOADFONT, MissingFileIsRefusedAndNotLeftBehind) {
   Folder f;
   f.write("base.VEC", fontText({"base 0"}));
   expectRefusal(f, "MISSING.VEC");
+}
+
+TEST(LOADFONT, TestingForAMissingFileCreatesNothing) {
+  // Creating the file to test for it would fail in a folder the program may not write to.
+  Folder f;
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, f.dir.path().c_str(), IN_CREATE), 0);
+  EXPECT_EQ(f.refusedLoad("MISSING.VEC"), 1);
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "a file was created";
+  close(watch);
 }
 
 TEST(LOADFONT, EmptyFileIsRefusedAndDeleted) {

@@ -170,6 +170,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       "RANDOMIZE N before the call (random colours of effect 4)");
   cmd->add_option("--png", request->png, "Save the screen as this PNG file");
   cmd->require_subcommand(1);
+  cmd->footer(
+      "Numbers may be negative (x or y -1: start at the pen). A TEXT that begins with '-' needs "
+      "'--' "
+      "after the routine's name. Prints 'args' (the numbers after the call) and 'pen X Y'; a "
+      "run-time "
+      "error is 'error N: MESSAGE' on standard error and exit code 1.");
 
   for (const Routine& routine : routines()) {
     auto* sub = cmd->add_subcommand(routine.name, routine.help);
