@@ -69,8 +69,12 @@ struct Toolbox {
 };
 
 // LOADFONT name: reads a .VEC file (line k = glyph of code k, at most 257 lines) into
-// GLYPHTABLE entries 0..m-1. A missing or empty file: message, one key, end of the program
-// (ProgramEnd with exit code 1). More than 257 lines: error 9. File errors as raised.
+// GLYPHTABLE entries 0..m-1; entries m..256 keep what they held. The name is taken as given,
+// relative to the machine's folder, on channel 1, which must be free. A missing or empty file:
+// a message on the console, one key, end of the program (ProgramEnd with exit code 1); the
+// file is never created to test for it, and an empty one is deleted. More than 257 lines:
+// error 9 after 257 are stored. Other file errors as the file statements raise them. No file
+// is left open, on return or on an error.
 void LOADFONT(Toolbox& tb, const std::string& fileName);
 
 // OUTTEXT text, x, y, size, colour, angle: x or y of -1 means the pen's (written back); size
