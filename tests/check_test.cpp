@@ -267,15 +267,34 @@ TEST(CheckCommand, UnreadableFontIsNamedNotPrompted) {
 }
 
 TEST(CheckCommand, ShippedFontsPass) {
-  for (const char* name : {"ASCII.VEC", "OUTLINE.VEC", "SMALL.VEC"}) {
-    fs::path font = fs::path(VECFONT_SOURCE_DIR) / "fonts" / name;
-    if (!fs::exists(font)) GTEST_SKIP() << "fonts not built yet";
-    ToolRun run = runTool("check " + quoted(font));
-    EXPECT_EQ(run.exitCode, 0) << name << "\n" << run.out << run.err;
+  // The demonstration puts up to 99 standard characters on a line of 640 pixels, and promises
+  // about 80 small ones on a line of 320.
+  struct Font {
+    const char* name;
+    const char* bound;
+  };
+  std::string missing;
+  for (Font font : {Font{"ASCII.VEC", "--max-advance 6"}, Font{"OUTLINE.VEC", ""},
+                    Font{"SMALL.VEC", "--max-advance 4"}}) {
+    fs::path path = fs::path(VECFONT_SOURCE_DIR) / "fonts" / font.name;
+    if (!fs::exists(path)) {
+      missing += std::string(" ") + font.name;
+      continue;
+    }
+    ToolRun run = runTool("check " + std::string(font.bound) + " " + quoted(path));
+    EXPECT_EQ(run.exitCode, 0) << font.name << "\n" << run.out << run.err;
   }
-  // The demonstration puts up to 99 standard characters on a line of 640 pixels.
-  fs::path ascii = fs::path(VECFONT_SOURCE_DIR) / "fonts/ASCII.VEC";
-  EXPECT_EQ(runTool("check --max-advance 6 " + quoted(ascii)).exitCode, 0);
+  if (!missing.empty()) GTEST_SKIP() << "not in the tree yet:" << missing;
+}
+
+TEST(CheckCommand, LineFeedEndsAreShownAsOneLine) {
+  // A lone LF does not end a line: the whole file is one glyph, and the report says why.
+  TempDir dir;
+  std::ofstream(dir.path() / "LF.VEC", std::ios::binary) << "R4BR2\nR5BR1\n";
+  ToolRun run = runTool("check " + quoted(dir.path() / "LF.VEC"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("1 lines"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("CR LF"), std::string::npos) << run.out;
 }
 
 }  // namespace

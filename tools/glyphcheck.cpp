@@ -290,6 +290,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
     GlyphReport g;
     g.code = static_cast<int>(code);
     g.empty = blankOnly(line);
+    g.lineFeeds = line.find('\n') != std::string::npos;
     g.breaks = forbiddenCommands(line);
     if (g.empty) {
       g.advance = std::array<int, 2>{0, 0};
@@ -507,6 +508,12 @@ std::string reportText(const FontReport& report) {
     out += "\n";
   }
   if (!s.empty.empty()) out += "empty: " + codeRanges(s.empty) + "\n";
+  for (const GlyphReport& g : report.glyphs) {
+    if (!g.lineFeeds) continue;
+    out += "code " + std::to_string(g.code) +
+           " holds line feeds: lines end in CR LF, a lone LF stays in the line\n";
+    break;
+  }
   if (s.lines < 256)
     out += "no line for codes " + std::to_string(s.lines) +
            "-255 (LOADFONT leaves the previous font's glyphs there)\n";

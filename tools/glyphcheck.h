@@ -62,6 +62,7 @@ inline constexpr std::string_view kBreakTooWide = "max-advance";
 struct GlyphReport {
   int code = 0;
   bool empty = true;                          // nothing but blanks and tabs
+  bool lineFeeds = false;                     // the line holds LF bytes (a file with LF ends)
   std::optional<RunError> error;              // the first run-time error of any run
   std::vector<std::string> breaks;            // forbiddenCommands, then "dy", "max-advance"
   std::optional<std::array<int, 2>> advance;  // end pen minus start; none after an error
