@@ -164,7 +164,11 @@ class Reader {
       if (defined_.count(*code)) fail("glyph " + std::to_string(*code) + " is defined twice");
       defined_.insert(*code);
       Glyph g;
-      g.strokes = body(t, 2);
+      if (t.size() > 2 && !t[2].quoted && t[2].text == "rows") {
+        g.strokes = rows(t);
+      } else {
+        g.strokes = body(t, 2);
+      }
       g.advance = font_.advance;
       g.defined = true;
       g.line = line_;
@@ -189,6 +193,39 @@ class Reader {
       if (!lo || !hi || *lo > *hi) fail("'" + s + "' is no code range like 33-126");
       font_.outlineCodes.emplace_back(*lo, *hi);
     }
+  }
+
+  // A bitmap: "rows Y ROW ROW ..." with one ROW of 'X' (set) and '.' (clear) per unit from
+  // y = Y down, x from 0. Each run of 'X' becomes a horizontal stroke, and the ends of runs
+  // are joined to the set units above and below them, so that at large sizes the shape is
+  // outlined and hatched rather than striped.
+  std::vector<Stroke> rows(const std::vector<Token>& t) {
+    int top = number(t, 3);
+    if (t.size() <= 4) fail("rows without a row");
+    std::set<std::pair<int, int>> set;
+    for (size_t i = 4; i < t.size(); ++i) {
+      const std::string& row = t[i].text;
+      if (t[i].quoted || row.find_first_not_of("X.") != std::string::npos)
+        fail("a row is written with 'X' and '.'");
+      for (size_t x = 0; x < row.size(); ++x)
+        if (row[x] == 'X') set.insert({static_cast<int>(x), top + static_cast<int>(i - 4)});
+    }
+    auto on = [&](int x, int y) { return set.count({x, y}) > 0; };
+    auto runEnd = [&](int x, int y) { return on(x, y) && (!on(x - 1, y) || !on(x + 1, y)); };
+    std::vector<Stroke> strokes;
+    for (auto [x, y] : set) {
+      if (!on(x - 1, y)) {  // a run of the row starts here
+        int end = x;
+        while (on(end + 1, y)) ++end;
+        strokes.push_back({{x, y}, {end, y}});
+      }
+      if (runEnd(x, y) && !runEnd(x, y - 1) && runEnd(x, y + 1)) {  // an edge going down
+        int end = y;
+        while (runEnd(x, end + 1)) ++end;
+        strokes.push_back({{x, y}, {x, end}});
+      }
+    }
+    return strokes;
   }
 
   // Strokes after the keyword: points "x,y x,y" with ";" between strokes, and items
@@ -337,6 +374,29 @@ std::string encodeGlyph(const Glyph& glyph) {
   if (!glyph.defined) return {};
   std::vector<Stroke> left;
   for (const auto& s : glyph.strokes) left.push_back(simplify(s));
+  // Strokes that meet end to end are drawn as one.
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t a = 0; a < left.size() && !joined; ++a)
+      for (size_t b = 0; b < left.size() && !joined; ++b) {
+        if (a == b || closed(left[a]) || closed(left[b]) || left[a].size() < 2 ||
+            left[b].size() < 2)
+          continue;
+        Stroke& x = left[a];
+        Stroke y = left[b];
+        if (!(x.back() == y.front())) {
+          if (x.back() == y.back()) {
+            std::reverse(y.begin(), y.end());
+          } else {
+            continue;
+          }
+        }
+        x.insert(x.end(), y.begin() + 1, y.end());
+        x = simplify(x);
+        left.erase(left.begin() + static_cast<long>(b));
+        joined = true;
+      }
+  }
   std::string out;
   Point pen{0, 0};
   auto nearest = [&](Point from, const std::vector<Stroke>& strokes) {
