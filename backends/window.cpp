@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -91,12 +93,24 @@ struct WindowBackend::State {
 
 WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<State>()) {
   state_->options = options;
+#ifdef __linux__
+  // Without a display server there is nothing to try (and the attempt prints complaints).
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    throw std::runtime_error("cannot open a window: no display (DISPLAY is not set)");
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string reason = SDL_GetError();
     SDL_Quit();
     throw std::runtime_error("cannot open a window: " + reason);
+  }
+  // Drivers that draw into memory show nothing and would wait for keys nobody can type.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    SDL_Quit();
+    throw std::runtime_error("cannot open a window: no display (video driver " +
+                             std::string(driver) + ")");
   }
   int scale = options.scale;
   if (scale <= 0) {
@@ -325,6 +339,7 @@ void WindowBackend::hold(const Machine& machine) {
   s.keys.clear();
   s.pump(machine);
   if (s.closed) return;
+  SDL_SetWindowTitle(s.window, "vecfont - ended: press a key to close");
   s.present(machine);
   while (s.keys.empty() && !s.closed) {
     SDL_Event event;

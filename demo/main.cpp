@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,13 +33,12 @@ constexpr int kExitRunTimeError = 255;
 std::optional<std::vector<int>> parseModes(const std::string& list) {
   std::vector<int> modes;
   if (list == "none") return modes;
-  std::stringstream items(list);
-  std::string item;
-  while (std::getline(items, item, ',')) {
-    if (item == "12" || item == "13")
-      modes.push_back(std::stoi(item));
-    else
-      return std::nullopt;
+  for (size_t start = 0; start <= list.size();) {
+    const size_t end = std::min(list.find(',', start), list.size());
+    const std::string item = list.substr(start, end - start);
+    if (item != "12" && item != "13") return std::nullopt;
+    modes.push_back(std::stoi(item));
+    start = end + 1;
   }
   if (modes.empty()) return std::nullopt;
   return modes;
@@ -178,7 +176,7 @@ int main(int argc, char** argv) {
         return fail(std::string(e.what()) +
                     "; --scale, --fullscreen and --speed "
                     "need a window");
-      std::fprintf(stderr, "vecfont-demo: no display (%s), running headless\n", e.what());
+      std::fprintf(stderr, "vecfont-demo: %s; running headless\n", e.what());
     }
   }
 #else

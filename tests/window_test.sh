@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The window back end on a virtual X server: keys typed with xdotool reach the program, an F12
+# screenshot of a page has the same pixels as the headless snapshot of that page (a mode 12
+# page, the mode 13 page and the text screen), and Escape ends the program with exit code 0.
+# Skips (exit 77) where Xvfb or xdotool is missing. Bounded: each part gives up after 45 s.
+#   window_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+demo=$build/bin/vecfont-demo
+pixels=$build/bin/window_pixels
+fonts=$source/fonts
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+demo_pid=
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+deadline=$((SECONDS + 45))
+failures=0
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Xvfb picks a free display itself and names it on the descriptor given.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+until [ -s "$work/display" ]; do
+  if [ $SECONDS -ge $deadline ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "SKIP: Xvfb did not start"
+    cat "$work/xvfb.log"
+    exit 77
+  fi
+  sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_AUDIODRIVER=dummy
+
+# The window's title names the key wait it is at: "vecfont - key wait N".
+window=
+await_key_wait() {
+  window=
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --name "^vecfont - key wait $1\$" 2>/dev/null | head -n1)
+    if [ -n "$window" ]; then
+      xdotool mousemove --window "$window" 20 20 windowfocus "$window" 2>/dev/null
+      return 0
+    fi
+    if ! kill -0 "$demo_pid" 2>/dev/null; then
+      fail "the program ended before key wait $1"
+      return 1
+    fi
+    sleep 0.05
+  done
+  fail "no key wait $1 within the time limit"
+  return 1
+}
+
+# F12 at the current key wait; compares the picture with a headless snapshot.
+screenshot_matches() {
+  local shot=$1 reference=$2
+  xdotool key F12
+  while [ ! -s "$shot" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  sleep 0.2  # the file is written in one go; give it time to be closed
+  if ! "$pixels" "$shot" "$reference"; then
+    fail "$(basename "$shot") differs from $(basename "$reference")"
+  fi
+}
+
+# Waits for the program to end; its exit code goes to $rc.
+await_end() {
+  rc=
+  while kill -0 "$demo_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+  if kill -0 "$demo_pid" 2>/dev/null; then
+    fail "the program did not end"
+    return
+  fi
+  wait "$demo_pid"
+  rc=$?
+  demo_pid=
+}
+
+run_window() {
+  (cd "$1" && exec "$demo" --display window --speed max "${@:2}") >"$1/out.log" 2>&1 &
+  demo_pid=$!
+}
+
+# 1. The demonstration: pages 2 (mode 12) and 6 (mode 13) against the headless run.
+mkdir -p "$work/headless" "$work/window"
+"$demo" --display headless --fonts "$fonts" --snapshots "$work/headless" >/dev/null 2>&1 ||
+  fail "the headless run failed"
+run_window "$work/window" --fonts "$fonts"
+for wait in 1 2 3 4 5 6 7; do
+  await_key_wait $wait || break
+  case $wait in
+    2) screenshot_matches "$work/window/vecfont-01.png" "$work/headless/02.png" ;;
+    6) screenshot_matches "$work/window/vecfont-02.png" "$work/headless/06.png" ;;
+  esac
+  # Letters, a key without a character and Return go on; Escape ends the program.
+  case $wait in
+    1) xdotool type a ;;
+    3) xdotool key Right ;;
+    4) xdotool key Return ;;
+    7) xdotool key Escape ;;
+    *) xdotool key space ;;
+  esac
+done
+await_end
+[ "$rc" = 0 ] || fail "exit code after Escape: $rc, expected 0"
+
+# 2. The text screen: a missing font's message, then any key ends the program with exit code 1.
+deadline=$((SECONDS + 45))
+mkdir -p "$work/textwin" "$work/textheadless" "$work/nofonts"
+"$demo" --display headless --keys x --fonts "$work/nofonts" --snapshots "$work/textheadless" \
+  >/dev/null 2>&1
+run_window "$work/textwin" --fonts "$work/nofonts"
+if await_key_wait 1; then
+  screenshot_matches "$work/textwin/vecfont-01.png" "$work/textheadless/01.png"
+  xdotool type x
+  # The window stays with the report until one more key.
+  while [ $SECONDS -lt $deadline ] &&
+    [ -z "$(xdotool search --name '^vecfont - ended' 2>/dev/null)" ]; do sleep 0.05; done
+  xdotool key space
+fi
+await_end
+[ "$rc" = 1 ] || fail "exit code after a missing font: $rc, expected 1"
+
+if [ $failures -ne 0 ]; then
+  echo "window test: $failures failure(s)"
+  for log in "$work"/*/out.log; do echo "--- $log"; cat "$log"; done
+  exit 1
+fi
+echo "window test: passed"
