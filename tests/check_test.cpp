@@ -88,6 +88,7 @@ TEST(ForbiddenCommands, FollowTheMacroLanguageTokens) {
       {"NM +3,4", {}},
       {"BM+-+1,2", {}},          // any run of signs starts a relative move
       {"U=" + ref + ";R2", {}},  // the bytes of a reference are no commands
+      {"U-=" + ref + "R2", {}},  // signs before a reference
       {"X" + ref, {}},
       {"C4S4TA0A1M0,0C5S6", {"C", "S", "TA", "A", "M"}},  // each once, in order of first use
       {"R1 2;D3;", {}},

@@ -87,14 +87,13 @@ struct MacroScanner {
     skipBlanks();
     return i < s.size();
   }
-  // A number: "=" and a three-byte variable reference, or signs then digits (blanks anywhere
-  // in between); then an optional ";".
+  // A number: signs (blanks anywhere in between), then digits or "=" and a three-byte
+  // variable reference; then an optional ";".
   void skipNumber() {
-    skipBlanks();
+    while (i < s.size() && (isSign(s[i]) || isBlank(s[i]))) ++i;
     if (i < s.size() && s[i] == '=') {
       i = std::min(s.size(), i + 4);
     } else {
-      while (i < s.size() && (isSign(s[i]) || isBlank(s[i]))) ++i;
       while (i < s.size() && (isDigit(s[i]) || isBlank(s[i]))) ++i;
     }
     skipBlanks();
@@ -160,7 +159,6 @@ std::vector<std::string> forbiddenCommands(std::string_view macro) {
       case 'P': scan.skipPair(); break;
       case 'X':  // a string reference: three bytes that are no commands of this macro
         scan.skipBlanks();
-        if (scan.i < macro.size() && macro[scan.i] == '=') ++scan.i;
         scan.i = std::min(macro.size(), scan.i + 3);
         break;
       default: break;  // B, N, ";" and stray bytes
