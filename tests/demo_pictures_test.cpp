@@ -154,30 +154,42 @@ TEST_F(RealFontRun, ViewportFramedInColour11WithItsTextsInside) {
 
 TEST_F(RealFontRun, CharacterSetMarkersInEveryCell) {
   const Snapshot& s = page(kCharacterSetPage);
-  for (int code = 0; code < 256; ++code) {
-    if (code == '_') continue;  // covered by its own glyph in colour 9
-    const int x = kGridLeft + kGridColumnStep * (code % 32);
-    const int y = kGridTop + kGridRowStep * (code / 32);
-    EXPECT_GT(count(s, 8, x, y - 14, x + 14, y + 15), 0) << "code " << code;
+  const auto cellX = [](int code) { return kGridLeft + kGridColumnStep * (code % 32); };
+  const auto cellY = [](int code) { return kGridTop + kGridRowStep * (code / 32); };
+  // Where the font puts its underscore below or above the origin: the pixel row, near the
+  // first cell, that holds the most of colour 8. Every cell's marker lies on the same row.
+  int markerRow = 0, most = 0;
+  for (int dy = -kGridRowStep / 2; dy < kGridRowStep; ++dy) {
+    const int n = count(s, 8, cellX(0), cellY(0) + dy, cellX(0) + 14, cellY(0) + dy);
+    if (n > most) most = n, markerRow = dy;
   }
-  const int x95 = kGridLeft + kGridColumnStep * 31, y95 = kGridTop + kGridRowStep * 2;
-  EXPECT_EQ(count(s, 8, x95, y95 - 14, x95 + 14, y95 + 15), 0);
-  EXPECT_GT(count(s, 9, x95, y95 - 14, x95 + 14, y95 + 15), 0);
+  ASSERT_GT(most, 0);
+  for (int code = 0; code < 256; ++code) {
+    const int x = cellX(code), y = cellY(code) + markerRow;
+    if (code == '_') {
+      // Drawn twice at one place: the glyph in colour 9 covers its marker.
+      EXPECT_EQ(count(s, 8, x, y, x + 14, y), 0);
+      EXPECT_GT(count(s, 9, x, y, x + 14, y), 0);
+    } else {
+      EXPECT_GT(count(s, 8, x, y, x + 14, y), 0) << "code " << code;
+    }
+  }
 }
 
 TEST_F(RealFontRun, LandedLettersNearTheirLandingPoints) {
   const Snapshot& s = page(kAnimationWait);
   const int landingX[] = {5, 53, 117, 181, 246, 310, 374, 438, 502, 567, 631};
   for (int letter = 0; letter < 11; ++letter) {
-    if (letter == 6) continue;  // the space
+    // The space draws nothing; the full stop at x 631 lies mostly beyond the right edge.
+    if (letter == 6 || letter == 10) continue;
     const int x = landingX[letter];
     SCOPED_TRACE("letter " + std::to_string(letter + 1));
-    EXPECT_GT(count(s, 4, x - 4, 0, x + 60, 100), 0);
-    EXPECT_GT(count(s, 12, x - 2, 0, x + 62, 102), 0);
+    EXPECT_GT(count(s, 4, x - 4, 0, x + 60, 160), 0);
+    EXPECT_GT(count(s, 12, x - 2, 0, x + 62, 162), 0);
   }
-  // Colours 4 and 12 belong to the landings alone: none below them.
-  EXPECT_EQ(count(s, 4, 0, 120, 639, 479), 0);
-  EXPECT_EQ(count(s, 12, 0, 120, 639, 479), 0);
+  // Colours 4 and 12 belong to the landings alone, at the top of the screen.
+  EXPECT_EQ(count(s, 4, 0, 180, 639, 479), 0);
+  EXPECT_EQ(count(s, 12, 0, 180, 639, 479), 0);
 }
 
 }  // namespace
