@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,64 @@ TEST(ForbiddenCommands, FollowTheMacroLanguageTokens) {
       {"P1,2", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(forbiddenCommands(c.macro), c.breaks) << c.macro;
+}
+
+// The scanner against the interpreter: for random macros that run without error, the
+// scanner finds S exactly when the scale was set, and TA or A exactly when a turn was.
+TEST(ForbiddenCommands, AgreeWithTheInterpreter) {
+  Machine machine;
+  machine.screen(12);
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  auto blanks = [&] { return std::string(next(3) == 0 ? next(3) : 0, next(2) ? ' ' : '\t'); };
+  auto number = [&](int lo, int hi) {
+    std::string n = next(4) == 0 ? "+" : "";
+    std::string digits =
+        std::to_string(lo + static_cast<int>(next(static_cast<uint32_t>(hi - lo + 1))));
+    for (char d : digits) n += blanks() + d;
+    return n + (next(4) == 0 ? ";" : "");
+  };
+  int ran = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string macro;
+    for (int k = static_cast<int>(next(6)); k >= 0; --k) {
+      static const char* const kCommands[] = {"U", "d", "L", "r", "E", "f", "G", "h",  "B",
+                                              "n", "M", "m", "A", "C", "s", "T", "ta", "P"};
+      std::string command = kCommands[next(std::size(kCommands))];
+      macro += blanks() + command + blanks();
+      char c = command[0] & ~0x20;
+      if (c == 'M') {
+        macro += (next(2) ? "+" : "") + number(0, 9) + "," + number(0, 9);
+      } else if (c == 'A') {
+        macro += number(0, 3);
+      } else if (c == 'T') {
+        macro += (command.size() == 1 ? blanks() + "A" : "") + number(0, 360);
+      } else if (c == 'C' || c == 'P') {
+        macro += number(0, 15) + (c == 'P' ? "," + number(0, 15) : "");
+      } else if (c == 'S') {
+        macro += number(1, 40);
+      } else if (c != 'B' && c != 'N' && next(3)) {
+        macro += number(0, 9);
+      }
+    }
+    machine.cls();
+    try {
+      machine.draw(macro);
+    } catch (const BasicError&) {
+      continue;
+    }
+    ++ran;
+    Breaks found = forbiddenCommands(macro);
+    auto has = [&](const char* b) {
+      return std::find(found.begin(), found.end(), b) != found.end();
+    };
+    EXPECT_EQ(has("S"), machine.graphics().scale != 0) << macro;
+    EXPECT_EQ(has("TA") || has("A"), machine.graphics().turnSet) << macro;
+  }
+  EXPECT_GT(ran, 1000);
 }
 
 TEST(ReadFontFile, TakesLinesAsLoadfontDoes) {
