@@ -13,11 +13,13 @@ struct TextCell {
   friend bool operator==(const TextCell&, const TextCell&) = default;
 };
 
-// Text cell geometry and cursor. In mode 0 `cells` is the picture (rows x columns); in the
-// graphics modes PRINT draws its characters into the framebuffer and `cells` is unused.
+// Text cell geometry and cursor. In mode 0 `cells` is the picture (rows x columns). In the
+// graphics modes PRINT draws its characters into the framebuffer, colour 15 on 0, and `cells`
+// keeps a record of them (attribute 15) that scrolls along, so tools and tests can read the
+// console text of a graphics page; what drawing does to the picture is not seen there.
 struct Console {
-  int rows = 25, columns = 80;      // 25x80 (mode 0), 30x80 (mode 12), 25x40 (mode 13)
-  int cellWidth = 8, cellHeight = 16;  // pixels of one cell in the graphics modes
+  int rows = 25, columns = 80;          // 25x80 (mode 0), 30x80 (mode 12), 25x40 (mode 13)
+  int cellWidth = 8, cellHeight = 16;   // pixels of one cell in the graphics modes
   int cursorRow = 0, cursorColumn = 0;  // 0-based
   std::vector<TextCell> cells;
 
