@@ -266,11 +266,11 @@ uint8_t WindowBackend::readKey(const Machine& machine) {
   State& s = *state_;
   s.pump(machine);
   if (s.closed) throw ProgramEnd(0);
+  s.present(machine);
   // The title tells a viewer (and a test driving the window) that the program waits.
   char title[64];
   std::snprintf(title, sizeof title, "vecfont - key wait %d", ++s.waits);
   SDL_SetWindowTitle(s.window, title);
-  s.present(machine);
   while (s.keys.empty()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window back end on a virtual X server: keys typed with xdotool reach the program, an F12
 # screenshot of a page has the same pixels as the headless snapshot of that page (a mode 12
-# page, the mode 13 page and the text screen), and Escape ends the program with exit code 0.
+# page, the mode 13 page and the text screen), the window shows a mode 12 page enlarged pixel
+# for pixel (where xwd exists), and Escape ends the program with exit code 0.
 # Skips (exit 77) where Xvfb or xdotool is missing. Bounded: each part gives up after 45 s.
 #   window_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -107,7 +108,17 @@ run_window "$work/window" --fonts "$fonts"
 for wait in 1 2 3 4 5 6 7; do
   await_key_wait $wait || break
   case $wait in
-    2) screenshot_matches "$work/window/vecfont-01.png" "$work/headless/02.png" ;;
+    2)
+      screenshot_matches "$work/window/vecfont-01.png" "$work/headless/02.png"
+      # What the window shows: the page enlarged by the window's scale, pixel for pixel.
+      if command -v xwd >/dev/null 2>&1; then
+        xwd -id "$window" -silent >"$work/window/page2.xwd"
+        "$pixels" --window "$work/window/page2.xwd" "$work/headless/02.png" ||
+          fail "the window does not show page 2 as its snapshot"
+      else
+        echo "note: xwd is not installed, the window's own picture is not compared"
+      fi
+      ;;
     6) screenshot_matches "$work/window/vecfont-02.png" "$work/headless/06.png" ;;
   esac
   # Letters, a key without a character and Return go on; Escape ends the program.
