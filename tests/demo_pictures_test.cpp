@@ -3,8 +3,8 @@
 // the colours and places of the script are checked.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "demo/demo.h"
 #include "demo/pages.h"
@@ -59,6 +59,65 @@ int count(const Snapshot& s, int colour, int x0, int y0, int x1, int y1) {
     for (int x = std::max(x0, 0); x <= std::min(x1, s.screen.width - 1); ++x)
       n += s.at(x, y) == colour;
   return n;
+}
+
+// A glyph at (x,y) and size s is the square from x to x + s, from y - 3s/2 to y - s/2.
+TEST_F(BoxFontRun, TitlePageItemsInTheirOrderAtTheirOwnConstants) {
+  const Snapshot& s = page(0);
+  EXPECT_EQ(s.at(0, 0), 12);  // the frame
+  EXPECT_EQ(s.at(639, 479), 12);
+  EXPECT_EQ(s.at(320, 0), 12);
+  // The word four times at size 20, each square's left edge 30 pixels high; the last copy,
+  // colour 14 at (49,122), lies on top.
+  EXPECT_EQ(s.at(49, 91), 10);
+  EXPECT_EQ(s.at(50, 100), 3);
+  EXPECT_EQ(s.at(51, 100), 9);
+  EXPECT_EQ(s.at(49, 100), 14);
+  // Shadowed at (160,180): colour 7, then colour 15 two pixels right and down.
+  EXPECT_EQ(s.at(160, 172), 7);
+  EXPECT_EQ(s.at(162, 176), 15);
+  // The items after it at their own constants, untouched by what the shadow wrote back.
+  EXPECT_EQ(s.at(190, 226), 7);
+  EXPECT_EQ(s.at(189, 226), 0);
+  EXPECT_EQ(s.at(140, 292), 11);  // the title line, bold: a second copy 1 pixel right
+  EXPECT_EQ(s.at(141, 292), 11);
+  EXPECT_EQ(s.at(139, 292), 0);
+}
+
+// Each text in the font its page has loaded at that moment: a standard glyph at size 4 has
+// its top edge 6 pixels above the origin, an outline glyph only its left edge, a small one
+// only its bottom edge 2 pixels above the origin.
+TEST_F(BoxFontRun, FontChangesOfPages4To6) {
+  const auto standardAt = [](const Snapshot& s, int x, int y, int size, int colour) {
+    return s.at(x + 2, y - 3 * size / 2) == colour;
+  };
+  const auto outlineAt = [](const Snapshot& s, int x, int y, int size, int colour) {
+    return s.at(x, y - size) == colour && s.at(x + 2, y - 3 * size / 2) == 0;
+  };
+  const Snapshot& fonts = page(3);
+  EXPECT_TRUE(standardAt(fonts, 170, 260, 4, 15));
+  EXPECT_TRUE(outlineAt(fonts, 90, 350, 8, 11));
+  EXPECT_TRUE(standardAt(fonts, 2, 465, 4, 15));  // the prompt, in the standard font again
+
+  const Snapshot& outline = page(4);
+  EXPECT_TRUE(standardAt(outline, 50, 10, 4, 12));
+  EXPECT_TRUE(standardAt(outline, 220, 230, 4, 2));
+  const std::pair<int, int> sizes[] = {{260, 4}, {280, 8}, {310, 12}, {347, 16}, {390, 32}};
+  for (auto [y, size] : sizes) EXPECT_TRUE(outlineAt(outline, 230, y, size, 9)) << y;
+  EXPECT_TRUE(standardAt(outline, 2, 465, 4, 15));
+
+  const Snapshot& small = page(5);
+  ASSERT_EQ(small.screen.mode, 13);
+  EXPECT_EQ(small.at(7, 3), 12);    // item 1, standard: the square's bottom edge
+  EXPECT_EQ(small.at(7, 103), 12);  // item 3, standard
+  EXPECT_EQ(small.at(92, 58), 9);   // item 5, small: the bottom edge alone
+  EXPECT_EQ(small.at(90, 56), 0);
+  EXPECT_EQ(small.at(3, 190), 15);  // the page's own prompt, small
+  EXPECT_EQ(small.at(1, 188), 0);
+  // The console text's cell at row 16, column 14 holds the first character, and the pixel
+  // row of cells 120 to 127 holds its picture in colour 15.
+  EXPECT_EQ(textRow(small.console, 15).substr(13), "Normale Ausgabe...");
+  EXPECT_GT(count(small, 15, 104, 120, 104 + 18 * 8 - 1, 127), 0);
 }
 
 TEST_F(BoxFontRun, CharacterSetCellsHoldMarkerAndGlyph) {

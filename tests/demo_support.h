@@ -72,29 +72,33 @@ class TempDir {
   fs::path path_;
 };
 
-// A made-up font: every glyph a box of 4x4 units standing 2 units above the origin, advance
-// 6; "_" a line of 6 units along the origin's row. At size 8 a glyph at (x,y) is the square
-// (x..x+8, y-12..y-4) and the marker the row y from x to x+12.
+// Made-up fonts: in ASCII.VEC every glyph is a square of 4x4 units standing 2 units above the
+// origin, advance 6, and "_" a line of 6 units along the origin's row. At size 8 a glyph at
+// (x,y) is the square (x..x+8, y-12..y-4) and the marker the row y from x to x+12.
+// OUTLINE.VEC draws only the square's left edge, SMALL.VEC only its bottom edge, so that a
+// picture tells which font drew a text.
 inline constexpr const char* kBoxGlyph = "BU2U4R4D4L4BD2BR6";
+inline constexpr const char* kLeftEdgeGlyph = "BU2U4BD6BR6";
+inline constexpr const char* kBottomEdgeGlyph = "BU2R4BL4BD2BR6";
 inline constexpr const char* kMarkerGlyph = "R6";
 
-inline void writeBoxFont(const fs::path& file, int badCode = -1) {
+inline void writeBoxFont(const fs::path& file, const char* glyph, int badCode = -1) {
   std::ofstream out(file, std::ios::binary);
   for (int code = 0; code < 256; ++code) {
     if (code == badCode)
       out << "Q";  // no command of the macro language
     else
-      out << (code == '_' ? kMarkerGlyph : kBoxGlyph);
+      out << (code == '_' ? kMarkerGlyph : glyph);
     out << "\r\n";
   }
 }
 
-// ASCII.VEC, OUTLINE.VEC and SMALL.VEC as box fonts in `dir`; ASCII.VEC with one glyph that
-// is no valid macro string when badCode is given.
+// ASCII.VEC, OUTLINE.VEC and SMALL.VEC as made-up fonts in `dir`; ASCII.VEC with one glyph
+// that is no valid macro string when badCode is given.
 inline void writeBoxFonts(const fs::path& dir, int badCode = -1) {
-  writeBoxFont(dir / "ASCII.VEC", badCode);
-  writeBoxFont(dir / "OUTLINE.VEC");
-  writeBoxFont(dir / "SMALL.VEC");
+  writeBoxFont(dir / "ASCII.VEC", kBoxGlyph, badCode);
+  writeBoxFont(dir / "OUTLINE.VEC", kLeftEdgeGlyph);
+  writeBoxFont(dir / "SMALL.VEC", kBottomEdgeGlyph);
 }
 
 // Row `row` of the text cells as CP437 bytes, trailing blanks dropped.
