@@ -100,37 +100,47 @@ int main(int argc, char** argv) {
   app.add_option("--display", display,
                  "Where the screen is: window, or headless (no window, keys from --keys). "
                  "Default: a window when a display can be opened, else headless")
-      ->check(CLI::IsMember({"window", "headless"}));
-  auto* keysOption = app.add_option(
-      "--keys", keysScript,
-      "Headless: the keys to answer the key waits with, one byte each; \\e Escape, \\r, \\n, "
-      "\\t, \\\\ and \\xHH. Without it every key wait gets a space; when they run out the "
-      "program ends with exit code 3");
+      ->check(CLI::Validator(CLI::IsMember({"window", "headless"})).description(""))
+      ->type_name("window|headless");
+  auto* keysOption =
+      app.add_option(
+             "--keys", keysScript,
+             "Headless: the keys to answer the key waits with, one byte each; \\e Escape, \\r, "
+             "\\n, "
+             "\\t, \\\\ and \\xHH. Without it every key wait gets a space; when they run out the "
+             "program ends with exit code 3")
+          ->type_name("KEYS");
   app.add_option("--snapshots", snapshotDir,
                  "Save the screen at every key wait as DIR/01.png, DIR/02.png ... (text screens "
-                 "also as DIR/NN.txt) and at the end as DIR/end.png (and end.txt)");
+                 "also as DIR/NN.txt) and at the end as DIR/end.png (and end.txt)")
+      ->type_name("DIR");
   app.add_option("--overview", overviewFile,
-                 "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)");
+                 "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)")
+      ->type_name("FILE");
   app.add_option("--modes", modesList,
-                 "Graphics modes the display offers: 12, 13, 12,13 or none (default 12,13)");
+                 "Graphics modes the display offers: 12, 13, 12,13 or none (default 12,13)")
+      ->type_name("LIST");
   app.add_option("--fonts", fontsDir,
                  "Folder of the font files ASCII.VEC, OUTLINE.VEC and SMALL.VEC. Default: the "
                  "current folder when it holds ASCII.VEC, else the fonts installed with the "
                  "program")
-      ->check(CLI::ExistingDirectory);
+      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->type_name("DIR");
   auto* scaleOption =
       app.add_option("--scale", scale,
                      "Window: multiple of 640x480 (default the largest that fits, up to 2)")
-          ->check(CLI::Range(1, 8));
+          ->check(CLI::Validator(CLI::Range(1, 8)).description(""))
+          ->type_name("N");
   auto* fullscreenOption =
       app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");
   auto* speedOption = app.add_option("--speed", speed,
                                      "Window: normal paces the drawing so it can be followed, "
                                      "max draws as fast as possible")
-                          ->check(CLI::IsMember({"normal", "max"}));
+                          ->check(CLI::Validator(CLI::IsMember({"normal", "max"})).description(""))
+                          ->type_name("normal|max");
   app.footer(
       "Window keys: Alt+Enter full screen, F12 saves the screen as vecfont-NN.png in the current "
-      "folder; closing the window ends the program.");
+      "folder; closing the window ends the program.\n");
 
   try {
     app.parse(argc, argv);

@@ -50,6 +50,9 @@ until [ -s "$work/display" ]; do
 done
 export DISPLAY=:$(head -n1 "$work/display")
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizers: the X, D-Bus and GL libraries keep memory to the end on purpose; the
+# program's own leaks are caught by the headless tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # The window's title names the key wait it is at: "vecfont - key wait N".
 window=
