@@ -116,8 +116,9 @@ class Reader {
       if (!tokens.empty()) statement(tokens);
     }
     if (font_.advance <= 0) fail("the font sets no advance");
-    if (font_.outlineOf) deriveOutline();
+    if (font_.outlineOf) traceOutlines();
     for (auto& [code, glyph] : pending_) font_.glyphs[code] = std::move(glyph);
+    font_.parts = std::move(parts_);
     return std::move(font_);
   }
 
@@ -147,7 +148,10 @@ class Reader {
       font_.width = number(t, 1);
     } else if (word == "outline") {
       if (t.size() != 2) fail("outline takes the base font's source file");
+      if (font_.outlineOf || !pending_.empty() || !parts_.empty())
+        fail("outline comes before every part and glyph, once");
       font_.outlineOf = font_.path.parent_path() / t[1].text;
+      inheritBase();
     } else if (word == "offset") {
       if (t.size() != 2 || !parsePoint(t[1].text)) fail("offset takes dx,dy");
       font_.outlineOffset = *parsePoint(t[1].text);
@@ -155,7 +159,9 @@ class Reader {
       codes(t);
     } else if (word == "part") {
       if (t.size() < 2 || t[1].quoted) fail("part takes a name");
-      if (parts_.count(t[1].text)) fail("part '" + t[1].text + "' is defined twice");
+      if (parts_.count(t[1].text) && !inheritedParts_.count(t[1].text))
+        fail("part '" + t[1].text + "' is defined twice");
+      inheritedParts_.erase(t[1].text);
       parts_[t[1].text] = body(t, 2);
     } else if (word == "glyph") {
       if (t.size() < 2) fail("glyph takes a character code");
@@ -296,23 +302,37 @@ class Reader {
       }
   }
 
-  void deriveOutline() {
+  // An outline font starts from the skeletons (strokes and parts) of its base font; its own
+  // glyph and part lines replace them. At the end every skeleton is traced.
+  void inheritBase() {
     FontSource base = readFontSource(*font_.outlineOf);
+    for (int code = 0; code < 256; ++code)
+      if (base.glyphs[code].defined) pending_[code] = base.glyphs[code];
+    for (auto& [name, strokes] : base.parts) {
+      parts_[name] = strokes;
+      inheritedParts_.insert(name);
+    }
+  }
+
+  void traceOutlines() {
     auto ranges = font_.outlineCodes;
     if (ranges.empty()) ranges.emplace_back(0, 255);
+    std::map<int, Glyph> traced;
     for (auto [lo, hi] : ranges)
       for (int code = lo; code <= hi; ++code) {
-        const Glyph& b = base.glyphs[code];
-        if (!b.defined || pending_.count(code)) continue;
-        std::vector<Stroke> shifted = b.strokes;
+        auto it = pending_.find(code);
+        if (it == pending_.end()) continue;
+        std::vector<Stroke> shifted = it->second.strokes;
         for (auto& s : shifted)
           for (auto& p : s) p = {p.x + font_.outlineOffset.x, p.y + font_.outlineOffset.y};
         Glyph g;
         g.strokes = outlineStrokes(shifted);
         g.advance = font_.advance;
         g.defined = true;
-        font_.glyphs[code] = std::move(g);
+        g.line = it->second.line;
+        traced[code] = std::move(g);
       }
+    pending_ = std::move(traced);
   }
 
   FontSource font_;
@@ -320,6 +340,7 @@ class Reader {
   std::map<std::string, std::vector<Stroke>> parts_;
   std::map<int, Glyph> pending_;
   std::set<int> defined_;
+  std::set<std::string> inheritedParts_;
 };
 
 // ---- Encoding ----

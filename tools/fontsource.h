@@ -39,8 +39,10 @@ struct FontSource {
   int height = 0;   // no point may lie below this y
   int width = 0;    // no point may lie right of this x (0: the advance)
   std::array<Glyph, 256> glyphs{};
-  // Derived outline font: every glyph is the traced boundary of the base font's glyph,
-  // drawn as a set of unit cells, shifted by `outlineOffset`.
+  std::map<std::string, std::vector<Stroke>> parts;  // named strokes for composing glyphs
+  // Outline font: its glyphs start as the base font's strokes (which it may replace) and
+  // are drawn as the traced boundary of the unit cells the strokes cover, shifted by
+  // `outlineOffset`; only the codes in `outlineCodes` are kept.
   std::optional<std::filesystem::path> outlineOf;
   Point outlineOffset{};
   std::vector<std::pair<int, int>> outlineCodes;  // ranges of codes to take from the base
