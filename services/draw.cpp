@@ -1,7 +1,6 @@
 // DRAW: the graphics macro language. A scanner over the macro's bytes and one dispatch on the
 // command letter; X nests through a fixed stack of frames, so nothing recurses or allocates.
 #include <array>
-#include <cmath>
 
 #include "services/machine.h"
 
@@ -22,9 +21,18 @@ constexpr char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+// The nearest whole number, halves to even, for |v| < 2^51: adding 1.5*2^52 leaves no bits
+// below the unit, and the addition rounds to nearest-even as every IEEE operation does.
+inline int64_t roundToEven(double v) {
+  constexpr double kShift = 6755399441055744.0;        // 1.5 * 2^52
+  return static_cast<int64_t>((v + kShift) - kShift);  // (no -ffast-math: kept as written)
+}
+
 }  // namespace
 
 struct DrawInterpreter {
+  // (A constructor, not aggregate initialisation, so that the frames stay uninitialised.)
+  DrawInterpreter(Machine& machine, GraphicsState& state) : m(machine), g(state) {}
   Machine& m;
   GraphicsState& g;
   const char* p = nullptr;    // next byte of the macro being run
@@ -33,12 +41,12 @@ struct DrawInterpreter {
     const char* p;
     const char* end;
   };
-  std::array<Frame, kMaxNesting> outer{};  // the macros that an X left, innermost last
+  std::array<Frame, kMaxNesting> outer;  // the macros that an X left, innermost last
   int depth = 0;
 
   [[noreturn]] static void fail(int number) { raiseError(number, "DRAW"); }
 
-  void skipBlanks() {
+  [[gnu::always_inline]] void skipBlanks() {
     while (p != end && isBlank(*p)) ++p;
   }
 
@@ -57,9 +65,27 @@ struct DrawInterpreter {
   // reference; blanks anywhere inside; one ";" after it skipped. Returns false, value
   // untouched, when the number is left out (a ";" in its place is skipped). Error 6 beyond
   // -32768..32767.
-  bool number(int32_t& value) {
+  [[gnu::always_inline]] bool number(int32_t& value) {
     skipBlanks();
     if (p == end) return false;
+    // The usual case, up to four digits not followed by more, without the general loop.
+    const char* q = p;
+    int32_t v = 0;
+    int digits = 0;
+    for (; q != end && digits < 4 && isDigit(*q); ++q, ++digits) v = v * 10 + (*q - '0');
+    if (digits) {
+      while (q != end && isBlank(*q)) ++q;
+      if (q == end || !isDigit(*q)) {
+        p = q != end && *q == ';' ? q + 1 : q;
+        value = v;
+        return true;
+      }
+    }
+    return generalNumber(value);
+  }
+
+  // Every form of a number, at p (not at the end).
+  bool generalNumber(int32_t& value) {
     if (*p == ';') {
       ++p;
       return false;
@@ -93,7 +119,7 @@ struct DrawInterpreter {
     return true;
   }
 
-  int32_t numberOr(int32_t fallback) {
+  [[gnu::always_inline]] int32_t numberOr(int32_t fallback) {
     int32_t v = fallback;
     number(v);
     return v;
@@ -113,7 +139,7 @@ struct DrawInterpreter {
 
   // The end of a move to the point (nx, ny) + fraction: a line unless B, the pen there
   // unless N; both flags then clear.
-  void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy) {
+  [[gnu::always_inline]] void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy) {
     if (!g.blind) m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
     if (!g.noUpdate) {
       g.penX = static_cast<int16_t>(nx);
@@ -132,17 +158,18 @@ struct DrawInterpreter {
       dx = dx * g.scale / 4;
       dy = dy * g.scale / 4;
     }
-    int64_t tx, ty;
-    if (g.turnSet) {
-      // Exact halves of 1/256 go to the even neighbour.
-      tx = (int64_t{g.penX} << 8) + g.penFracX +
-           static_cast<int64_t>(std::nearbyint(dx * g.turnXX + dy * g.turnXY));
-      ty = (int64_t{g.penY} << 8) + g.penFracY +
-           static_cast<int64_t>(std::nearbyint(dx * g.turnYX + dy * g.turnYY));
-    } else {
-      tx = ((int64_t{g.penX} + dx) << 8) + g.penFracX;
-      ty = ((int64_t{g.penY} + dy) << 8) + g.penFracY;
+    if (!g.turnSet) {
+      const int32_t nx = g.penX + dx, ny = g.penY + dy;
+      if (nx < -32768 || nx > 32767 || ny < -32768 || ny > 32767) fail(kOverflow);
+      finishMove(nx, ny, g.penFracX, g.penFracY);
+      return;
     }
+    // |dx|, |dy| <= 32767*255/4, so the turned components stay far below 2^51 and round
+    // exactly; exact halves of 1/256 go to the even neighbour.
+    const int64_t tx =
+        (int64_t{g.penX} << 8) + g.penFracX + roundToEven(dx * g.turnXX + dy * g.turnXY);
+    const int64_t ty =
+        (int64_t{g.penY} << 8) + g.penFracY + roundToEven(dx * g.turnYX + dy * g.turnYY);
     const int64_t nx = tx >> 8, ny = ty >> 8;
     if (nx < -32768 || nx > 32767 || ny < -32768 || ny > 32767) fail(kOverflow);
     finishMove(static_cast<int32_t>(nx), static_cast<int32_t>(ny), static_cast<uint8_t>(tx & 255),
@@ -252,9 +279,9 @@ struct DrawInterpreter {
 };
 
 void Machine::draw(std::string_view macro) {
-  requireGraphics("DRAW");
+  if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
-  DrawInterpreter{*this, graphics_}.run(macro);
+  DrawInterpreter(*this, graphics_).run(macro);
 }
 
 }  // namespace vecfont

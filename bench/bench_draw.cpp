@@ -1,0 +1,261 @@
+// DRAW against its floor and a peer: glyph-like macros in mode 12 at scale 4 and 24, upright
+// and turned; the floor draws the very same segments with the rasteriser alone; the peer sets
+// Hershey stroke text of the same cap height with GNU libplot into an in-memory bitmap.
+// Prints glyphs/s, ns/glyph, the ratios, and the heap allocations made inside DRAW.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "services/machine.h"
+#include "services/raster.h"
+
+#ifdef VECFONT_HAVE_LIBPLOT
+#include <plot.h>
+#endif
+
+// Every allocation of the process is counted, so that the interpreted runs can show none.
+namespace {
+unsigned long long allocations = 0;
+}
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using vecfont::Machine;
+
+// Ten glyph-like macros on a grid 8 units high: each draws its letter from the baseline and
+// ends, by a blind move, where the next one begins.
+const char* const kGlyphs[] = {
+    "U8 BR5 D8 BM-5,-4 R5 BM+2,4",                   // H
+    "BU8 R4 F1 D2 G1 L4 BR4 F1 D2 G1 L4 BR7",        // B
+    "BR5 BU7 H1 L3 G1 D6 F1 R3 E1 BD1 BR2",          // C
+    "U8 R3 F2 D4 G2 L3 BR7",                         // D
+    "BU8 R5 BM-5,0 D8 R5 BM-5,-4 R3 BM+4,4",         // E
+    "BU8 F4 E4 BM-4,4 D4 BR6",                       // Y
+    "U6 E2 F2 D6 BU4 L4 BM+6,4",                     // A
+    "U8 F3 E3 D8 BR2",                               // M
+    "BU1 F1 R3 E1 U2 H1 L3 H1 U2 E1 R3 F1 BD7 BR2",  // S
+    "BU8 R6 BM-3,0 D8 BR5",                          // T
+};
+constexpr int kGlyphCount = 10;
+constexpr int kCapUnits = 8;
+
+// One page: rows of text, the first half upright and the second turned by 30 degrees, each
+// row begun by a blind M. Returns the number of glyphs drawn.
+int drawPage(Machine& m, int scale) {
+  m.view();  // no scale, no turn
+  m.draw(scale == 4 ? "S4" : "S24");
+  const int pixelsPerUnit = scale / 4;
+  const int advance = 7 * pixelsPerUnit, line = 12 * pixelsPerUnit;
+  const int perRow = 600 / advance, rows = 440 / line;
+  char move[32];
+  int glyphs = 0;
+  for (int row = 0; row < rows; ++row) {
+    if (row == rows / 2) m.draw("TA30");
+    std::snprintf(move, sizeof move, "BM%d,%d", 10, 20 + row * line + kCapUnits * pixelsPerUnit);
+    m.draw(move);
+    for (int i = 0; i < perRow; ++i, ++glyphs) m.draw(kGlyphs[(row + i) % kGlyphCount]);
+  }
+  return glyphs;
+}
+
+std::vector<vecfont::Segment> pageSegments(int scale, int& glyphs) {
+  std::vector<vecfont::Segment> log;
+  vecfont::MachineConfig config;
+  config.segmentLog = &log;
+  Machine m(config);
+  m.screen(12);
+  glyphs = drawPage(m, scale);
+  return log;
+}
+
+std::map<std::string, double> nsPerGlyph;  // filled by the runs, read for the ratios
+
+void interpreted(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  Machine m;
+  m.screen(12);
+  int glyphs = drawPage(m, scale);  // warm: the machine's own buffers exist now
+  unsigned long long before = allocations;
+  for (auto _ : state) benchmark::DoNotOptimize(drawPage(m, scale));
+  unsigned long long made = allocations - before;
+  state.SetItemsProcessed(state.iterations() * glyphs);
+  state.counters["ns/glyph"] =
+      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs"] = static_cast<double>(made);
+}
+
+void floorReplay(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  int glyphs = 0;
+  std::vector<vecfont::Segment> segments = pageSegments(scale, glyphs);
+  Machine m;
+  m.screen(12);
+  vecfont::Screen screen = m.screenBuffer();
+  for (auto _ : state) {
+    for (const vecfont::Segment& s : segments) vecfont::drawSegment(screen, s);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * glyphs);
+  state.counters["ns/glyph"] =
+      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["segments"] = static_cast<double>(segments.size());
+}
+
+BENCHMARK(interpreted)->Name("draw/interpreted")->Arg(4)->Arg(24);
+BENCHMARK(floorReplay)->Name("draw/floor")->Arg(4)->Arg(24);
+
+#ifdef VECFONT_HAVE_LIBPLOT
+// Sets up a pnm plotter on a 640x480 bitmap, user coordinates in pixels, y up.
+plPlotter* openPlotter(FILE* out, plPlotterParams*& params) {
+  params = pl_newplparams();
+  pl_setplparam(params, "BITMAPSIZE", const_cast<char*>("640x480"));
+  plPlotter* p = pl_newpl_r("pnm", nullptr, out, stderr, params);
+  pl_openpl_r(p);
+  pl_fspace_r(p, 0, 0, 640, 480);
+  pl_fontname_r(p, "HersheySerif");
+  pl_pencolorname_r(p, "white");
+  return p;
+}
+
+// The font size whose capital H is `capPixels` high: measured once on a bitmap written to memory.
+double fontSizeForCap(int capPixels) {
+  char* buffer = nullptr;
+  size_t length = 0;
+  FILE* memory = open_memstream(&buffer, &length);
+  plPlotterParams* params = nullptr;
+  plPlotter* p = openPlotter(memory, params);
+  pl_pencolorname_r(p, "black");  // the page is white
+  const double probe = 100;
+  pl_ffontsize_r(p, probe);
+  pl_fmove_r(p, 100, 100);
+  pl_alabel_r(p, 'l', 'x', "H");
+  pl_closepl_r(p);
+  pl_deletepl_r(p);
+  pl_deleteplparams(params);
+  std::fclose(memory);
+  // A binary or ASCII PNM; find the rows that hold dark pixels by parsing the header.
+  int top = -1, bottom = -1;
+  int w = 0, h = 0, maxval = 0;
+  char magic[3] = {};
+  int consumed = 0;
+  if (std::sscanf(buffer, "%2s %d %d %d%n", magic, &w, &h, &maxval, &consumed) == 4 &&
+      magic[0] == 'P' && (magic[1] == '6' || magic[1] == '5')) {
+    const int channels = magic[1] == '6' ? 3 : 1;
+    const unsigned char* px = reinterpret_cast<unsigned char*>(buffer) + consumed + 1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (px[(static_cast<size_t>(y) * w + x) * channels] < 128) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+  }
+  std::free(buffer);
+  const double probeCap = top >= 0 ? bottom - top + 1 : probe * 22 / 33;
+  return probe * capPixels / probeCap;
+}
+
+void peer(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int capPixels = kCapUnits * scale / 4;
+  const double size = fontSizeForCap(capPixels);
+  FILE* sink = std::fopen("/dev/null", "w");
+  plPlotterParams* params = nullptr;
+  plPlotter* p = openPlotter(sink, params);
+  pl_ffontsize_r(p, size);
+  // The same rows and glyph counts as the interpreted page.
+  const int pixelsPerUnit = scale / 4;
+  const int advance = 7 * pixelsPerUnit, line = 12 * pixelsPerUnit;
+  const int perRow = 600 / advance, rows = 440 / line;
+  std::vector<std::string> texts;
+  const char letters[] = "HBCDEYAMST";
+  for (int row = 0; row < rows; ++row) {
+    std::string t;
+    for (int i = 0; i < perRow; ++i) t += letters[(row + i) % kGlyphCount];
+    texts.push_back(t);
+  }
+  for (auto _ : state) {
+    pl_ftextangle_r(p, 0);
+    for (int row = 0; row < rows; ++row) {
+      if (row == rows / 2) pl_ftextangle_r(p, 30);
+      pl_fmove_r(p, 10, 480 - (20 + row * line + capPixels));
+      pl_alabel_r(p, 'l', 'x', texts[row].c_str());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * rows * perRow);
+  state.counters["ns/glyph"] =
+      benchmark::Counter(static_cast<double>(rows * perRow) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fontsize"] = size;
+  // Writing the image is not part of the measurement; /dev/null takes it.
+  pl_closepl_r(p);
+  pl_deletepl_r(p);
+  pl_deleteplparams(params);
+  std::fclose(sink);
+}
+BENCHMARK(peer)->Name("draw/peer-libplot-hershey")->Arg(4)->Arg(24);
+#endif
+
+// Keeps each run's ns/glyph for the ratios printed at the end.
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto it = run.counters.find("ns/glyph");
+      if (it != run.counters.end()) nsPerGlyph[run.benchmark_name()] = it->second;
+      auto a = run.counters.find("allocs");
+      if (a != run.counters.end()) allocationsSeen[run.benchmark_name()] = a->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> allocationsSeen;
+};
+
+void printRatios(const Recorder& recorder) {
+  std::printf("\nratios (ns/glyph):\n");
+  for (int scale : {4, 24}) {
+    const std::string s = "/" + std::to_string(scale);
+    const double drawn = nsPerGlyph["draw/interpreted" + s], floor = nsPerGlyph["draw/floor" + s];
+    const double target = scale == 4 ? 1.5 : 1.2;
+    std::printf("  S%-2d interpreted / floor = %.2f (target <= %.1f): %.1f vs %.1f ns/glyph\n",
+                scale, drawn / floor, target, drawn, floor);
+    auto peer = nsPerGlyph.find("draw/peer-libplot-hershey" + s);
+    if (peer != nsPerGlyph.end())
+      std::printf("  S%-2d libplot / interpreted = %.1fx glyphs/s (target >= 30x)\n", scale,
+                  peer->second / drawn);
+    else
+      std::printf("  S%-2d libplot peer not built\n", scale);
+    auto allocs = recorder.allocationsSeen.find("draw/interpreted" + s);
+    if (allocs != recorder.allocationsSeen.end())
+      std::printf("  S%-2d heap allocations inside DRAW: %.0f\n", scale, allocs->second);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  printRatios(recorder);
+  return 0;
+}
