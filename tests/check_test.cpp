@@ -333,18 +333,13 @@ TEST(CheckCommand, ShippedFontsPass) {
     const char* name;
     const char* bound;
   };
-  std::string missing;
   for (Font font : {Font{"ASCII.VEC", "--max-advance 6"}, Font{"OUTLINE.VEC", ""},
                     Font{"SMALL.VEC", "--max-advance 4"}}) {
     fs::path path = fs::path(VECFONT_SOURCE_DIR) / "fonts" / font.name;
-    if (!fs::exists(path)) {
-      missing += std::string(" ") + font.name;
-      continue;
-    }
+    ASSERT_TRUE(fs::exists(path)) << path;
     ToolRun run = runTool("check " + std::string(font.bound) + " " + quoted(path));
     EXPECT_EQ(run.exitCode, 0) << font.name << "\n" << run.out << run.err;
   }
-  if (!missing.empty()) GTEST_SKIP() << "not in the tree yet:" << missing;
 }
 
 TEST(CheckCommand, LineFeedEndsAreShownAsOneLine) {
