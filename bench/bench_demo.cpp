@@ -57,6 +57,20 @@ void BM_DemoSegmentsReplayed(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoSegmentsReplayed)->Unit(benchmark::kMillisecond);
 
+// The part of a run spent reading fonts: the run's ten loads, in its order, and nothing else.
+void BM_DemoFontLoads(benchmark::State& state) {
+  static const char* const kLoads[] = {"ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "OUTLINE.VEC",
+                                       "ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "SMALL.VEC",
+                                       "ASCII.VEC", "OUTLINE.VEC"};
+  for (auto _ : state) {
+    vecfont::Machine machine({.directory = kFonts});
+    vecfont::Toolbox tb(machine);
+    for (const char* font : kLoads) vecfont::LOADFONT(tb, font);
+    benchmark::DoNotOptimize(tb.GLYPHTABLE[65].data());
+  }
+}
+BENCHMARK(BM_DemoFontLoads)->Unit(benchmark::kMillisecond);
+
 // Shows the results as usual and keeps each benchmark's time per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -82,6 +96,9 @@ int main(int argc, char** argv) {
       floor->second > 0)
     std::printf("demonstration run / segment replay floor: %.2fx (target <= 1.5x)\n",
                 run->second / floor->second);
+  const auto loads = reporter.perIteration.find("BM_DemoFontLoads");
+  if (run != reporter.perIteration.end() && loads != reporter.perIteration.end() && run->second > 0)
+    std::printf("font loading: %.0f%% of the run\n", 100 * loads->second / run->second);
   benchmark::Shutdown();
   return 0;
 }
