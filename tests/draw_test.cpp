@@ -1,8 +1,14 @@
 // The graphics macro language: one table of macros and what they leave behind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +283,58 @@ TEST(Draw, LinesUseCurrentColourAndViewportOrigin) {
   EXPECT_EQ(m.screenBuffer().at(116, 60), 0);
   EXPECT_EQ(m.point(0), 15.0f);
   EXPECT_EQ(m.point(1), 10.0f);
+}
+
+// `vecfont draw`, run as a program: its pen line, its error report and its picture.
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+ToolRun runDrawTool(const std::string& arguments) {
+  const std::filesystem::path errFile =
+      std::filesystem::temp_directory_path() / ("vecfont-draw-test-" + std::to_string(getpid()));
+  const std::string command =
+      std::string(VECFONT_BINARY_DIR) + "/bin/vecfont draw " + arguments + " 2>" + errFile.string();
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[256];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::stringstream err;
+  err << in.rdbuf();
+  run.err = err.str();
+  std::filesystem::remove(errFile);
+  return run;
+}
+
+TEST(DrawTool, PrintsThePenAndReportsErrors) {
+  ToolRun ok = runDrawTool("\"S8 U8 R4 D8 BR3\"");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "pen 334 240\n");
+  EXPECT_EQ(ok.err, "");
+
+  ToolRun at = runDrawTool("--mode 13 --at 10,20 -- BR5 \"M-5,+3\"");
+  EXPECT_EQ(at.status, 0);
+  EXPECT_EQ(at.out, "pen 10 23\n");
+
+  const std::filesystem::path png = std::filesystem::temp_directory_path() /
+                                    ("vecfont-draw-test-" + std::to_string(getpid()) + ".png");
+  ToolRun bad = runDrawTool("--png " + png.string() + " R5 Q R5");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "pen 325 240\n");
+  EXPECT_EQ(bad.err, "error 5: Illegal function call\n");
+  EXPECT_TRUE(std::filesystem::exists(png));  // written after the error as well
+  std::filesystem::remove(png);
+
+  ToolRun overflow = runDrawTool("-- -32769");
+  EXPECT_EQ(overflow.status, 1);
+  EXPECT_EQ(overflow.err, "error 5: Illegal function call\n");  // a sign is no command
+  ToolRun big = runDrawTool("R40000");
+  EXPECT_EQ(big.err, "error 6: Overflow\n");
 }
 
 }  // namespace

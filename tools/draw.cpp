@@ -1,11 +1,110 @@
-// vecfont draw
+// vecfont draw: runs graphics macros on a fresh screen and tells where the pen ends up, for
+// people who write glyphs.
+//
+//   vecfont draw --at 100,100 --png a.png "S8 U8 R4 D8 BR3"
+//   pen 114 100
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/png.h"
+#include "services/machine.h"
 #include "tools/commands.h"
 
 namespace vecfont::tools {
 
+namespace {
+
+struct DrawRequest {
+  int mode = 12;
+  std::string at;  // "X,Y", empty: the pen stays at the centre of the screen
+  int colour = 15;
+  std::string png;
+  std::vector<std::string> macros;
+};
+
+// "X,Y" as two 16-bit integers; false if it is not that.
+bool parsePoint(const std::string& text, int& x, int& y) {
+  const char* end = text.data() + text.size();
+  auto [afterX, ex] = std::from_chars(text.data(), end, x);
+  if (ex != std::errc() || afterX == end || *afterX != ',') return false;
+  auto [afterY, ey] = std::from_chars(afterX + 1, end, y);
+  return ey == std::errc() && afterY == end && x >= -32768 && x <= 32767 && y >= -32768 &&
+         y <= 32767;
+}
+
+int runDraw(const DrawRequest& request) {
+  int x = 0, y = 0;
+  if (!request.at.empty() && !parsePoint(request.at, x, y)) {
+    std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
+    return 2;
+  }
+  Machine m;
+  std::optional<BasicError> failure;
+  try {
+    m.screen(request.mode);
+    // As the text routines set the pen: the pixel set to the colour it already has.
+    if (!request.at.empty()) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
+    m.draw("C" + std::to_string(request.colour));
+    for (const std::string& macro : request.macros) m.draw(macro);
+  } catch (const BasicError& error) {
+    failure = error;
+  }
+  int exitCode = 0;
+  if (m.screenMode() != 0)
+    std::cout << "pen " << static_cast<int>(m.point(0)) << ' ' << static_cast<int>(m.point(1))
+              << std::endl;
+  if (failure) {
+    std::cerr << "error " << failure->number() << ": " << failure->message() << "\n";
+    exitCode = 1;
+  }
+  if (!request.png.empty()) {
+    const std::string problem = writeScreenPng(m, request.png);
+    if (!problem.empty()) {
+      std::cerr << "vecfont draw: " << problem << "\n";
+      exitCode = 1;
+    }
+  }
+  return exitCode;
+}
+
+constexpr const char* kMacroHelp =
+    R"(Macro language (letters in either case; blanks and tabs anywhere):
+  U D L R n    move up, down, left, right by n (n left out: 1)
+  E F G H n    move diagonally: up-right, down-right, down-left, up-left by n on each axis
+  M x,y        move to the point (x,y), neither scaled nor turned
+  M+x,y M-x,y  move by (x,y)
+  B            the next move draws nothing      N  the next move leaves the pen where it was
+  C n          colour n (12: 0-15, 13: 0-255; beyond that the highest)
+  S n          scale n/4, n 1-255               A n  turn 90*n degrees, n 0-3
+  TA n         turn n degrees counter-clockwise, -360 to 360
+  P p,b        fill from the pen in colour p up to border colour b
+A number is any run of + and - then 1 to 4 digits; ';' after a number is skipped. Relative
+moves are scaled and turned; each draws from the pen to its end, both ends included.
+Prints 'pen X Y' at the end; a run-time error prints the pen, then 'error N: MESSAGE' on
+standard error, exit code 1. Put '--' before macros that begin with '-'.)";
+
+}  // namespace
+
 void addDrawCommand(CLI::App& app, int& exitCode) {
-  auto* cmd = app.add_subcommand("draw", "(not built yet)");
-  cmd->callback([&exitCode] { exitCode = 1; });
+  auto* cmd = app.add_subcommand(
+      "draw", "Run graphics macros (the DRAW language) one after another and print the pen");
+  auto request = std::make_shared<DrawRequest>();
+  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+      ->check(CLI::IsMember({12, 13}))
+      ->capture_default_str();
+  cmd->add_option("--at", request->at,
+                  "Start the pen at X,Y (as the text routines do), not at the centre");
+  cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
+      ->check(CLI::Range(-32768, 32767))
+      ->capture_default_str();
+  cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)");
+  cmd->add_option("MACRO", request->macros, "Macros, run in order");
+  cmd->footer(kMacroHelp);
+  cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });
 }
 
 }  // namespace vecfont::tools
