@@ -141,17 +141,18 @@ TEST_F(BoxFontRun, CharacterSetCellsHoldMarkerAndGlyph) {
   EXPECT_EQ(count(s, 8, 0, 0, 639, 479), 255 * 13);
 }
 
-TEST_F(BoxFontRun, CurvedTextHeaderStaysForTheEffectsPage) {
-  const Snapshot& curves = page(kCurvesPage);
-  const Snapshot& effects = page(kEffectsPage);
+// Page 9 shares its screen with page 8's header line: above y 50 the two pictures are the
+// same, and below it page 9 is exactly what its own items and prompt draw on a cleared screen,
+// so nothing of the circle, the wave or page 8's prompt is left.
+void expectHeaderKeptBelowItBlanked(const FullRun& run, const fs::path& fonts) {
+  const Snapshot& curves = run.page(kCurvesPage);
+  const Snapshot& effects = run.page(kEffectsPage);
   EXPECT_GT(count(curves, 12, 0, 0, 639, 49), 0);
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(effects.at(x, y), curves.at(x, y)) << x << "," << y;
 
-  // Below the header the effects page is exactly what its own items and prompt draw on a
-  // cleared screen: nothing of the circle, the wave or page 8's prompt is left.
   CapturingKeys keys(" ");
-  Machine m({.directory = dir_->path(), .backend = &keys});
+  Machine m({.directory = fonts, .backend = &keys});
   m.randomize(10);
   Toolbox tb(m);
   LOADFONT(tb, "ASCII.VEC");
@@ -162,6 +163,10 @@ TEST_F(BoxFontRun, CurvedTextHeaderStaysForTheEffectsPage) {
   const Snapshot& alone = keys.shots.at(0);
   for (int y = 50; y < 480; ++y)
     for (int x = 0; x < 640; ++x) ASSERT_EQ(effects.at(x, y), alone.at(x, y)) << x << "," << y;
+}
+
+TEST_F(BoxFontRun, CurvedTextHeaderStaysForTheEffectsPage) {
+  expectHeaderKeptBelowItBlanked(*run_, dir_->path());
 }
 
 TEST_F(BoxFontRun, LandedLettersInColours4And12) {
@@ -191,6 +196,10 @@ class RealFontRun : public ::testing::Test {
   static FullRun* run_;
 };
 FullRun* RealFontRun::run_ = nullptr;
+
+TEST_F(RealFontRun, CurvedTextHeaderStaysForTheEffectsPage) {
+  expectHeaderKeptBelowItBlanked(*run_, fontsDir());
+}
 
 TEST_F(RealFontRun, ViewportFramedInColour11WithItsTextsInside) {
   const Snapshot& s = page(kViewportPage);
