@@ -15,7 +15,8 @@ constexpr std::string_view kPrompt =
     "cken...";
 constexpr char kEscape = 27;
 
-// "Schrift mit Schwung & Stil!", each byte exclusive-or its position from 1.
+// The title line of page 1, each byte exclusive-or its position from 1; it is restored just
+// before it is drawn, and the tests hold its wording.
 constexpr char kScrambledTitle[] =
     "\x52\x61\x6B\x76\x6C\x60\x73\x28\x64\x63\x7F\x2C\x5E\x6D\x67\x67\x64\x7C\x74\x34\x33\x36"
     "\x44\x6C\x70\x76\x3A";
