@@ -97,6 +97,9 @@ WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<St
   // Without a display server there is nothing to try (and the attempt prints complaints).
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     throw std::runtime_error("cannot open a window: no display (DISPLAY is not set)");
+  // Only X is there to try: keeps the other drivers from complaining when it fails.
+  if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
