@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/machine.h"
@@ -135,15 +135,44 @@ TEST(Fonts, FilesHave256LinesAndAnEmptyCodeZero) {
   }
 }
 
-// Only relative moves, optionally after B or N: no scale, colour, turn angle, absolute M,
-// fill or sub-macro, and no blanks.
+// Whether a glyph is nothing but relative moves, each optionally after B or N: U D L R E F G
+// H with a count, or M with a signed x and a y. No scale, colour, turn angle, absolute M,
+// fill, sub-macro or blank.
+bool onlyRelativeMoves(const std::string& glyph) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < glyph.size() && glyph[i] >= '0' && glyph[i] <= '9') ++i;
+    return i > start;
+  };
+  while (i < glyph.size()) {
+    if (glyph[i] == 'B' || glyph[i] == 'N') ++i;
+    if (i >= glyph.size()) return false;
+    char c = glyph[i++];
+    if (std::string_view("UDLREFGH").find(c) != std::string_view::npos) {
+      if (!digits()) return false;
+    } else if (c == 'M') {
+      if (i >= glyph.size() || (glyph[i] != '+' && glyph[i] != '-')) return false;
+      ++i;
+      if (!digits() || i >= glyph.size() || glyph[i++] != ',') return false;
+      if (i < glyph.size() && glyph[i] == '-') ++i;
+      if (!digits()) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 TEST(Fonts, GlyphsUseOnlyRelativeMoves) {
-  const std::regex move("((B|N)?([UDLREFGH][0-9]+|M[+-][0-9]+,-?[0-9]+))*");
+  for (const char* bad : {"S8R4", "C4R4", "TA90R4", "A1R4", "M10,10", "BBR4", "R4 D4", "P1,2", "R"})
+    EXPECT_FALSE(onlyRelativeMoves(bad)) << bad;
+  EXPECT_TRUE(onlyRelativeMoves("BM+1,-2NR4M-3,2F1BR6"));
   for (const auto& spec : fonts()) {
     SCOPED_TRACE(spec.vec);
     auto lines = loadFont(spec);
     for (size_t code = 0; code < lines.size(); ++code)
-      EXPECT_TRUE(std::regex_match(lines[code], move)) << "code " << code << ": " << lines[code];
+      EXPECT_TRUE(onlyRelativeMoves(lines[code])) << "code " << code << ": " << lines[code];
   }
 }
 
