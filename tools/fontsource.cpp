@@ -223,7 +223,9 @@ class Reader {
       if (!on(x - 1, y)) {  // a run of the row starts here
         int end = x;
         while (on(end + 1, y)) ++end;
-        strokes.push_back({{x, y}, {end, y}});
+        // A run of one unit on an edge is drawn by the edge.
+        if (end > x || (!runEnd(x, y - 1) && !runEnd(x, y + 1)))
+          strokes.push_back({{x, y}, {end, y}});
       }
       if (runEnd(x, y) && !runEnd(x, y - 1) && runEnd(x, y + 1)) {  // an edge going down
         int end = y;
