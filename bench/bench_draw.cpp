@@ -4,6 +4,7 @@
 // Prints glyphs/s, ns/glyph, the ratios, and the heap allocations made inside DRAW.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,8 @@
 #endif
 
 // Every allocation of the process is counted, so that the interpreted runs can show none.
+// (GCC takes the replacement pair for a mismatch.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 unsigned long long allocations = 0;
 }
@@ -38,37 +41,37 @@ namespace {
 
 using vecfont::Machine;
 
-// Ten glyph-like macros on a grid 8 units high: each draws its letter from the baseline and
-// ends, by a blind move, where the next one begins.
-const char* const kGlyphs[] = {
-    "U8 BR5 D8 BM-5,-4 R5 BM+2,4",                   // H
-    "BU8 R4 F1 D2 G1 L4 BR4 F1 D2 G1 L4 BR7",        // B
-    "BR5 BU7 H1 L3 G1 D6 F1 R3 E1 BD1 BR2",          // C
-    "U8 R3 F2 D4 G2 L3 BR7",                         // D
-    "BU8 R5 BM-5,0 D8 R5 BM-5,-4 R3 BM+4,4",         // E
-    "BU8 F4 E4 BM-4,4 D4 BR6",                       // Y
-    "U6 E2 F2 D6 BU4 L4 BM+6,4",                     // A
-    "U8 F3 E3 D8 BR2",                               // M
-    "BU1 F1 R3 E1 U2 H1 L3 H1 U2 E1 R3 F1 BD7 BR2",  // S
-    "BU8 R6 BM-3,0 D8 BR5",                          // T
+// Ten glyph-like macros on a grid 8 units high, written as fonts write them: each draws its
+// letter from the baseline and ends, by a blind move, where the next one begins.
+const std::string_view kGlyphs[] = {
+    "U8BR5D8BM-5,-4R5BM+2,4",           // H
+    "BU8R4F1D2G1L4BR4F1D2G1L4BR7",      // B
+    "BR5BU7H1L3G1D6F1R3E1BD1BR2",       // C
+    "U8R3F2D4G2L3BR7",                  // D
+    "BU8R5BM-5,0D8R5BM-5,-4R3BM+4,4",   // E
+    "BU8F4E4BM-4,4D4BR6",               // Y
+    "U6E2F2D6BU4L4BM+6,4",              // A
+    "U8F3E3D8BR2",                      // M
+    "BU1F1R3E1U2H1L3H1U2E1R3F1BD7BR2",  // S
+    "BU8R6BM-3,0D8BR5",                 // T
 };
 constexpr int kGlyphCount = 10;
 constexpr int kCapUnits = 8;
 
-// One page: rows of text, the first half upright and the second turned by 30 degrees, each
-// row begun by a blind M. Returns the number of glyphs drawn.
+// One page: rows of text, the first half upright and the second turned by 30 degrees. Returns the
+// number of glyphs drawn.
 int drawPage(Machine& m, int scale) {
   m.view();  // no scale, no turn
   m.draw(scale == 4 ? "S4" : "S24");
   const int pixelsPerUnit = scale / 4;
   const int advance = 7 * pixelsPerUnit, line = 12 * pixelsPerUnit;
   const int perRow = 600 / advance, rows = 440 / line;
-  char move[32];
   int glyphs = 0;
   for (int row = 0; row < rows; ++row) {
     if (row == rows / 2) m.draw("TA30");
-    std::snprintf(move, sizeof move, "BM%d,%d", 10, 20 + row * line + kCapUnits * pixelsPerUnit);
-    m.draw(move);
+    // The pen set as the text routines set it: the pixel in the colour it has.
+    const int x = 10, y = 20 + row * line + kCapUnits * pixelsPerUnit;
+    m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
     for (int i = 0; i < perRow; ++i, ++glyphs) m.draw(kGlyphs[(row + i) % kGlyphCount]);
   }
   return glyphs;
@@ -213,15 +216,19 @@ void peer(benchmark::State& state) {
 BENCHMARK(peer)->Name("draw/peer-libplot-hershey")->Arg(4)->Arg(24);
 #endif
 
-// Keeps each run's ns/glyph for the ratios printed at the end.
+// Keeps each benchmark's ns/glyph (the median when repeated) for the ratios printed at the end.
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      const bool single = run.run_type == Run::RT_Iteration;
+      if (!single && run.aggregate_name != "median") continue;
+      const std::string name = run.run_name.str();
       auto it = run.counters.find("ns/glyph");
-      if (it != run.counters.end()) nsPerGlyph[run.benchmark_name()] = it->second;
+      if (it != run.counters.end()) nsPerGlyph[name] = it->second;
       auto a = run.counters.find("allocs");
-      if (a != run.counters.end()) allocationsSeen[run.benchmark_name()] = a->second;
+      if (a != run.counters.end())
+        allocationsSeen[name] = std::max(allocationsSeen[name], a->second.value);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -235,7 +242,7 @@ void printRatios(const Recorder& recorder) {
     const double drawn = nsPerGlyph["draw/interpreted" + s], floor = nsPerGlyph["draw/floor" + s];
     const double target = scale == 4 ? 1.5 : 1.2;
     std::printf("  S%-2d interpreted / floor = %.2f (target <= %.1f): %.1f vs %.1f ns/glyph\n",
-                scale, drawn / floor, target, drawn, floor);
+                scale, drawn / floor, target, drawn * 1e9, floor * 1e9);
     auto peer = nsPerGlyph.find("draw/peer-libplot-hershey" + s);
     if (peer != nsPerGlyph.end())
       std::printf("  S%-2d libplot / interpreted = %.1fx glyphs/s (target >= 30x)\n", scale,
@@ -250,7 +257,18 @@ void printRatios(const Recorder& recorder) {
 
 }  // namespace
 
+// Without arguments each benchmark runs five times and the medians are compared, which keeps
+// the ratios steady on a busy machine.
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  if (argc == 1) {
+    args.push_back(repetitions);
+    args.push_back(aggregates);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Recorder recorder;

@@ -1,10 +1,12 @@
 // Fuzzes DRAW: any bytes, in any mode, viewport and pen, end normally or with a run-time
-// error; no crash, hang or undefined behaviour (the target runs under ASan and UBSan).
+// error; no crash, hang or undefined behaviour (the target runs under ASan and UBSan); and the
+// compiled replay of a macro gives exactly what the plain scan gives.
 //
 // Input: byte 0 the mode (bit 0: 13 else 12) and whether a viewport is set (bit 1), bytes 1..4
 // the viewport corners, 5..8 the pen, 9..10 an integer variable, then the macro; a byte 0xFF
 // in the macro ends it and the rest becomes a string variable. Both variables are bound before
-// the macro runs (handles 1 and 2), so "=\x02\x01\x00" and "X\x03\x02\x00" name them.
+// the macro runs (handles 1 and 2), so "=\x02\x01\x00" and "X\x03\x02\x00" name them. The
+// macro runs twice, the second time from its compiled form where it has one.
 //
 // A DRAW costs at most its commands (X nested 32 deep repeating them) times the cost of one:
 // a line is at most the viewport's diagonal, a fill its whole area. So that an input full of
@@ -18,17 +20,35 @@
 
 #include "services/machine.h"
 
+namespace {
+
 // Whether every pixel holds an attribute of the mode. Kept out of the coverage counters: it
 // runs over every pixel of every input.
-__attribute__((no_sanitize("coverage"))) static bool attributesValid(const vecfont::Screen& s) {
+__attribute__((no_sanitize("coverage"))) bool attributesValid(const vecfont::Screen& s) {
   uint8_t bits = 0;
   for (uint8_t p : s.pixels) bits |= p;
   return bits < s.colours;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 11) return 0;
-  vecfont::Machine m;
+__attribute__((no_sanitize("coverage"))) bool samePixels(const vecfont::Screen& a,
+                                                         const vecfont::Screen& b) {
+  return a.pixels == b.pixels;
+}
+
+bool sameState(const vecfont::GraphicsState& a, const vecfont::GraphicsState& b) {
+  return a.penX == b.penX && a.penY == b.penY && a.penFracX == b.penFracX &&
+         a.penFracY == b.penFracY && a.scale == b.scale && a.turnSet == b.turnSet &&
+         a.turnDegrees == b.turnDegrees && a.blind == b.blind && a.noUpdate == b.noUpdate &&
+         a.colour == b.colour && a.viewport == b.viewport && a.turnXX == b.turnXX &&
+         a.turnXY == b.turnXY && a.turnYX == b.turnYX && a.turnYY == b.turnYY;
+}
+
+// Runs the input on one machine; returns the error numbers of the two DRAWs (0: none).
+struct Outcome {
+  int first = 0, second = 0;
+};
+
+Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
   const bool mode13 = data[0] & 1;
   const int width = mode13 ? 320 : 640, height = mode13 ? 200 : 480;
   int16_t integer = static_cast<int16_t>(data[9] | data[10] << 8);
@@ -40,26 +60,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (macro.size() < rest.size()) text = rest.substr(macro.size() + 1);
   int fills = 0;
   for (size_t i = 11; i < size; ++i) fills += (data[i] | 0x20) == 'p';
-  try {
-    m.screen(mode13 ? 13 : 12);
-    if (fills > 2) {
-      int left = data[1] * (width - 80) / 256, top = data[2] * (height - 50) / 256;
-      m.view(left, top, left + data[3] % 80, top + data[4] % 50, data[0] >> 4, 14);
-    } else if (data[0] & 2) {
-      m.view(data[1] * width / 256, data[2] * height / 256, data[3] * width / 256,
-             data[4] * height / 256, data[0] >> 4, data[0] >> 2 & 3 ? 14 : -1);
-    }
-    m.pset(static_cast<int8_t>(data[5]) * 4 + data[6] % 4, static_cast<int8_t>(data[7]) * 4,
-           data[8]);
-    m.draw(macro);
-  } catch (const vecfont::BasicError& e) {
-    int n = e.number();
-    if (n != vecfont::kIllegalFunctionCall && n != vecfont::kOverflow &&
-        n != vecfont::kTypeMismatch)
-      std::abort();
+
+  m.screen(mode13 ? 13 : 12);
+  if (fills > 2) {
+    int left = data[1] * (width - 80) / 256, top = data[2] * (height - 50) / 256;
+    m.view(left, top, left + data[3] % 80, top + data[4] % 50, data[0] >> 4, 14);
+  } else if (data[0] & 2) {
+    m.view(data[1] * width / 256, data[2] * height / 256, data[3] * width / 256,
+           data[4] * height / 256, data[0] >> 4, data[0] >> 2 & 3 ? 14 : -1);
   }
-  // The pen and the picture stay consistent whatever happened.
-  const vecfont::Screen& s = m.screenBuffer();
+  m.pset(static_cast<int8_t>(data[5]) * 4 + data[6] % 4, static_cast<int8_t>(data[7]) * 4, data[8]);
+  Outcome outcome;
+  for (int* error : {&outcome.first, &outcome.second}) {
+    try {
+      m.draw(macro);
+    } catch (const vecfont::BasicError& e) {
+      *error = e.number();
+      if (*error != vecfont::kIllegalFunctionCall && *error != vecfont::kOverflow &&
+          *error != vecfont::kTypeMismatch)
+        std::abort();
+    }
+  }
+  return outcome;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 11) return 0;
+  vecfont::MachineConfig plainConfig;
+  plainConfig.compiledMacros = false;
+  vecfont::Machine compiled, plain(plainConfig);
+  const Outcome a = run(compiled, data, size), b = run(plain, data, size);
+  if (a.first != b.first || a.second != b.second) std::abort();
+  if (!sameState(compiled.graphics(), plain.graphics())) std::abort();
+  if (!samePixels(compiled.screenBuffer(), plain.screenBuffer())) std::abort();
+  const vecfont::Screen& s = compiled.screenBuffer();
   if (s.pixels.size() != static_cast<size_t>(s.width) * s.height) std::abort();
   if (!attributesValid(s)) std::abort();
   return 0;

@@ -1,8 +1,11 @@
 // DRAW: the graphics macro language. A scanner over the macro's bytes and one dispatch on the
 // command letter; X nests through a fixed stack of frames, so nothing recurses or allocates.
 #include <array>
+#include <cstring>
 
+#include "services/draw_cache.h"
 #include "services/machine.h"
+#include "services/raster.h"
 
 namespace vecfont {
 
@@ -28,6 +31,66 @@ inline int64_t roundToEven(double v) {
   return static_cast<int64_t>((v + kShift) - kShift);  // (no -ffast-math: kept as written)
 }
 
+// Collects what a macro draws while it compiles: its lines and fills with their points in 1/256
+// pixel, relative to the start pen (0,0 with fraction 0 in the scratch state) until the pen
+// stands on an absolute point.
+struct Recorder {
+  CompiledMacro& out;
+  bool penAbsolute = false;
+  bool full = false;  // more ops than an entry holds
+
+  void point(int32_t x, int32_t y, bool absolute) {
+    if (absolute) return;
+    if (!out.anyRelative) {
+      out.minX = out.maxX = x;
+      out.minY = out.maxY = y;
+      out.anyRelative = true;
+    }
+    out.minX = std::min(out.minX, x), out.maxX = std::max(out.maxX, x);
+    out.minY = std::min(out.minY, y), out.maxY = std::max(out.maxY, y);
+  }
+  CompiledOp* add() {
+    if (out.opCount == CompiledMacro::kMaxOps) {
+      full = true;
+      return nullptr;
+    }
+    return &out.ops[out.opCount++];
+  }
+  // A move of the scratch pen g to the 1/256-pixel point (x, y).
+  void move(const GraphicsState& g, int32_t x, int32_t y, bool toAbsolute) {
+    const bool targetAbsolute = toAbsolute || penAbsolute;
+    point(x, y, targetAbsolute);
+    if (!g.blind) {
+      if (CompiledOp* op = add())
+        *op = {(int32_t{g.penX} << 8) + g.penFracX,
+               (int32_t{g.penY} << 8) + g.penFracY,
+               x,
+               y,
+               static_cast<int16_t>(g.colour),
+               0,
+               0,
+               CompiledOp::Line,
+               static_cast<uint8_t>((penAbsolute ? 0 : 1) | (targetAbsolute ? 0 : 2))};
+    }
+    if (!g.noUpdate) penAbsolute = targetAbsolute;
+  }
+  void fill(const GraphicsState& g, uint8_t paint, uint8_t border) {
+    if (CompiledOp* op = add()) {
+      const int32_t x = (int32_t{g.penX} << 8) + g.penFracX,
+                    y = (int32_t{g.penY} << 8) + g.penFracY;
+      *op = {x,
+             y,
+             x,
+             y,
+             0,
+             paint,
+             border,
+             CompiledOp::Fill,
+             static_cast<uint8_t>(penAbsolute ? 0 : 3)};
+    }
+  }
+};
+
 }  // namespace
 
 struct DrawInterpreter {
@@ -43,6 +106,7 @@ struct DrawInterpreter {
   };
   std::array<Frame, kMaxNesting> outer;  // the macros that an X left, innermost last
   int depth = 0;
+  Recorder* recorder = nullptr;  // compiling: record the lines instead of drawing them
 
   [[noreturn]] static void fail(int number) { raiseError(number, "DRAW"); }
 
@@ -139,8 +203,12 @@ struct DrawInterpreter {
 
   // The end of a move to the point (nx, ny) + fraction: a line unless B, the pen there
   // unless N; both flags then clear.
-  [[gnu::always_inline]] void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy) {
-    if (!g.blind) m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
+  [[gnu::always_inline]] void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy,
+                                         bool absolute = false) {
+    if (recorder)
+      recorder->move(g, (nx << 8) + fx, (ny << 8) + fy, absolute);
+    else if (!g.blind)
+      m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
     if (!g.noUpdate) {
       g.penX = static_cast<int16_t>(nx);
       g.penY = static_cast<int16_t>(ny);
@@ -175,6 +243,9 @@ struct DrawInterpreter {
     finishMove(static_cast<int32_t>(nx), static_cast<int32_t>(ny), static_cast<uint8_t>(tx & 255),
                static_cast<uint8_t>(ty & 255));
   }
+
+  [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
+  static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
 
   void run(std::string_view macro) {
     p = macro.data();
@@ -222,7 +293,7 @@ struct DrawInterpreter {
           if (relative)
             moveBy(x, y);
           else
-            finishMove(x, y, 128, 128);  // a point: fraction 1/2, neither scaled nor turned
+            finishMove(x, y, 128, 128, true);  // a point: fraction 1/2, neither scaled nor turned
           break;
         }
         case 'B': g.blind = true; break;     // the next move draws nothing
@@ -230,7 +301,7 @@ struct DrawInterpreter {
         case 'A': {                          // turn angle 90*n, n 0..3
           int32_t n = requiredNumber();
           if (n < 0 || n > 3) fail(kIllegalFunctionCall);
-          m.setTurn(90 * n);
+          m.setTurn(g, 90 * n);
           break;
         }
         case 'T': {  // TA n: turn angle n degrees, -360..360
@@ -239,7 +310,7 @@ struct DrawInterpreter {
           ++p;
           int32_t n = numberOr(0);
           if (n < -360 || n > 360) fail(kIllegalFunctionCall);
-          m.setTurn(n);
+          m.setTurn(g, n);
           break;
         }
         case 'C': g.colour = m.attribute(requiredNumber()); break;  // colour, as for PSET
@@ -253,7 +324,10 @@ struct DrawInterpreter {
           int32_t paint = numberOr(0);
           comma();
           int32_t border = numberOr(0);
-          m.paintFromPen(m.attribute(paint), m.attribute(border));
+          if (recorder)
+            recorder->fill(g, m.attribute(paint), m.attribute(border));
+          else
+            m.paintFromPen(m.attribute(paint), m.attribute(border));
           break;
         }
         case 'X': {  // run the referenced string
@@ -278,9 +352,121 @@ struct DrawInterpreter {
   }
 };
 
+namespace {
+
+// Whether a macro may be compiled: without variable references or X, whose values and strings
+// are read at the moment they run.
+bool compilable(std::string_view macro) {
+  for (char c : macro)
+    if (c == '=' || c == 'X' || c == 'x') return false;
+  return true;
+}
+
+size_t slotOf(std::string_view macro, const GraphicsState& g) {
+  uint64_t h = reinterpret_cast<uintptr_t>(macro.data()) >> 3;
+  h ^= macro.size() * 0x9E3779B97F4A7C15u;
+  h ^= static_cast<uint64_t>(g.scale) << 17 ^ static_cast<uint64_t>(g.turnDegrees + 512) << 27;
+  h *= 0xFF51AFD7ED558CCDu;
+  return static_cast<size_t>(h >> 56) % MacroCache::kSlots;
+}
+
+}  // namespace
+
+// Replays a compiled macro from the pen: false (nothing done) when a point would leave the
+// 16-bit range, so that the plain interpreter raises the error at its place.
+inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
+  GraphicsState& g = m.graphics_;
+  const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
+  if (c.anyRelative) {
+    constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+    if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
+  }
+  const Viewport& v = g.viewport;
+  Screen& screen = m.screen_;
+  std::vector<Segment>* log = m.config_.segmentLog;
+  const int32_t ox = v.left, oy = v.top;
+  for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
+    // Relative points get the start pen added: masks instead of branches.
+    const int32_t from = -static_cast<int32_t>(op->relative & 1);
+    const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
+    const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
+    if (op->kind == CompiledOp::Fill) {
+      fillArea(screen, v, x1, y1, op->paint, op->border, m.fillVisited_, m.fillSeeds_);
+      continue;
+    }
+    const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
+    const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
+    drawLine(screen, v, x0, y0, x1, y1, colour);
+    if (log) log->push_back({x0, y0, x1, y1, colour, v});
+  }
+  const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
+  g.penX = static_cast<int16_t>(ex >> 8);
+  g.penY = static_cast<int16_t>(ey >> 8);
+  g.penFracX = static_cast<uint8_t>(ex & 255);
+  g.penFracY = static_cast<uint8_t>(ey & 255);
+  if (c.endColour >= 0) g.colour = c.endColour;
+  g.scale = c.endScale;
+  if (c.changesTurn) m.setTurn(g, c.endTurnDegrees);
+  g.blind = c.endBlind;
+  g.noUpdate = c.endNoUpdate;
+  return true;
+}
+
+// Scans the macro into `c` under the current scale, turn and mode, drawing nothing. A macro
+// that raises an error, or draws more than an entry holds, is marked Plain.
+void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro& c) {
+  const GraphicsState& live = m.graphics_;
+  c.data = macro.data();
+  c.size = static_cast<uint16_t>(macro.size());
+  c.mode = static_cast<uint8_t>(m.screen_.mode);
+  c.scale = static_cast<int16_t>(live.scale);
+  c.turnSet = live.turnSet;
+  c.turnDegrees = static_cast<int16_t>(live.turnDegrees);
+  std::memcpy(c.text.data(), macro.data(), macro.size());
+  c.opCount = 0;
+  c.anyRelative = false;
+  c.state = CompiledMacro::Plain;
+  if (!compilable(macro)) return;
+
+  GraphicsState scratch = live;
+  scratch.penX = scratch.penY = 0;
+  scratch.penFracX = scratch.penFracY = 0;
+  scratch.colour = -1;  // the colour at the start, whatever it is
+  scratch.blind = scratch.noUpdate = false;
+  Recorder recorder{c};
+  DrawInterpreter interpreter(m, scratch);
+  interpreter.recorder = &recorder;
+  try {
+    interpreter.run(macro);
+  } catch (const BasicError&) {
+    return;
+  }
+  if (recorder.full) return;
+  c.endAbsolute = recorder.penAbsolute;
+  c.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
+  c.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
+  c.endColour = static_cast<int16_t>(scratch.colour);
+  c.endScale = static_cast<int16_t>(scratch.scale);
+  c.changesTurn = scratch.turnSet != live.turnSet || scratch.turnDegrees != live.turnDegrees;
+  c.endTurnDegrees = static_cast<int16_t>(scratch.turnDegrees);
+  c.endBlind = scratch.blind;
+  c.endNoUpdate = scratch.noUpdate;
+  c.state = CompiledMacro::Compiled;
+}
+
 void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
+  if (macroCache_ && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
+    CompiledMacro& c = macroCache_->slots[slotOf(macro, graphics_)];
+    const bool hit = c.state != CompiledMacro::Empty && c.data == macro.data() &&
+                     c.size == macro.size() && c.mode == screen_.mode &&
+                     c.scale == graphics_.scale && c.turnSet == graphics_.turnSet &&
+                     c.turnDegrees == graphics_.turnDegrees &&
+                     std::memcmp(c.text.data(), macro.data(), macro.size()) == 0;
+    if (!hit) DrawInterpreter::compile(*this, macro, c);
+    if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) return;
+  }
   DrawInterpreter(*this, graphics_).run(macro);
 }
 

@@ -31,6 +31,7 @@
 namespace vecfont {
 
 class Machine;
+struct MacroCache;  // draw_cache.h
 
 // A live variable reference made by VARPTR$: the three bytes a macro string carries (type 2
 // for a 16-bit integer or 3 for a string, then a handle, low byte first). The binding ends when
@@ -70,6 +71,9 @@ struct MachineConfig {
   // When set, every line the machine draws (DRAW moves, LINE and box edges) is appended here
   // as a Segment in screen pixels with its colour and clip rectangle. Not owned.
   std::vector<Segment>* segmentLog = nullptr;
+  // DRAW replays a macro it has seen under the same scale and turn angle from its compiled
+  // form; false: every macro is scanned afresh (the same pixels and state, slower).
+  bool compiledMacros = true;
 };
 
 class Machine {
@@ -184,14 +188,17 @@ class Machine {
   void centrePen() noexcept;
   // The pen to (x,y) relative to the viewport, fraction 1/2.
   void setPen(int16_t x, int16_t y) noexcept;
-  // The turn matrix for `degrees` in the current mode (pixel width over height of mode 13).
-  void setTurn(int degrees) noexcept;
+  // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
+  void setTurn(GraphicsState& g, int degrees) const noexcept;
   // A line between two points relative to the viewport, clipped, recorded when logging.
   void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
   // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
   void paintFromPen(uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;
   std::vector<uint32_t> fillSeeds_;
+  // Compiled glyph macros (draw_cache.h), made with the first graphics mode; nullptr while
+  // MachineConfig::compiledMacros is off.
+  std::shared_ptr<MacroCache> macroCache_;
 
   MachineConfig config_;
   Screen screen_;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/draw_cache.h"
 #include "services/machine.h"
 #include "services/raster.h"
 
@@ -103,9 +104,11 @@ void Machine::centrePen() noexcept {
          static_cast<int16_t>((v.bottom - v.top + 1) / 2));
 }
 
+namespace {
+
 // cos and sin of whole degrees, exact where they are rational (0, 1/2, 1), so that turned moves
 // by 30, 60, 90 ... degrees round the same way on every machine.
-static void cosSinDegrees(int degrees, double& c, double& s) {
+void cosSinDegrees(int degrees, double& c, double& s) {
   double radians = degrees * (3.14159265358979323846 / 180.0);
   c = std::cos(radians);
   s = std::sin(radians);
@@ -117,22 +120,24 @@ static void cosSinDegrees(int degrees, double& c, double& s) {
   s = snap(s);
 }
 
-void Machine::setTurn(int degrees) noexcept {
+}  // namespace
+
+void Machine::setTurn(GraphicsState& g, int degrees) const noexcept {
   double c, s;
   cosSinDegrees(degrees, c, s);
-  graphics_.turnSet = true;
-  graphics_.turnDegrees = degrees;
+  g.turnSet = true;
+  g.turnDegrees = degrees;
   // a = pixel width over height: 213/256 in mode 13, 1 in mode 12. The factors are kept in
   // 1/256 pixel so that dx*s*a*256 = dx*s*213 stays exact for s = 1/2.
   if (screen_.mode == 13) {
-    graphics_.turnXX = 256 * c;
-    graphics_.turnXY = s * 65536.0 / 213.0;
-    graphics_.turnYX = -s * 213.0;
-    graphics_.turnYY = 256 * c;
+    g.turnXX = 256 * c;
+    g.turnXY = s * 65536.0 / 213.0;
+    g.turnYX = -s * 213.0;
+    g.turnYY = 256 * c;
   } else {
-    graphics_.turnXX = graphics_.turnYY = 256 * c;
-    graphics_.turnXY = 256 * s;
-    graphics_.turnYX = -256 * s;
+    g.turnXX = g.turnYY = 256 * c;
+    g.turnXY = 256 * s;
+    g.turnYX = -256 * s;
   }
 }
 
@@ -152,6 +157,8 @@ void Machine::screen(int mode) {
   }
   screen_.palette = mode == 13 ? palette256() : palette16();
   screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
+  if (mode != 0 && config_.compiledMacros && !macroCache_)
+    macroCache_ = std::make_shared<MacroCache>();
   graphics_ = GraphicsState{};
   graphics_.viewport.right = screen_.width - 1;
   graphics_.viewport.bottom = screen_.height - 1;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -335,6 +336,110 @@ TEST(DrawTool, PrintsThePenAndReportsErrors) {
   EXPECT_EQ(overflow.err, "error 5: Illegal function call\n");  // a sign is no command
   ToolRun big = runDrawTool("R40000");
   EXPECT_EQ(big.err, "error 6: Overflow\n");
+}
+
+}  // namespace
+}  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+// Random macros from the language's commands; one in five with a slip (a wrong letter, a
+// number out of range, a stray character, a long number).
+std::string randomMacro(std::mt19937& random) {
+  auto n = [&](int below) { return std::to_string(random() % below); };
+  std::string m;
+  const int commands = 1 + static_cast<int>(random() % 12);
+  for (int i = 0; i < commands; ++i) {
+    if (random() % 3 == 0) m += random() % 2 ? "B" : "N";
+    switch (random() % 16) {
+      case 0: m += "C" + n(20); break;
+      case 1: m += "S" + std::to_string(1 + random() % 40); break;
+      case 2: m += "A" + n(4); break;
+      case 3: m += "ta" + std::string(random() % 2 ? "-" : "") + n(361); break;
+      case 4: m += "M" + n(300) + "," + n(200); break;
+      case 5: m += "M" + std::string(random() % 2 ? "+" : "-") + n(30) + ",-" + n(30); break;
+      case 6:
+        if (random() % 4 == 0) m += "P" + n(16) + "," + n(16);
+        break;
+      default:
+        m += "UDLREFGHudlrefgh"[random() % 16];
+        if (random() % 5) m += (random() % 4 == 0 ? "-" : "") + n(30);
+        if (random() % 6 == 0) m += ";";
+        if (random() % 6 == 0) m += " ";
+    }
+  }
+  if (random() % 5 == 0) {
+    static const char* const kSlips[] = {"Q", ",",  "S0", "A4",     "TA400", "R12345",   "R1234",
+                                         "C", "M5", "T",  "R40000", "-",     "S255R9999"};
+    m.insert(random() % (m.size() + 1), kSlips[random() % std::size(kSlips)]);
+  }
+  return m;
+}
+
+void expectSameState(const Machine& a, const Machine& b, const std::string& macro) {
+  const GraphicsState &ga = a.graphics(), &gb = b.graphics();
+  ASSERT_EQ(ga.penX, gb.penX) << macro;
+  ASSERT_EQ(ga.penY, gb.penY) << macro;
+  ASSERT_EQ(ga.penFracX, gb.penFracX) << macro;
+  ASSERT_EQ(ga.penFracY, gb.penFracY) << macro;
+  ASSERT_EQ(ga.scale, gb.scale) << macro;
+  ASSERT_EQ(ga.turnSet, gb.turnSet) << macro;
+  ASSERT_EQ(ga.turnDegrees, gb.turnDegrees) << macro;
+  ASSERT_EQ(ga.turnXX, gb.turnXX) << macro;
+  ASSERT_EQ(ga.turnXY, gb.turnXY) << macro;
+  ASSERT_EQ(ga.turnYX, gb.turnYX) << macro;
+  ASSERT_EQ(ga.turnYY, gb.turnYY) << macro;
+  ASSERT_EQ(ga.blind, gb.blind) << macro;
+  ASSERT_EQ(ga.noUpdate, gb.noUpdate) << macro;
+  ASSERT_EQ(ga.colour, gb.colour) << macro;
+  ASSERT_TRUE(a.screenBuffer().pixels == b.screenBuffer().pixels) << macro;
+}
+
+int drawOrError(Machine& m, std::string_view macro) {
+  try {
+    m.draw(macro);
+  } catch (const BasicError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+// The compiled replay of macros seen before and the plain scan give the same pixels, pen,
+// state, errors and recorded lines, whatever the pen, fraction, scale, turn and viewport.
+TEST(Draw, CompiledMacrosMatchThePlainScan) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<Segment> logA, logB;
+    MachineConfig ca, cb;
+    ca.segmentLog = &logA;
+    cb.segmentLog = &logB;
+    cb.compiledMacros = false;
+    Machine a(ca), b(cb);
+    const int mode = round % 3 == 0 ? 13 : 12;
+    a.screen(mode);
+    b.screen(mode);
+    if (round % 2) {
+      int x = static_cast<int>(random() % 100), y = static_cast<int>(random() % 80);
+      a.view(x, y, x + 150, y + 90, -1, 3);
+      b.view(x, y, x + 150, y + 90, -1, 3);
+    }
+    std::vector<std::string> macros;
+    for (int i = 0; i < 8; ++i) macros.push_back(randomMacro(random));
+    for (int step = 0; step < 60; ++step) {
+      const std::string& macro = macros[random() % macros.size()];
+      if (random() % 4 == 0) {  // a new start: pen anywhere, now and then far out
+        int x = static_cast<int>(random() % 400) - 100, y = static_cast<int>(random() % 300) - 50;
+        if (random() % 10 == 0) x = 32767 - static_cast<int>(random() % 50);
+        a.pset(x, y, 14);
+        b.pset(x, y, 14);
+      }
+      ASSERT_EQ(drawOrError(a, macro), drawOrError(b, macro)) << macro;
+      expectSameState(a, b, macro);
+      if (HasFatalFailure()) return;
+    }
+    ASSERT_EQ(logA, logB);
+  }
 }
 
 }  // namespace
