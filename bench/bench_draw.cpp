@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -154,24 +155,45 @@ double fontSizeForCap(int capPixels) {
   pl_deletepl_r(p);
   pl_deleteplparams(params);
   std::fclose(memory);
-  // A binary or ASCII PNM; find the rows that hold dark pixels by parsing the header.
+  // A binary PNM (P4 bitmap, P5 grey or P6 colour); the rows that hold dark pixels.
   int top = -1, bottom = -1;
-  int w = 0, h = 0, maxval = 0;
-  char magic[3] = {};
-  int consumed = 0;
-  if (std::sscanf(buffer, "%2s %d %d %d%n", magic, &w, &h, &maxval, &consumed) == 4 &&
-      magic[0] == 'P' && (magic[1] == '6' || magic[1] == '5')) {
-    const int channels = magic[1] == '6' ? 3 : 1;
-    const unsigned char* px = reinterpret_cast<unsigned char*>(buffer) + consumed + 1;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (px[(static_cast<size_t>(y) * w + x) * channels] < 128) {
+  const char* at = buffer;
+  const char* const end = buffer + length;
+  auto field = [&]() {  // the next header number, past blanks and comments
+    while (at < end && (std::isspace(static_cast<unsigned char>(*at)) || *at == '#'))
+      if (*at == '#')
+        while (at < end && *at != '\n') ++at;
+      else
+        ++at;
+    int v = 0;
+    while (at < end && std::isdigit(static_cast<unsigned char>(*at))) v = v * 10 + (*at++ - '0');
+    return v;
+  };
+  if (length > 2 && buffer[0] == 'P' && buffer[1] >= '4' && buffer[1] <= '6') {
+    const char kind = buffer[1];
+    at = buffer + 2;
+    const int w = field(), h = field();
+    if (kind != '4') field();  // maxval
+    ++at;                      // the single blank before the pixels
+    const auto* px = reinterpret_cast<const unsigned char*>(at);
+    const size_t rowBytes = kind == '4' ? (w + 7) / 8 : static_cast<size_t>(w) * (kind - '4');
+    for (int y = 0; y < h && at + (y + 1) * rowBytes <= end; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned char* row = px + y * rowBytes;
+        const bool dark =
+            kind == '4' ? (row[x / 8] >> (7 - x % 8) & 1) : row[x * (kind - '4')] < 128;
+        if (dark) {
           if (top < 0) top = y;
           bottom = y;
         }
+      }
   }
   std::free(buffer);
-  const double probeCap = top >= 0 ? bottom - top + 1 : probe * 22 / 33;
+  if (top < 0) {
+    std::fprintf(stderr, "bench_draw: could not measure libplot's cap height\n");
+    std::exit(1);
+  }
+  const double probeCap = bottom - top + 1;
   return probe * capPixels / probeCap;
 }
 
