@@ -362,12 +362,12 @@ bool compilable(std::string_view macro) {
   return true;
 }
 
-size_t slotOf(std::string_view macro, const GraphicsState& g) {
+size_t setOf(std::string_view macro, const GraphicsState& g) {
   uint64_t h = reinterpret_cast<uintptr_t>(macro.data()) >> 3;
   h ^= macro.size() * 0x9E3779B97F4A7C15u;
   h ^= static_cast<uint64_t>(g.scale) << 17 ^ static_cast<uint64_t>(g.turnDegrees + 512) << 27;
   h *= 0xFF51AFD7ED558CCDu;
-  return static_cast<size_t>(h >> 56) % MacroCache::kSlots;
+  return static_cast<size_t>(h >> 56) % MacroCache::kSets;
 }
 
 }  // namespace
@@ -458,13 +458,21 @@ void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
   if (macroCache_ && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
-    CompiledMacro& c = macroCache_->slots[slotOf(macro, graphics_)];
-    const bool hit = c.state != CompiledMacro::Empty && c.data == macro.data() &&
-                     c.size == macro.size() && c.mode == screen_.mode &&
-                     c.scale == graphics_.scale && c.turnSet == graphics_.turnSet &&
-                     c.turnDegrees == graphics_.turnDegrees &&
-                     std::memcmp(c.text.data(), macro.data(), macro.size()) == 0;
-    if (!hit) DrawInterpreter::compile(*this, macro, c);
+    const size_t set = setOf(macro, graphics_);
+    auto& ways = macroCache_->sets[set];
+    auto matches = [&](const CompiledMacro& c) {
+      return c.data == macro.data() && c.size == macro.size() && c.state != CompiledMacro::Empty &&
+             c.mode == screen_.mode && c.scale == graphics_.scale &&
+             c.turnSet == graphics_.turnSet && c.turnDegrees == graphics_.turnDegrees &&
+             std::memcmp(c.text.data(), macro.data(), macro.size()) == 0;
+    };
+    int way = matches(ways[0]) ? 0 : matches(ways[1]) ? 1 : -1;
+    if (way < 0) {
+      way = 1 - macroCache_->recent[set];
+      DrawInterpreter::compile(*this, macro, ways[way]);
+    }
+    macroCache_->recent[set] = static_cast<uint8_t>(way);
+    const CompiledMacro& c = ways[way];
     if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) return;
   }
   DrawInterpreter(*this, graphics_).run(macro);

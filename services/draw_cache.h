@@ -50,10 +50,12 @@ struct CompiledMacro {
   std::array<CompiledOp, kMaxOps> ops;
 };
 
-// Direct-mapped by the bytes' address, size and the scale and turn they run under.
+// Two-way set-associative by the bytes' address, size and the scale and turn they run under;
+// a miss replaces the way of its set used less recently.
 struct MacroCache {
-  static constexpr int kSlots = 256;
-  std::array<CompiledMacro, kSlots> slots;
+  static constexpr int kSets = 128;
+  std::array<std::array<CompiledMacro, 2>, kSets> sets;
+  std::array<uint8_t, kSets> recent{};  // the way of each set used last
 };
 
 }  // namespace vecfont
