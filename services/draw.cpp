@@ -1,7 +1,15 @@
 // DRAW: the graphics macro language. A scanner over the macro's bytes and one dispatch on the
 // command letter; X nests through a fixed stack of frames, so nothing recurses or allocates.
+// A macro seen before under the same scale, turn angle and mode is replayed from the lines the
+// same scanner recorded the first time (draw_cache.h); MachineConfig::compiledMacros = false
+// leaves only the scanner.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/draw_cache.h"
 #include "services/machine.h"
