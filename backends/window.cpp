@@ -30,7 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
 constexpr auto kFrameTime = std::chrono::milliseconds(16);
 // Paced drawing: the time one drawing statement takes at the earliest. The closing animation
-// makes about 5000 statements and so takes about six seconds; a page of text about one.
+// makes about 3900 statements and so takes about five seconds, the character set page about
+// three, a page of text less than a half.
 constexpr auto kStatementTime = std::chrono::microseconds(1200);
 // Drawing slower than the pace banks no credit beyond this.
 constexpr auto kPaceSlack = std::chrono::milliseconds(50);

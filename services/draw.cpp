@@ -481,9 +481,13 @@ void Machine::draw(std::string_view macro) {
     }
     macroCache_->recent[set] = static_cast<uint8_t>(way);
     const CompiledMacro& c = ways[way];
-    if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) return;
+    if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) {
+      if (Backend* out = backend()) out->drawn(*this);
+      return;
+    }
   }
   DrawInterpreter(*this, graphics_).run(macro);
+  if (Backend* out = backend()) out->drawn(*this);
 }
 
 }  // namespace vecfont

@@ -158,6 +158,7 @@ void Machine::pset(double x, double y, int colour) {
   if (v.contains(sx, sy))
     screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx] =
         static_cast<uint8_t>(graphics_.colour);
+  if (Backend* out = backend()) out->drawn(*this);
 }
 
 int Machine::point(double x, double y) {
@@ -195,6 +196,7 @@ void Machine::line(double x1, double y1, double x2, double y2, int colour, LineS
     }
   }
   setPen(bx, by);
+  if (Backend* out = backend()) out->drawn(*this);
 }
 
 }  // namespace vecfont

@@ -179,6 +179,7 @@ void Machine::cls() {
   centrePen();
   graphics_.colour = 15;
   if (!graphics_.viewport.set) resetConsole();
+  if (Backend* out = backend()) out->drawn(*this);
 }
 
 // VIEW (x1,y1)-(x2,y2),fill,border: corners in screen pixels, in any order, on the screen
@@ -205,6 +206,7 @@ void Machine::view(int x1, int y1, int x2, int y2, int fill, int border) {
   }
   resetMacroState();
   centrePen();
+  if (Backend* out = backend()) out->drawn(*this);
 }
 
 void Machine::view() {

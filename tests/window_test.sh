@@ -108,7 +108,7 @@ mkdir -p "$work/headless" "$work/window"
 "$demo" --display headless --fonts "$fonts" --snapshots "$work/headless" >/dev/null 2>&1 ||
   fail "the headless run failed"
 run_window "$work/window" --fonts "$fonts"
-for wait in 1 2 3 4 5 6 7; do
+for wait in 1 2 3 5 6 7; do
   await_key_wait $wait || break
   case $wait in
     2)
@@ -124,11 +124,11 @@ for wait in 1 2 3 4 5 6 7; do
       ;;
     6) screenshot_matches "$work/window/vecfont-02.png" "$work/headless/06.png" ;;
   esac
-  # Letters, a key without a character and Return go on; Escape ends the program.
+  # Letters, a key without a character and Return go on; Escape ends the program. At wait 3
+  # two keys: the second is kept for wait 4.
   case $wait in
     1) xdotool type a ;;
-    3) xdotool key Right ;;
-    4) xdotool key Return ;;
+    3) xdotool key Right Return ;;
     7) xdotool key Escape ;;
     *) xdotool key space ;;
   esac
@@ -152,6 +152,65 @@ if await_key_wait 1; then
 fi
 await_end
 [ "$rc" = 1 ] || fail "exit code after a missing font: $rc, expected 1"
+
+# 3. Closing the window ends the program at once with exit code 0: at a key wait, and while
+#    the closing animation is drawn at the normal pace.
+close_window() {
+  python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+display = x.XOpenDisplay(None)
+event = ClientMessage(type=33, display=display, window=int(sys.argv[1]), format=32)
+event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XSendEvent(display, int(sys.argv[1]), 0, 0, ctypes.byref(event))
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay(display)
+PY
+}
+if command -v python3 >/dev/null 2>&1 && python3 -c 'import ctypes; ctypes.CDLL("libX11.so.6")' 2>/dev/null; then
+  deadline=$((SECONDS + 45))
+  mkdir -p "$work/close"
+  run_window "$work/close" --fonts "$fonts"
+  await_key_wait 1 && xdotool key space
+  if await_key_wait 2; then
+    close_window "$window"
+    await_end
+    [ "$rc" = 0 ] || fail "exit code after closing the window at a key wait: $rc, expected 0"
+  fi
+  deadline=$((SECONDS + 45))
+  (cd "$work/close" && exec "$demo" --display window --fonts "$fonts") >"$work/close/out.log" 2>&1 &
+  demo_pid=$!
+  if await_key_wait 1; then
+    for wait in 2 3 4 5 6 7 8 9 10 11; do
+      xdotool key space
+      await_key_wait $wait || break
+    done
+    # The animation after the eleventh page takes seconds at the normal pace; close it midway.
+    xdotool key space
+    sleep 1
+    if [ -n "$(xdotool search --name '^vecfont - key wait' 2>/dev/null)" ]; then
+      fail "the closing animation was over within a second at the normal pace"
+    fi
+    close_window "$window"
+    start=$SECONDS
+    await_end
+    [ "$rc" = 0 ] || fail "exit code after closing the window while drawing: $rc, expected 0"
+    [ $((SECONDS - start)) -le 2 ] || fail "closing the window while drawing took too long"
+  fi
+else
+  echo "note: python3 with libX11 is missing, closing the window is not tested"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "window test: $failures failure(s)"
