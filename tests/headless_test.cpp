@@ -116,6 +116,28 @@ TEST_F(SnapshotsTest, OverviewHoldsOneTilePerKeyWait) {
   EXPECT_NE(recorder.snapshots.writeOverview(dir_ / "missing" / "overview.png"), "");
 }
 
+// A window presents and paces from Backend::drawn: every drawing statement must report, and
+// reading the screen must not.
+TEST(Backend, EveryDrawingStatementReportsDrawn) {
+  struct Counter : ScriptedKeys {
+    int statements = 0;
+    void drawn(const Machine&) override { ++statements; }
+  } counter;
+  Machine machine({.backend = &counter});
+  machine.screen(12);
+  const int afterScreen = counter.statements;
+  machine.draw("R10 D10");
+  machine.draw("");
+  machine.pset(5, 5, 3);
+  machine.line(0, 0, 9, 9, 4, LineStyle::Box);
+  machine.view(10, 10, 100, 100, 1, 2);
+  machine.cls();
+  EXPECT_EQ(counter.statements - afterScreen, 6);
+  machine.point(5.0, 5.0);
+  machine.point(0);
+  EXPECT_EQ(counter.statements - afterScreen, 6);
+}
+
 TEST(ScreenImage, TextScreenUsesTheCellColours) {
   Machine machine;
   machine.print("A");
