@@ -474,12 +474,15 @@ void Machine::draw(std::string_view macro) {
              c.turnSet == graphics_.turnSet && c.turnDegrees == graphics_.turnDegrees &&
              std::memcmp(c.text.data(), macro.data(), macro.size()) == 0;
     };
-    int way = matches(ways[0]) ? 0 : matches(ways[1]) ? 1 : -1;
-    if (way < 0) {
-      way = 1 - macroCache_->recent[set];
+    MacroCache& cache = *macroCache_;
+    int way = 0;
+    while (way < MacroCache::kWays && !matches(ways[way])) ++way;
+    if (way == MacroCache::kWays) {
+      const auto& use = cache.lastUse[set];
+      way = static_cast<int>(std::min_element(use.begin(), use.end()) - use.begin());
       DrawInterpreter::compile(*this, macro, ways[way]);
     }
-    macroCache_->recent[set] = static_cast<uint8_t>(way);
+    cache.lastUse[set][way] = ++cache.clock;
     const CompiledMacro& c = ways[way];
     if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) {
       if (Backend* out = backend()) out->drawn(*this);

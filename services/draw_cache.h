@@ -23,7 +23,7 @@ struct CompiledOp {
   uint8_t relative;  // bit 0: (x0,y0) relative to the start pen; bit 1: (x1,y1)
 };
 
-struct CompiledMacro {
+struct alignas(64) CompiledMacro {
   static constexpr int kMaxText = 128, kMaxOps = 40;
   enum State : uint8_t { Empty, Compiled, Plain };
 
@@ -50,12 +50,13 @@ struct CompiledMacro {
   std::array<CompiledOp, kMaxOps> ops;
 };
 
-// Two-way set-associative by the bytes' address, size and the scale and turn they run under;
-// a miss replaces the way of its set used less recently.
+// Four-way set-associative by the bytes' address, size and the scale and turn they run under;
+// a miss replaces the way of its set used least recently.
 struct MacroCache {
-  static constexpr int kSets = 128;
-  std::array<std::array<CompiledMacro, 2>, kSets> sets;
-  std::array<uint8_t, kSets> recent{};  // the way of each set used last
+  static constexpr int kSets = 64, kWays = 4;
+  std::array<std::array<CompiledMacro, kWays>, kSets> sets;
+  std::array<std::array<uint32_t, kWays>, kSets> lastUse{};  // clock of each way's last use
+  uint32_t clock = 0;
 };
 
 }  // namespace vecfont
