@@ -174,6 +174,9 @@ TEST(Screen, ViewFillsFramesAndMovesTheOrigin) {
   EXPECT_EQ(m.point(99.0, 99.0), 14);  // the picture stays
   EXPECT_EQ(m.point(0), 320.0f);
   EXPECT_THROW(m.view(0, 0, 640, 10, 1, 1), BasicError);
+  m.view(0, 0, 639, 479, 1, 2);  // the frame lies off the screen: only the fill shows
+  EXPECT_EQ(m.point(0.0, 0.0), 1);
+  EXPECT_EQ(m.point(639.0, 479.0), 1);
 }
 
 TEST(Screen, PsetAndPointRoundHalvesToEven) {
@@ -188,6 +191,16 @@ TEST(Screen, PsetAndPointRoundHalvesToEven) {
   EXPECT_EQ(m.point(10.5, 12.5), 9);
   EXPECT_EQ(m.point(11.5, 12.0), 0);
   EXPECT_EQ(m.graphics().penX, 10);  // POINT leaves the pen
+  for (double beyond : {32767.5, -32768.6, 1e9}) {
+    try {
+      m.pset(beyond, 0, 1);
+      ADD_FAILURE() << beyond;
+    } catch (const BasicError& e) {
+      EXPECT_EQ(e.number(), 6) << beyond;
+    }
+  }
+  EXPECT_EQ(m.graphics().penX, 10);  // nothing changed
+  EXPECT_EQ(m.graphics().colour, 9);
   try {
     m.point(2);
     ADD_FAILURE();
