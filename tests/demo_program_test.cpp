@@ -142,24 +142,38 @@ TEST_F(DemoProgram, MissingFontExitsWithOne) {
   EXPECT_TRUE(files(dir_ / "nofonts").empty());  // the file it had to create is gone again
 }
 
-// A glyph with a command that does not exist raises error 5 while the title page is drawn: no
-// trap is armed there, so the report ends the program with exit code 255, also on stderr.
-TEST_F(DemoProgram, RunTimeErrorExitsWith255AndReportsOnStderr) {
-  fs::create_directories(dir_ / "broken");
+// The standard font with a glyph for 'V' that is no macro: "Vektorzeichensatz" on the title
+// page starts with it.
+void writeBrokenFont(const fs::path& folder) {
+  fs::create_directories(folder);
   std::string font = readFile(VECFONT_SOURCE_DIR "/fonts/ASCII.VEC");
   ASSERT_FALSE(font.empty());
   std::vector<std::string> lines;
   std::stringstream in(font);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_GT(lines.size(), size_t{'V'});
-  lines['V'] = "Z9\r";  // "Vektorzeichensatz" starts with it
-  std::ofstream out(dir_ / "broken" / "ASCII.VEC", std::ios::binary);
+  lines['V'] = "Z9\r";
+  std::ofstream out(folder / "ASCII.VEC", std::ios::binary);
   for (const std::string& line : lines) out << line << '\n';
-  out.close();
+}
+
+// The glyph raises error 5 while the title page is drawn: no trap is armed there, so the
+// report ends the program with exit code 255, also on stderr.
+TEST_F(DemoProgram, RunTimeErrorExitsWith255AndReportsOnStderr) {
+  writeBrokenFont(dir_ / "broken");
   Outcome r = run("--keys '' --fonts broken --snapshots pages");
   EXPECT_EQ(r.exitCode, 255) << r.err;
   EXPECT_NE(r.err.find("Illegal function call"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir_ / "pages" / "end.png"));
+}
+
+// Without --fonts: the current folder when it holds ASCII.VEC, else the build's own fonts.
+TEST_F(DemoProgram, FontsComeFromTheCurrentFolderFirst) {
+  Outcome built = run("--keys ' \\e'");
+  EXPECT_EQ(built.exitCode, 0) << built.err;
+  writeBrokenFont(dir_);
+  Outcome here = run("--keys ' \\e'");
+  EXPECT_EQ(here.exitCode, 255) << here.err;
 }
 
 }  // namespace
