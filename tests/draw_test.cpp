@@ -231,13 +231,20 @@ TEST_P(DrawTable, PenLinesAndErrors) {
   EXPECT_EQ(g.penFracY, c.frac[1]);
   std::vector<Line> lines;
   for (const Segment& seg : log) lines.push_back({seg.x0, seg.y0, seg.x1, seg.y1});
-  if (c.count >= 0)
+  if (c.count >= 0) {
     EXPECT_EQ(static_cast<int>(lines.size()), c.count);
-  else
+  } else {
     EXPECT_EQ(lines, c.lines);
-  if (c.colour >= 0) EXPECT_EQ(g.colour, c.colour);
-  if (c.scale >= 0) EXPECT_EQ(g.scale, c.scale);
-  if (c.flags >= 0) EXPECT_EQ((g.blind ? 1 : 0) | (g.noUpdate ? 2 : 0), c.flags);
+  }
+  if (c.colour >= 0) {
+    EXPECT_EQ(g.colour, c.colour);
+  }
+  if (c.scale >= 0) {
+    EXPECT_EQ(g.scale, c.scale);
+  }
+  if (c.flags >= 0) {
+    EXPECT_EQ((g.blind ? 1 : 0) | (g.noUpdate ? 2 : 0), c.flags);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Macros, DrawTable, ::testing::ValuesIn(kCases),
