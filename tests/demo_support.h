@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,9 @@ class TempDir {
       name.append(suite);
     for (char& c : name)
       if (c == '/') c = '_';
+    // ctest runs every test in a process of its own, several at once: the process id keeps
+    // their folders apart, also those of a suite's set-up.
+    name.append("-").append(std::to_string(::getpid()));
     path_ = fs::temp_directory_path() / name;
     fs::remove_all(path_);
     fs::create_directories(path_);
