@@ -69,17 +69,35 @@ FileChannel& openChannel(std::array<FileChannel, 16>& channels, int number, cons
 
 // The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
 // the end. The byte stays unread.
-int peekByte(std::FILE* file, const char* where) {
+// The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
+// the end. Callers hold the stream's lock (StreamLock), so reading byte by byte costs no
+// locking.
+int nextByte(std::FILE* file, const char* where) {
   int c;
-  do c = std::getc(file);
+  do c = getc_unlocked(file);
   while (c == 0);
-  if (c == EOF) {
-    if (std::ferror(file)) raiseError(kDeviceIoError, where);
-    return EOF;
-  }
-  std::ungetc(c, file);
+  if (c == EOF && std::ferror(file)) raiseError(kDeviceIoError, where);
   return c;
 }
+
+// The next byte that counts, left unread.
+int peekByte(std::FILE* file, const char* where) {
+  const int c = nextByte(file, where);
+  if (c != EOF) std::ungetc(c, file);
+  return c;
+}
+
+// Holds a stream's lock for a run of unlocked byte reads.
+class StreamLock {
+ public:
+  explicit StreamLock(std::FILE* file) : file_(file) { flockfile(file_); }
+  ~StreamLock() { funlockfile(file_); }
+  StreamLock(const StreamLock&) = delete;
+  StreamLock& operator=(const StreamLock&) = delete;
+
+ private:
+  std::FILE* file_;
+};
 
 }  // namespace
 
@@ -131,6 +149,7 @@ int32_t Machine::lof(int channel) {
 
 bool Machine::eof(int channel) {
   FileChannel& slot = openChannel(channels_, channel, "EOF");
+  const StreamLock lock(slot.file);
   const int next = peekByte(slot.file, "EOF");
   return next == EOF || next == kEndOfFileByte;
 }
@@ -143,18 +162,27 @@ std::string Machine::lineInput(int channel) {
   FileChannel& slot = openChannel(channels_, channel, kWhere);
   if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
   std::FILE* file = slot.file;
-  int next = peekByte(file, kWhere);
+  const StreamLock lock(file);
+  int next = nextByte(file, kWhere);
+  if (next == kEndOfFileByte) std::ungetc(next, file);
   if (next == EOF || next == kEndOfFileByte) raiseError(kInputPastEndOfFile, kWhere);
   std::string line;
   bool afterLineFeed = false;
-  while ((next = peekByte(file, kWhere)) != EOF && next != kEndOfFileByte) {
-    if (next == '\r' && !afterLineFeed) {
-      std::getc(file);
-      if (peekByte(file, kWhere) == '\n') std::getc(file);
+  for (; next != EOF; next = nextByte(file, kWhere)) {
+    if (next == kEndOfFileByte) {
+      std::ungetc(next, file);  // byte 26 and what follows stay unread
       break;
     }
-    if (line.size() == kMaxLineLength) raiseError(kOutOfStringSpace, kWhere);
-    line.push_back(static_cast<char>(std::getc(file)));
+    if (next == '\r' && !afterLineFeed) {
+      const int after = nextByte(file, kWhere);
+      if (after != '\n' && after != EOF) std::ungetc(after, file);
+      break;
+    }
+    if (line.size() == kMaxLineLength) {
+      std::ungetc(next, file);
+      raiseError(kOutOfStringSpace, kWhere);
+    }
+    line.push_back(static_cast<char>(next));
     afterLineFeed = next == '\n';
   }
   return line;
