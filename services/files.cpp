@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -67,37 +68,32 @@ FileChannel& openChannel(std::array<FileChannel, 16>& channels, int number, cons
   return channel;
 }
 
-// The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
-// the end. The byte stays unread.
-// The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
-// the end. Callers hold the stream's lock (StreamLock), so reading byte by byte costs no
-// locking.
-int nextByte(std::FILE* file, const char* where) {
-  int c;
-  do c = getc_unlocked(file);
-  while (c == 0);
-  if (c == EOF && std::ferror(file)) raiseError(kDeviceIoError, where);
-  return c;
+constexpr size_t kReadAhead = 16 * 1024;
+
+// Makes sure that the channel has a byte ahead; false at the end of the file.
+bool fill(FileChannel& channel, const char* where) {
+  if (channel.next < channel.end) return true;
+  if (channel.buffer.empty()) channel.buffer.resize(kReadAhead);
+  const size_t n = std::fread(channel.buffer.data(), 1, channel.buffer.size(), channel.file);
+  if (n == 0 && std::ferror(channel.file)) raiseError(kDeviceIoError, where);
+  channel.next = 0;
+  channel.end = n;
+  return n != 0;
 }
 
-// The next byte that counts, left unread.
-int peekByte(std::FILE* file, const char* where) {
-  const int c = nextByte(file, where);
-  if (c != EOF) std::ungetc(c, file);
-  return c;
+// The next byte that counts, NUL bytes skipped (they are as if absent from the file); EOF at
+// the end. A byte just taken can be put back with unread().
+int nextByte(FileChannel& channel, const char* where) {
+  while (fill(channel, where)) {
+    const auto c = static_cast<unsigned char>(channel.buffer[channel.next++]);
+    if (c != 0) return c;
+  }
+  return EOF;
 }
 
-// Holds a stream's lock for a run of unlocked byte reads.
-class StreamLock {
- public:
-  explicit StreamLock(std::FILE* file) : file_(file) { flockfile(file_); }
-  ~StreamLock() { funlockfile(file_); }
-  StreamLock(const StreamLock&) = delete;
-  StreamLock& operator=(const StreamLock&) = delete;
-
- private:
-  std::FILE* file_;
-};
+void unread(FileChannel& channel) {
+  --channel.next;
+}
 
 }  // namespace
 
@@ -149,41 +145,52 @@ int32_t Machine::lof(int channel) {
 
 bool Machine::eof(int channel) {
   FileChannel& slot = openChannel(channels_, channel, "EOF");
-  const StreamLock lock(slot.file);
-  const int next = peekByte(slot.file, "EOF");
-  return next == EOF || next == kEndOfFileByte;
+  const int next = nextByte(slot, "EOF");
+  if (next == EOF) return true;
+  unread(slot);
+  return next == kEndOfFileByte;
 }
 
 // The line ends at a CR (and a LF right after it is taken with it), at the end of the file or
 // before byte 26. A LF that follows no CR stays in the line, and so does a CR right after such
-// a LF. NUL bytes are as if absent.
+// a LF. NUL bytes are as if absent. Runs of other bytes are copied at once.
 std::string Machine::lineInput(int channel) {
   static constexpr const char* kWhere = "LINE INPUT";
   FileChannel& slot = openChannel(channels_, channel, kWhere);
   if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
-  std::FILE* file = slot.file;
-  const StreamLock lock(file);
-  int next = nextByte(file, kWhere);
-  if (next == kEndOfFileByte) std::ungetc(next, file);
-  if (next == EOF || next == kEndOfFileByte) raiseError(kInputPastEndOfFile, kWhere);
+  if (eof(channel)) raiseError(kInputPastEndOfFile, kWhere);
+
   std::string line;
   bool afterLineFeed = false;
-  for (; next != EOF; next = nextByte(file, kWhere)) {
-    if (next == kEndOfFileByte) {
-      std::ungetc(next, file);  // byte 26 and what follows stay unread
-      break;
+  while (fill(slot, kWhere)) {
+    const char* begin = slot.buffer.data() + slot.next;
+    const char* stop = slot.buffer.data() + slot.end;
+    const char* run = begin;
+    while (run != stop && *run != '\r' && *run != '\n' && *run != 0 && *run != kEndOfFileByte)
+      ++run;
+    const auto length = static_cast<size_t>(run - begin);
+    if (length == 0) {
+      const char c = slot.buffer[slot.next++];
+      if (c == 0) continue;
+      if (c == kEndOfFileByte) {
+        unread(slot);  // byte 26 and what follows stay unread
+        break;
+      }
+      if (c == '\r' && !afterLineFeed) {
+        const int after = nextByte(slot, kWhere);
+        if (after != '\n' && after != EOF) unread(slot);
+        break;
+      }
+      unread(slot);  // a LF, or a CR after one: a run of one byte
+      ++run;
     }
-    if (next == '\r' && !afterLineFeed) {
-      const int after = nextByte(file, kWhere);
-      if (after != '\n' && after != EOF) std::ungetc(after, file);
-      break;
-    }
-    if (line.size() == kMaxLineLength) {
-      std::ungetc(next, file);
-      raiseError(kOutOfStringSpace, kWhere);
-    }
-    line.push_back(static_cast<char>(next));
-    afterLineFeed = next == '\n';
+    // The run stays in the line; the byte that would make it longer than a string holds stays
+    // unread.
+    const size_t taken = std::min(static_cast<size_t>(run - begin), kMaxLineLength - line.size());
+    line.append(begin, taken);
+    slot.next += taken;
+    if (taken < static_cast<size_t>(run - begin)) raiseError(kOutOfStringSpace, kWhere);
+    afterLineFeed = line.back() == '\n';
   }
   return line;
 }

@@ -7,17 +7,21 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace vecfont {
 
 enum class OpenMode { Input, Random };
 
 // One open channel. The Machine owns them; library users go through the Machine's statements.
-// Reads go through the stdio buffer of `file`.
+// Reads go through a read-ahead buffer of the channel's own, so that LINE INPUT scans a line's
+// bytes in runs instead of one library call a byte.
 struct FileChannel {
   std::FILE* file = nullptr;
   OpenMode mode = OpenMode::Input;
-  std::string name;  // as the program gave it
+  std::string name;          // as the program gave it
+  std::vector<char> buffer;  // read ahead of `file`: bytes [next, end) are not yet taken
+  size_t next = 0, end = 0;
 };
 
 // The longest line LINE INPUT delivers, in bytes: a string's limit. A longer line is error 14
