@@ -7,17 +7,12 @@
 #include "services/arith.h"
 #include "services/errors.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
-int errorOf(auto&& action) {
-  try {
-    action();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using ::vecfont::testing::errorOf;
 
 TEST(ToInteger, RoundsToNearestHalvesToEven) {
   struct Case {

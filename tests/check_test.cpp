@@ -13,6 +13,8 @@
 
 #include "tools/glyphcheck.h"
 
+#include "test_support.h"
+
 namespace vecfont::tools {
 namespace {
 
@@ -23,21 +25,7 @@ fs::path fixture(const std::string& name) {
   return fs::path(VECFONT_SOURCE_DIR) / "tests/fixtures/check" / name;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = fs::temp_directory_path() / "vecfont-check-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::vecfont::testing::TempDir;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

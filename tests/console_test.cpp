@@ -5,17 +5,12 @@
 #include "services/console_font.h"
 #include "services/machine.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
-int errorOf(auto&& action) {
-  try {
-    action();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using ::vecfont::testing::errorOf;
 
 std::string row(const Machine& m, int r) {
   std::string text;

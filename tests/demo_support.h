@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,8 @@
 
 #include "services/backend.h"
 #include "services/machine.h"
+
+#include "test_support.h"
 
 namespace vecfont::demo::demotest {
 
@@ -44,37 +45,7 @@ class CapturingKeys : public ScriptedKeys {
   std::string text;
 };
 
-// A fresh, empty folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  // Named after the running test, or after `suite` outside a test (a suite's set-up).
-  explicit TempDir(std::string_view suite = "suite") {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "vecfont-demo-";
-    if (info)
-      name.append(info->test_suite_name()).append("-").append(info->name());
-    else
-      name.append(suite);
-    for (char& c : name)
-      if (c == '/') c = '_';
-    // ctest runs every test in a process of its own, several at once: the process id keeps
-    // their folders apart, also those of a suite's set-up.
-    name.append("-").append(std::to_string(::getpid()));
-    path_ = fs::temp_directory_path() / name;
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::vecfont::testing::TempDir;
 
 // Made-up fonts: in ASCII.VEC every glyph is a square of 4x4 units standing 2 units above the
 // origin, advance 6, and "_" a line of 6 units along the origin's row. At size 8 a glyph at

@@ -8,6 +8,8 @@
 
 #include "services/machine.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
@@ -52,14 +54,7 @@ class FilesTest : public ::testing::Test {
   }
 };
 
-int errorOf(auto&& action) {
-  try {
-    action();
-  } catch (const BasicError& e) {
-    return e.number();
-  }
-  return 0;
-}
+using ::vecfont::testing::errorOf;
 
 TEST_F(FilesTest, LineReadingRules) {
   using Lines = std::vector<std::string>;

@@ -17,6 +17,8 @@
 
 #include "services/machine.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
@@ -55,21 +57,7 @@ std::string slurp(const fs::path& path) {
   return text.str();
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = fs::temp_directory_path() / "vecfont-fonts-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::vecfont::testing::TempDir;
 
 struct ToolRun {
   int exitCode;

@@ -10,6 +10,8 @@
 
 #include "tools/glyphcheck.h"
 
+#include "test_support.h"
+
 namespace vecfont::tools {
 namespace {
 
@@ -19,21 +21,7 @@ fs::path fixture(const std::string& name) {
   return fs::path(VECFONT_SOURCE_DIR) / "tests/fixtures/check" / name;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = fs::temp_directory_path() / "vecfont-sheet-XXXXXX";
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ::vecfont::testing::TempDir;
 
 // A report of 256 sound glyphs that all measure `bbox` and advance `advance`.
 FontReport uniformReport(std::array<int, 4> bbox, int advance) {

@@ -9,6 +9,8 @@
 
 #include "tests/toolbox_fixture.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
@@ -16,14 +18,7 @@ using testing::FixtureMachine;
 using Offset = std::pair<int, int>;
 using Picture = std::map<Offset, int>;  // offset from (x, y) -> colour
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const BasicError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using ::vecfont::testing::errorOf;
 
 // The pixels around (x, y) that are not 0.
 Picture around(FixtureMachine& f, int x, int y) {

@@ -10,6 +10,8 @@
 
 #include "toolbox/vecfont.h"
 
+#include "test_support.h"
+
 namespace vecfont::testing {
 
 inline std::filesystem::path toolboxFixtures() {
@@ -27,26 +29,6 @@ class RecordingConsole : public ScriptedKeys {
 };
 
 // A folder of its own for one test, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vecfont-toolbox-XXXXXX");
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 inline MachineConfig configFor(const std::filesystem::path& directory, Backend* backend) {
   MachineConfig config;
   config.directory = directory;

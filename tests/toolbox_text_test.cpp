@@ -7,19 +7,14 @@
 
 #include "tests/toolbox_fixture.h"
 
+#include "test_support.h"
+
 namespace vecfont {
 namespace {
 
 using testing::FixtureMachine;
 
-int errorOf(auto&& call) {
-  try {
-    call();
-  } catch (const BasicError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using ::vecfont::testing::errorOf;
 
 TEST(OUTTEXT, PenAdvancesByTheGlyphsScaledBySize) {
   struct Case {
