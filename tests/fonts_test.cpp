@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FontSpec {
+struct ShippedFont {
   const char* vec;
   const char* source;
   int advance;                                // every glyph's advance in x, glyph units
@@ -37,13 +37,13 @@ bool blank(int code) {
   return code == 32 || code == 255;
 }
 
-const std::vector<FontSpec>& fonts() {
-  static const std::vector<FontSpec> specs{
+const std::vector<ShippedFont>& fonts() {
+  static const std::vector<ShippedFont> shipped{
       {"ASCII.VEC", "ascii.glyphs", 6, 10, {{1, 255}}},
       {"SMALL.VEC", "small.glyphs", 4, 6, {{32, 126}, {128, 165}, {225, 225}}},
       {"OUTLINE.VEC", "outline.glyphs", 7, 11, {{32, 126}, {128, 165}, {225, 225}}},
   };
-  return specs;
+  return shipped;
 }
 
 fs::path fontsDir() {
@@ -88,33 +88,33 @@ std::vector<std::string> vecLines(const std::string& bytes) {
   return lines;
 }
 
-std::vector<std::string> loadFont(const FontSpec& spec) {
-  return vecLines(slurp(fontsDir() / spec.vec));
+std::vector<std::string> loadFont(const ShippedFont& font) {
+  return vecLines(slurp(fontsDir() / font.vec));
 }
 
-bool required(const FontSpec& spec, int code) {
-  for (auto [lo, hi] : spec.required)
+bool required(const ShippedFont& font, int code) {
+  for (auto [lo, hi] : font.required)
     if (code >= lo && code <= hi) return true;
   return false;
 }
 
 TEST(Fonts, CommittedFilesAreWhatTheirSourcesCompileTo) {
   TempDir dir;
-  for (const auto& spec : fonts()) {
-    SCOPED_TRACE(spec.vec);
-    fs::path out = dir.path() / spec.vec;
-    ToolRun run = compile("'" + (fontsDir() / spec.source).string() + "' -o '" + out.string() + "'",
+  for (const auto& font : fonts()) {
+    SCOPED_TRACE(font.vec);
+    fs::path out = dir.path() / font.vec;
+    ToolRun run = compile("'" + (fontsDir() / font.source).string() + "' -o '" + out.string() + "'",
                           dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(slurp(out), slurp(fontsDir() / spec.vec))
-        << "recompile with: vecfont compile fonts/" << spec.source << " -o fonts/" << spec.vec;
+    EXPECT_EQ(slurp(out), slurp(fontsDir() / font.vec))
+        << "recompile with: vecfont compile fonts/" << font.source << " -o fonts/" << font.vec;
   }
 }
 
 TEST(Fonts, FilesHave256LinesAndAnEmptyCodeZero) {
-  for (const auto& spec : fonts()) {
-    SCOPED_TRACE(spec.vec);
-    std::string bytes = slurp(fontsDir() / spec.vec);
+  for (const auto& font : fonts()) {
+    SCOPED_TRACE(font.vec);
+    std::string bytes = slurp(fontsDir() / font.vec);
     auto lines = vecLines(bytes);
     ASSERT_EQ(lines.size(), 256u);
     EXPECT_EQ(lines[0], "");
@@ -156,9 +156,9 @@ TEST(Fonts, GlyphsUseOnlyRelativeMoves) {
   for (const char* bad : {"S8R4", "C4R4", "TA90R4", "A1R4", "M10,10", "BBR4", "R4 D4", "P1,2", "R"})
     EXPECT_FALSE(onlyRelativeMoves(bad)) << bad;
   EXPECT_TRUE(onlyRelativeMoves("BM+1,-2NR4M-3,2F1BR6"));
-  for (const auto& spec : fonts()) {
-    SCOPED_TRACE(spec.vec);
-    auto lines = loadFont(spec);
+  for (const auto& font : fonts()) {
+    SCOPED_TRACE(font.vec);
+    auto lines = loadFont(font);
     for (size_t code = 0; code < lines.size(); ++code)
       EXPECT_TRUE(onlyRelativeMoves(lines[code])) << "code " << code << ": " << lines[code];
   }
@@ -197,32 +197,32 @@ Drawn drawGlyph(Machine& m, const std::string& glyph, int size, int angle) {
 TEST(Fonts, GlyphsEndAtTheNextOriginAndStayInTheirCell) {
   Machine m;
   m.screen(12);
-  for (const auto& spec : fonts()) {
-    SCOPED_TRACE(spec.vec);
-    auto lines = loadFont(spec);
+  for (const auto& font : fonts()) {
+    SCOPED_TRACE(font.vec);
+    auto lines = loadFont(font);
     ASSERT_EQ(lines.size(), 256u);
     for (int code = 1; code < 256; ++code) {
       const std::string& glyph = lines[code];
       if (glyph.empty()) {
-        EXPECT_FALSE(required(spec, code)) << "code " << code << " has no glyph";
+        EXPECT_FALSE(required(font, code)) << "code " << code << " has no glyph";
         continue;
       }
       SCOPED_TRACE("code " + std::to_string(code) + ": " + glyph);
       // Size 4: one unit is one pixel, the cell's top left corner is the origin.
       Drawn d = drawGlyph(m, glyph, 4, 0);
-      EXPECT_EQ(d.endX, spec.advance);
+      EXPECT_EQ(d.endX, font.advance);
       EXPECT_EQ(d.endY, 0);
       EXPECT_EQ(d.any, !blank(code));
       if (d.any) {
         EXPECT_GE(d.x0, 0);
-        EXPECT_LE(d.x1, spec.advance);
+        EXPECT_LE(d.x1, font.advance);
         EXPECT_GE(d.y0, 0);
-        EXPECT_LE(d.y1, spec.height);
+        EXPECT_LE(d.y1, font.height);
       }
       // Size 8 turned upright: the advance doubles and runs up the screen.
       Drawn up = drawGlyph(m, glyph, 8, 90);
       EXPECT_EQ(up.endX, 0);
-      EXPECT_EQ(up.endY, -2 * spec.advance);
+      EXPECT_EQ(up.endY, -2 * font.advance);
     }
   }
 }
