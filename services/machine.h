@@ -208,7 +208,6 @@ class Machine {
   Random random_;
   std::vector<Binding> bindings_;
   uint16_t nextHandle_ = 1;
-  int drawDepth_ = 0;
 };
 
 }  // namespace vecfont
