@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "backends/png.h"
 #include "services/machine.h"
 #include "tools/commands.h"
+#include "tools/output.h"
 
 namespace vecfont::tools {
 
@@ -54,20 +54,12 @@ int runDraw(const DrawRequest& request) {
     failure = error;
   }
   int exitCode = 0;
-  if (m.screenMode() != 0)
-    std::cout << "pen " << static_cast<int>(m.point(0)) << ' ' << static_cast<int>(m.point(1))
-              << std::endl;
+  if (m.screenMode() != 0) printPen(m);
   if (failure) {
     std::cerr << "error " << failure->number() << ": " << failure->message() << "\n";
     exitCode = 1;
   }
-  if (!request.png.empty()) {
-    const std::string problem = writeScreenPng(m, request.png);
-    if (!problem.empty()) {
-      std::cerr << "vecfont draw: " << problem << "\n";
-      exitCode = 1;
-    }
-  }
+  if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
   return exitCode;
 }
 

@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "backends/png.h"
 #include "services/cp437.h"
 #include "toolbox/vecfont.h"
 #include "tools/commands.h"
+#include "tools/output.h"
 
 namespace vecfont::tools {
 
@@ -138,16 +138,10 @@ int render(const Request& request, const Routine& routine) {
     // The variables after the call, write-backs included, and where the pen stands.
     std::cout << "args";
     for (size_t i = 0; i < routine.numbers.size(); ++i) std::cout << ' ' << v[i];
-    std::cout << "\npen " << static_cast<int>(m.point(0)) << ' ' << static_cast<int>(m.point(1))
-              << "\n";
+    std::cout << '\n';
+    printPen(m);
   }
-  if (!request.png.empty()) {
-    const std::string problem = writeScreenPng(m, request.png);
-    if (!problem.empty()) {
-      std::cerr << "vecfont render: " << problem << "\n";
-      exitCode = 1;
-    }
-  }
+  if (!savePicture(m, request.png, "vecfont render")) exitCode = 1;
   return exitCode;
 }
 

@@ -1,0 +1,23 @@
+// The pen line and the picture of the drawing subcommands.
+#include "tools/output.h"
+
+#include <iostream>
+
+#include "backends/png.h"
+
+namespace vecfont::tools {
+
+void printPen(Machine& machine) {
+  std::cout << "pen " << static_cast<int>(machine.point(0)) << ' '
+            << static_cast<int>(machine.point(1)) << std::endl;
+}
+
+bool savePicture(const Machine& machine, const std::string& png, const char* command) {
+  if (png.empty()) return true;
+  const std::string problem = writeScreenPng(machine, png);
+  if (problem.empty()) return true;
+  std::cerr << command << ": " << problem << "\n";
+  return false;
+}
+
+}  // namespace vecfont::tools
