@@ -1,5 +1,5 @@
 // The headless back end: scripted keys, snapshots and the overview sheet.
-#include "backends/headless.h"
+#include "vecfont/backends/headless.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "backends/png.h"
+#include "vecfont/backends/png.h"
 
 namespace vecfont {
 

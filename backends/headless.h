@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/headless_image.h"
-#include "services/backend.h"
-#include "services/machine.h"
+#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/backend.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

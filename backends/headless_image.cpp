@@ -1,9 +1,9 @@
 // The screen as an image.
-#include "backends/headless_image.h"
+#include "vecfont/backends/headless_image.h"
 
 #include <algorithm>
 
-#include "services/console_font.h"
+#include "vecfont/services/console_font.h"
 
 namespace vecfont {
 

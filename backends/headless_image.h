@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

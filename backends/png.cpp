@@ -1,6 +1,6 @@
 // PNG pictures of the screen (libpng's simplified writer, colour-mapped), and the text screen
 // as UTF-8.
-#include "backends/png.h"
+#include "vecfont/backends/png.h"
 
 #include <png.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "backends/headless_image.h"
-#include "services/cp437.h"
+#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/cp437.h"
 
 namespace vecfont {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

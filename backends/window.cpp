@@ -1,5 +1,5 @@
 // The SDL2 window back end.
-#include "backends/window.h"
+#include "vecfont/backends/window.h"
 
 #include <SDL.h>
 
@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "backends/headless_image.h"
-#include "backends/png.h"
-#include "services/cp437.h"
+#include "vecfont/backends/headless_image.h"
+#include "vecfont/backends/png.h"
+#include "vecfont/services/cp437.h"
 
 namespace vecfont {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "services/backend.h"
-#include "services/machine.h"
+#include "vecfont/services/backend.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

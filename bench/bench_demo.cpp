@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "demo/demo.h"
-#include "services/raster.h"
+#include "vecfont/services/raster.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "services/machine.h"
-#include "services/raster.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/services/raster.h"
 
 #ifdef VECFONT_HAVE_LIBPLOT
 #include <plot.h>

@@ -14,23 +14,26 @@ target_compile_definitions(vecfont PRIVATE
 # vecfont::vecfont is everything a program needs to draw text into pictures: the toolbox, the
 # run time beneath it and the headless PNG back end.
 add_library(vecfont_package INTERFACE)
-target_link_libraries(vecfont_package INTERFACE vecfont_toolbox vecfont_headless)
+target_link_libraries(vecfont_package INTERFACE vecfont_fontkit vecfont_toolbox vecfont_headless)
 target_compile_features(vecfont_package INTERFACE cxx_std_20)
 set_target_properties(vecfont_package PROPERTIES EXPORT_NAME vecfont)
 set_target_properties(vecfont_services PROPERTIES EXPORT_NAME services)
 set_target_properties(vecfont_toolbox PROPERTIES EXPORT_NAME toolbox)
+set_target_properties(vecfont_fontkit PROPERTIES EXPORT_NAME fontkit)
 set_target_properties(vecfont_headless PROPERTIES EXPORT_NAME headless)
 
-install(TARGETS vecfont_services vecfont_toolbox vecfont_headless vecfont_package
+install(TARGETS vecfont_services vecfont_toolbox vecfont_fontkit vecfont_headless vecfont_package
   EXPORT vecfontTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont)
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS vecfont RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Headers keep their folders, so that "toolbox/vecfont.h" includes "services/machine.h" alike
-# in the source tree and in <prefix>/include/vecfont.
-foreach(dir services toolbox)
+# Headers are reached as <vecfont/...> alike in the source tree (include/vecfont links to the
+# folders) and in <prefix>/include; no folder with a generic name lands on a user's path.
+install(FILES ${PROJECT_SOURCE_DIR}/include/vecfont/vecfont.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont)
+foreach(dir services toolbox fontkit)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/${dir}
     FILES_MATCHING PATTERN "*.h")
 endforeach()

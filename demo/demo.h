@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/machine.h"
-#include "toolbox/vecfont.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont::demo {
 

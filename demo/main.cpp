@@ -12,12 +12,12 @@
 #include <system_error>
 #include <vector>
 
-#include "backends/headless.h"
 #include "demo/demo.h"
-#include "services/cp437.h"
-#include "services/machine.h"
+#include "vecfont/backends/headless.h"
+#include "vecfont/services/cp437.h"
+#include "vecfont/services/machine.h"
 #ifdef VECFONT_HAVE_WINDOW
-#include "backends/window.h"
+#include "vecfont/backends/window.h"
 #endif
 
 namespace fs = std::filesystem;

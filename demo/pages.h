@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "toolbox/vecfont.h"
+#include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont::demo {
 

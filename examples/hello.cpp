@@ -1,8 +1,7 @@
 // Draws text straight, with effects, around a circle and along a wave; saves it as hello.png.
 #include <cstdio>
 
-#include "backends/png.h"
-#include "toolbox/vecfont.h"
+#include <vecfont/vecfont.h>
 
 int main(int argc, char** argv) {
   vecfont::MachineConfig config;

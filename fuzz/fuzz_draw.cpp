@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace {
 

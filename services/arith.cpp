@@ -1,10 +1,10 @@
 // Conversions, 16-bit sums and the random number generator.
-#include "services/arith.h"
+#include "vecfont/services/arith.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "services/errors.h"
+#include "vecfont/services/errors.h"
 
 namespace vecfont {
 

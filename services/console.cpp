@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "services/console_font.h"
-#include "services/machine.h"
+#include "vecfont/services/console_font.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

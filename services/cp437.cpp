@@ -1,5 +1,5 @@
 // Code page 437 and Unicode: the one table of the machine's character set.
-#include "services/cp437.h"
+#include "vecfont/services/cp437.h"
 
 #include <array>
 

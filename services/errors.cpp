@@ -1,5 +1,5 @@
 // Error numbers and messages of the run time, in one table.
-#include "services/errors.h"
+#include "vecfont/services/errors.h"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

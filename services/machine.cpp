@@ -1,5 +1,5 @@
 // The Machine's construction and its table of live variable references (VARPTR$).
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 #include <algorithm>
 
@@ -51,8 +51,12 @@ VarRef Machine::bind(uint8_t type, void* target) {
   return VarRef(this, handle, type);
 }
 
-VarRef Machine::varptr(int16_t& variable) { return bind(2, &variable); }
-VarRef Machine::varptr(std::string& variable) { return bind(3, &variable); }
+VarRef Machine::varptr(int16_t& variable) {
+  return bind(2, &variable);
+}
+VarRef Machine::varptr(std::string& variable) {
+  return bind(3, &variable);
+}
 
 void Machine::unbind(uint16_t handle) noexcept {
   auto it = std::find_if(bindings_.begin(), bindings_.end(),

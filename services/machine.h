@@ -20,13 +20,13 @@
 #include <string_view>
 #include <vector>
 
-#include "services/arith.h"
-#include "services/backend.h"
-#include "services/console.h"
-#include "services/errors.h"
-#include "services/files.h"
-#include "services/graphics_state.h"
-#include "services/screen.h"
+#include "vecfont/services/arith.h"
+#include "vecfont/services/backend.h"
+#include "vecfont/services/console.h"
+#include "vecfont/services/errors.h"
+#include "vecfont/services/files.h"
+#include "vecfont/services/graphics_state.h"
+#include "vecfont/services/screen.h"
 
 namespace vecfont {
 

@@ -1,7 +1,7 @@
 // END and the report of an untrapped run-time error.
 #include <string>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

@@ -1,10 +1,10 @@
 // PSET, POINT and LINE; line drawing with analytic clipping, boxes, and the span fill.
-#include "services/raster.h"
+#include "vecfont/services/raster.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "services/graphics_state.h"
-#include "services/screen.h"
+#include "vecfont/services/graphics_state.h"
+#include "vecfont/services/screen.h"
 
 namespace vecfont {
 

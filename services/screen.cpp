@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "services/draw_cache.h"
-#include "services/machine.h"
-#include "services/raster.h"
+#include "vecfont/services/draw_cache.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/services/raster.h"
 
 namespace vecfont {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "services/arith.h"
-#include "services/errors.h"
+#include "vecfont/services/arith.h"
+#include "vecfont/services/errors.h"
 
 #include "test_support.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
 #include "test_support.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -341,4 +341,4 @@ TEST(CheckCommand, LineFeedEndsAreShownAsOneLine) {
 }
 
 }  // namespace
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

@@ -1,9 +1,9 @@
 // PRINT, LOCATE, WIDTH, scrolling, console text in the graphics modes, INPUT$ and BEEP.
 #include <gtest/gtest.h>
 
-#include "backends/png.h"
-#include "services/console_font.h"
-#include "services/machine.h"
+#include "vecfont/backends/png.h"
+#include "vecfont/services/console_font.h"
+#include "vecfont/services/machine.h"
 
 #include "test_support.h"
 

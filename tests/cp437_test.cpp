@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "services/cp437.h"
+#include "vecfont/services/cp437.h"
 
 namespace vecfont {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "services/backend.h"
-#include "services/machine.h"
+#include "vecfont/services/backend.h"
+#include "vecfont/services/machine.h"
 
 #include "test_support.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 namespace {

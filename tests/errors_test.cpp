@@ -1,7 +1,7 @@
 // Error numbers and their messages.
 #include <gtest/gtest.h>
 
-#include "services/errors.h"
+#include "vecfont/services/errors.h"
 
 namespace vecfont {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 #include "test_support.h"
 

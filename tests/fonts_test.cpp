@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 #include "test_support.h"
 

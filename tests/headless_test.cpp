@@ -1,5 +1,5 @@
 // The headless back end: key scripts, snapshots at key waits, and the screen as an image.
-#include "backends/headless.h"
+#include "vecfont/backends/headless.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "backends/headless_image.h"
-#include "services/machine.h"
+#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 namespace {

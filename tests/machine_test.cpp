@@ -1,7 +1,7 @@
 // Variable references: live bindings only.
 #include <gtest/gtest.h>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 namespace {

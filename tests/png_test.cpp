@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "backends/png.h"
-#include "services/console_font.h"
+#include "vecfont/backends/png.h"
+#include "vecfont/services/console_font.h"
 
 namespace vecfont {
 namespace {

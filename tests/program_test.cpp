@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "backends/png.h"
-#include "services/machine.h"
+#include "vecfont/backends/png.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 namespace {

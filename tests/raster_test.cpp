@@ -5,8 +5,8 @@
 #include <deque>
 #include <random>
 
-#include "services/machine.h"
-#include "services/raster.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/services/raster.h"
 
 namespace vecfont {
 namespace {

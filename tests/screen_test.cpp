@@ -1,7 +1,7 @@
 // SCREEN, CLS, VIEW, PSET and POINT: mode rules, palettes, viewport and rounding.
 #include <gtest/gtest.h>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 namespace {

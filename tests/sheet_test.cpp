@@ -8,11 +8,11 @@
 #include <fstream>
 #include <string>
 
-#include "tools/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
 #include "test_support.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 namespace {
 
 namespace fs = std::filesystem;
@@ -187,4 +187,4 @@ TEST(SheetCommand, WritesThePictureOfTheMode) {
 }
 
 }  // namespace
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

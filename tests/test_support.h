@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/errors.h"
+#include "vecfont/services/errors.h"
 
 namespace vecfont::testing {
 

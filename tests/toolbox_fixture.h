@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolbox/vecfont.h"
+#include "vecfont/toolbox/vecfont.h"
 
 #include "test_support.h"
 

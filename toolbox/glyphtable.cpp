@@ -1,7 +1,7 @@
 // GLYPHTABLE and LOADFONT: a font file's lines become the glyphs of the codes 0, 1, 2, ...
 #include <string_view>
 
-#include "toolbox/vecfont.h"
+#include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont {
 

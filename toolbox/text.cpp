@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "toolbox/vecfont.h"
+#include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont {
 

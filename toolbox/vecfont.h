@@ -2,7 +2,7 @@
 // drawn by OUTTEXT (straight), CIRCTEXT (around a circle), SINTEXT (along a sine wave) and
 // XOUTTEXT (bold, shadowed, rounded, random colours).
 //
-//   #include "toolbox/vecfont.h"
+//   #include "vecfont/toolbox/vecfont.h"
 //   vecfont::Machine machine;
 //   vecfont::Toolbox tb(machine);       // GLYPHTABLE starts with 257 empty entries
 //   vecfont::LOADFONT(tb, "ASCII.VEC");
@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont {
 

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "tools/commands.h"
-#include "tools/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
 namespace vecfont::tools {
+
+using namespace vecfont::fontkit;
 
 void addCheckCommand(CLI::App& app, int& exitCode) {
   struct Options {

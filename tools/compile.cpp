@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include "tools/commands.h"
-#include "tools/fontsource.h"
+#include "vecfont/fontkit/fontsource.h"
 
 namespace vecfont::tools {
+
+using namespace vecfont::fontkit;
 
 void addCompileCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(

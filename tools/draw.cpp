@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "services/machine.h"
 #include "tools/commands.h"
 #include "tools/output.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
 

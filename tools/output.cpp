@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "backends/png.h"
+#include "vecfont/backends/png.h"
 
 namespace vecfont::tools {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
 

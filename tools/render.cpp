@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "services/cp437.h"
-#include "toolbox/vecfont.h"
 #include "tools/commands.h"
 #include "tools/output.h"
+#include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont::tools {
 

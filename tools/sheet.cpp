@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "backends/png.h"
 #include "tools/commands.h"
-#include "tools/glyphcheck.h"
+#include "vecfont/backends/png.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
 namespace vecfont::tools {
+
+using namespace vecfont::fontkit;
 
 void addSheetCommand(CLI::App& app, int& exitCode) {
   struct Options {

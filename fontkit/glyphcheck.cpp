@@ -1,13 +1,13 @@
 // Font checks: reading a .VEC file, drawing each glyph on the machine, and the report.
-#include "tools/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <system_error>
 
-#include "services/cp437.h"
+#include "vecfont/services/cp437.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 
 namespace fs = std::filesystem;
 
@@ -539,4 +539,4 @@ std::string reportText(const FontReport& report) {
   return out;
 }
 
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

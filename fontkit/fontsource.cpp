@@ -1,6 +1,6 @@
 // Font sources: reading the stroke format of fonts/*.glyphs, composing glyphs, deriving an
 // outline font from a stroke font, and encoding strokes as relative DRAW moves.
-#include "tools/fontsource.h"
+#include "vecfont/fontkit/fontsource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include <set>
 #include <sstream>
 
-#include "services/cp437.h"
+#include "vecfont/services/cp437.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 
 FontSourceError::FontSourceError(const std::filesystem::path& file, int line,
                                  const std::string& message)
@@ -589,4 +589,4 @@ std::string compileFont(const FontSource& font) {
   return out;
 }
 
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

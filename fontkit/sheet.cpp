@@ -3,9 +3,9 @@
 #include <array>
 #include <cmath>
 
-#include "tools/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 
 namespace {
 
@@ -264,4 +264,4 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
   }
 }
 
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 
 struct Point {
   int x = 0, y = 0;  // glyph units, x to the right, y downwards, origin the cell's top left
@@ -67,4 +67,4 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes);
 // The whole .VEC file: 256 lines (codes 0 to 255), each ended by CR LF.
 std::string compileFont(const FontSource& font);
 
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "services/machine.h"
+#include "vecfont/services/machine.h"
 
-namespace vecfont::tools {
+namespace vecfont::fontkit {
 
 // A run-time error met while drawing a glyph (or reading the font), and where it was met.
 struct RunError {
@@ -128,7 +128,7 @@ class GlyphPen {
   std::string sizeMacro_, colourMacro_, angleMacro_;
 };
 
-// ---- sheet (glyphcheck_sheet.cpp) ----
+// ---- sheet (sheet.cpp) ----
 
 struct SheetOptions {
   int mode = 12;            // 12 (640x480) or 13 (320x200)
@@ -155,4 +155,4 @@ SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options);
 void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                const SheetLayout& layout, int mode);
 
-}  // namespace vecfont::tools
+}  // namespace vecfont::fontkit
