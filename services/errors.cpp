@@ -29,6 +29,7 @@ constexpr std::array kErrorTexts{
     ErrorText{kPermissionDenied, "Permission denied"},
     ErrorText{kPathFileAccessError, "Path/File access error"},
     ErrorText{kPathNotFound, "Path not found"},
+    ErrorText{kWorkLimitExceeded, "Work limit exceeded"},
 };
 
 }  // namespace

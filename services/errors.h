@@ -26,6 +26,9 @@ enum ErrorNumber : int {
   kPermissionDenied = 70,
   kPathFileAccessError = 75,
   kPathNotFound = 76,
+  // Not a BASIC error (those are 1 to 255): a statement did more work than
+  // MachineConfig::workLimit allows.
+  kWorkLimitExceeded = 256,
 };
 
 // The BASIC message of an error number ("Illegal function call" for 5); "Unprintable error"

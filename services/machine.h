@@ -74,6 +74,10 @@ struct MachineConfig {
   // DRAW replays a macro it has seen under the same scale and turn angle from its compiled
   // form; false: every macro is scanned afresh (the same pixels and state, slower).
   bool compiledMacros = true;
+  // The most work one statement may do, counted as pixels written plus macro bytes scanned
+  // (X included); beyond it the statement stops with error kWorkLimitExceeded. 0: no limit,
+  // as for library programs; the tools and the demonstration set one.
+  uint64_t workLimit = 0;
 };
 
 class Machine {
