@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vecfont {
 
@@ -44,10 +45,20 @@ class BasicError : public std::runtime_error {
   int number() const noexcept { return number_; }
   const char* message() const noexcept { return errorMessage(number_); }
   const std::string& where() const noexcept { return where_; }
+  // Where in the statement's input it stopped: for DRAW the byte offset (from 0) in the macro
+  // string being run when the error arose; -1 when no position applies.
+  int position() const noexcept { return position_; }
+  void setPosition(int position) noexcept { position_ = position; }
+  // What a caller adds for its reader, e.g. the font file and line a reading failed at
+  // ("FONT.VEC, line 258: a font holds at most 257 lines"); empty when nothing is known.
+  const std::string& detail() const noexcept { return detail_; }
+  void setDetail(std::string detail) { detail_ = std::move(detail); }
 
  private:
   int number_;
   std::string where_;
+  int position_ = -1;
+  std::string detail_;
 };
 
 // Raises BasicError(number, where). The single exit point of every run-time error.
