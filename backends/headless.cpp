@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "vecfont/backends/png.h"
+#include "vecfont/backends/svg.h"
 
 namespace vecfont {
 
@@ -88,6 +89,8 @@ void Snapshots::save(const Machine& machine, const std::string& stem) {
     text.close();
     if (!text) problem = textPath.string() + ": cannot write";
   }
+  if (problem.empty() && strokes)
+    problem = writeScreenSvg(machine, *strokes, directory / (stem + ".svg"));
   if (!problem.empty() && !reported_) {
     std::fprintf(stderr, "snapshot not saved: %s\n", problem.c_str());
     reported_ = true;

@@ -20,6 +20,7 @@
 #include "vecfont/backends/headless_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
@@ -37,6 +38,8 @@ class Snapshots {
   std::filesystem::path directory;
   // Keeps a small picture of each key wait for an overview sheet.
   bool collectOverview = false;
+  // When set (the machine's stroke log), every picture is also saved as DIR/NN.svg.
+  const StrokeLog* strokes = nullptr;
 
   // Creates the directory (and parents). Returns an empty string, or what went wrong.
   std::string prepare() const;

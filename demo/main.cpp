@@ -114,6 +114,10 @@ int main(int argc, char** argv) {
                  "Save the screen at every key wait as DIR/01.png, DIR/02.png ... (text screens "
                  "also as DIR/NN.txt) and at the end as DIR/end.png (and end.txt)")
       ->type_name("DIR");
+  bool svg = false;
+  app.add_flag("--svg", svg,
+                                 "With --snapshots: save every picture also as DIR/NN.svg "
+                                 "(and DIR/end.svg), drawn from the lines, areas and text");
   app.add_option("--overview", overviewFile,
                  "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)")
       ->type_name("FILE");
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
     keys = vecfont::parseKeys(keysScript);
     if (!keys) return fail("--keys: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH");
   }
+  if (svg && snapshotDir.empty()) return fail("--svg needs --snapshots");
   std::optional<std::vector<int>> modes = parseModes(modesList);
   if (!modes) return fail("--modes: give 12, 13, 12,13 or none");
 
@@ -204,6 +209,11 @@ int main(int argc, char** argv) {
   config.modes = *modes;
   config.directory = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
   config.backend = &recorder;
+  vecfont::StrokeLog strokes;
+  if (svg) {
+    config.strokeLog = &strokes;
+    recorder.snapshots.strokes = &strokes;
+  }
   vecfont::Machine machine(config);
 
   const int code = vecfont::demo::run(machine);

@@ -5,6 +5,7 @@
 
 #include "vecfont/services/console_font.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
@@ -21,7 +22,7 @@ bool graphicsMode(const Screen& screen) {
 
 // A line end: the cursor to the start of the next row; past the last row everything moves up
 // one row (in a graphics mode the framebuffer by one cell height) and the last row is blank.
-void nextLine(Console& c, Screen& screen) {
+void nextLine(Console& c, Screen& screen, StrokeLog* log) {
   c.cursorColumn = 0;
   if (c.cursorRow + 1 < c.rows) {
     ++c.cursorRow;
@@ -38,6 +39,8 @@ void nextLine(Console& c, Screen& screen) {
       std::memmove(screen.pixels.data(), screen.pixels.data() + band, used - band);
       std::fill(screen.pixels.begin() + static_cast<std::ptrdiff_t>(used - band),
                 screen.pixels.begin() + static_cast<std::ptrdiff_t>(used), kGraphicsBackground);
+      if (log)
+        log->scroll(c.cellHeight, static_cast<int>(used / screen.width), kGraphicsBackground);
     }
   }
 }
@@ -45,8 +48,8 @@ void nextLine(Console& c, Screen& screen) {
 // One character at the cursor: into the cells (the picture in mode 0, a record of the text in
 // the graphics modes) and, in a graphics mode, into the framebuffer, colour 15 on 0. A cursor
 // past the last column first moves to the next line.
-void putCharacter(Console& c, Screen& screen, uint8_t character) {
-  if (c.cursorColumn >= c.columns) nextLine(c, screen);
+void putCharacter(Console& c, Screen& screen, uint8_t character, StrokeLog* log) {
+  if (c.cursorColumn >= c.columns) nextLine(c, screen, log);
   TextCell& cell = c.cells[static_cast<size_t>(c.cursorRow) * c.columns + c.cursorColumn];
   cell.character = character;
   if (graphicsMode(screen)) {
@@ -59,6 +62,9 @@ void putCharacter(Console& c, Screen& screen, uint8_t character) {
         for (int x = 0; x < c.cellWidth; ++x)
           out[x] = (glyph[y] & (0x80 >> x)) ? kGraphicsForeground : kGraphicsBackground;
       }
+      if (log)
+        log->character(left, top, character, c.cellWidth, c.cellHeight, kGraphicsForeground,
+                       kGraphicsBackground);
     }
   } else {
     cell.attribute = kTextAttribute;
@@ -92,12 +98,12 @@ void Machine::print(std::string_view text, bool lineEnd) {
         out->printed("\n");
       }
       start = i + 1;
-      nextLine(console_, screen_);
+      nextLine(console_, screen_, config_.strokeLog);
     } else {
-      putCharacter(console_, screen_, byte);
+      putCharacter(console_, screen_, byte, config_.strokeLog);
     }
   }
-  if (lineEnd) nextLine(console_, screen_);
+  if (lineEnd) nextLine(console_, screen_, config_.strokeLog);
   if (out) {
     out->printed(text.substr(start));
     if (lineEnd) out->printed("\n");

@@ -14,6 +14,7 @@
 #include "vecfont/services/draw_cache.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
+#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
@@ -216,7 +217,8 @@ struct DrawInterpreter {
     if (recorder)
       recorder->move(g, (nx << 8) + fx, (ny << 8) + fy, absolute);
     else if (!g.blind)
-      m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
+      m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour), g.penFracX, g.penFracY, fx,
+               fy);
     if (!g.noUpdate) {
       g.penX = static_cast<int16_t>(nx);
       g.penY = static_cast<int16_t>(ny);
@@ -392,6 +394,7 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   const Viewport& v = g.viewport;
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
+  StrokeLog* strokes = m.config_.strokeLog;
   const int32_t ox = v.left, oy = v.top;
   for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
     // Relative points get the start pen added: masks instead of branches.
@@ -399,6 +402,7 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
     const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
     if (op->kind == CompiledOp::Fill) {
+      if (strokes) strokes->area(screen, v, x1, y1, op->paint, op->border);
       fillArea(screen, v, x1, y1, op->paint, op->border, m.fillVisited_, m.fillSeeds_);
       continue;
     }
@@ -406,6 +410,9 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
     drawLine(screen, v, x0, y0, x1, y1, colour);
     if (log) log->push_back({x0, y0, x1, y1, colour, v});
+    if (strokes)  // the same points at full precision
+      strokes->line(op->x0 + (bx & from) + (ox << 8), op->y0 + (by & from) + (oy << 8),
+                    op->x1 + (bx & to) + (ox << 8), op->y1 + (by & to) + (oy << 8), colour, v);
   }
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
   g.penX = static_cast<int16_t>(ex >> 8);

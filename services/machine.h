@@ -32,6 +32,7 @@ namespace vecfont {
 
 class Machine;
 struct MacroCache;  // draw_cache.h
+class StrokeLog;    // strokes.h
 
 // A live variable reference made by VARPTR$: the three bytes a macro string carries (type 2
 // for a 16-bit integer or 3 for a string, then a handle, low byte first). The binding ends when
@@ -71,6 +72,9 @@ struct MachineConfig {
   // When set, every line the machine draws (DRAW moves, LINE and box edges) is appended here
   // as a Segment in screen pixels with its colour and clip rectangle. Not owned.
   std::vector<Segment>* segmentLog = nullptr;
+  // When set, the geometry of the picture is kept here beside the pixels: lines at the pen's
+  // full precision joined into polylines, filled areas and console text (strokes.h). Not owned.
+  StrokeLog* strokeLog = nullptr;
   // DRAW replays a macro it has seen under the same scale and turn angle from its compiled
   // form; false: every macro is scanned afresh (the same pixels and state, slower).
   bool compiledMacros = true;
@@ -194,8 +198,10 @@ class Machine {
   void setPen(int16_t x, int16_t y) noexcept;
   // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
   void setTurn(GraphicsState& g, int degrees) const noexcept;
-  // A line between two points relative to the viewport, clipped, recorded when logging.
-  void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // A line between two points relative to the viewport, clipped, recorded when logging; the
+  // fractions (1/256 pixel) place its ends for the stroke log.
+  void stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0 = 128,
+              uint8_t fy0 = 128, uint8_t fx1 = 128, uint8_t fy1 = 128);
   // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
   void paintFromPen(uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;

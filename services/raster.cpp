@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
@@ -135,15 +136,20 @@ void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
 
 // ---- the machine's statements ----
 
-void Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
+void Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0, uint8_t fy0,
+                     uint8_t fx1, uint8_t fy1) {
   const Viewport& v = graphics_.viewport;
   x0 += v.left, x1 += v.left, y0 += v.top, y1 += v.top;
   drawLine(screen_, v, x0, y0, x1, y1, colour);
   if (config_.segmentLog) config_.segmentLog->push_back({x0, y0, x1, y1, colour, v});
+  if (StrokeLog* log = config_.strokeLog)
+    log->line((x0 << 8) + fx0, (y0 << 8) + fy0, (x1 << 8) + fx1, (y1 << 8) + fy1, colour, v);
 }
 
 void Machine::paintFromPen(uint8_t paint, uint8_t border) {
   const Viewport& v = graphics_.viewport;
+  if (StrokeLog* log = config_.strokeLog)
+    log->area(screen_, v, graphics_.penX + v.left, graphics_.penY + v.top, paint, border);
   fillArea(screen_, v, graphics_.penX + v.left, graphics_.penY + v.top, paint, border, fillVisited_,
            fillSeeds_);
 }
@@ -155,9 +161,14 @@ void Machine::pset(double x, double y, int colour) {
   setPen(ix, iy);
   const Viewport& v = graphics_.viewport;
   int sx = ix + v.left, sy = iy + v.top;
-  if (v.contains(sx, sy))
-    screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx] =
-        static_cast<uint8_t>(graphics_.colour);
+  if (v.contains(sx, sy)) {
+    uint8_t& pixel = screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx];
+    // A dot that changes nothing (as the text routines set the pen) draws nothing.
+    if (StrokeLog* log = config_.strokeLog; log && pixel != graphics_.colour)
+      log->line((sx << 8) + 128, (sy << 8) + 128, (sx << 8) + 128, (sy << 8) + 128,
+                static_cast<uint8_t>(graphics_.colour), v);
+    pixel = static_cast<uint8_t>(graphics_.colour);
+  }
   if (Backend* out = backend()) out->drawn(*this);
 }
 
@@ -192,6 +203,8 @@ void Machine::line(double x1, double y1, double x2, double y2, int colour, LineS
     case LineStyle::FilledBox: {
       const Viewport& v = graphics_.viewport;
       fillBox(screen_, v, ax + v.left, ay + v.top, bx + v.left, by + v.top, c);
+      if (StrokeLog* log = config_.strokeLog)
+        log->box(ax + v.left, ay + v.top, bx + v.left, by + v.top, c, v);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include "vecfont/services/draw_cache.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
+#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
@@ -157,6 +158,7 @@ void Machine::screen(int mode) {
   }
   screen_.palette = mode == 13 ? palette256() : palette16();
   screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
+  if (config_.strokeLog) config_.strokeLog->reset(screen_.width, screen_.height);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
     macroCache_ = std::make_shared<MacroCache>();
   graphics_ = GraphicsState{};
@@ -175,6 +177,10 @@ void Machine::cls() {
   }
   fillBox(screen_, graphics_.viewport, graphics_.viewport.left, graphics_.viewport.top,
           graphics_.viewport.right, graphics_.viewport.bottom, 0);
+  if (StrokeLog* log = config_.strokeLog) {
+    const Viewport& v = graphics_.viewport;
+    log->box(v.left, v.top, v.right, v.bottom, 0, v);
+  }
   resetMacroState();
   centrePen();
   graphics_.colour = 15;
@@ -195,7 +201,11 @@ void Machine::view(int x1, int y1, int x2, int y2, int fill, int border) {
   v.top = std::min(y1, y2);
   v.bottom = std::max(y1, y2);
   v.set = true;
-  if (fill != -1) fillBox(screen_, v, v.left, v.top, v.right, v.bottom, attribute(fill));
+  StrokeLog* log = config_.strokeLog;
+  if (fill != -1) {
+    fillBox(screen_, v, v.left, v.top, v.right, v.bottom, attribute(fill));
+    if (log) log->box(v.left, v.top, v.right, v.bottom, attribute(fill), v);
+  }
   if (border != -1) {
     uint8_t c = attribute(border);
     int l = v.left - 1, t = v.top - 1, r = v.right + 1, b = v.bottom + 1;
@@ -203,6 +213,13 @@ void Machine::view(int x1, int y1, int x2, int y2, int fill, int border) {
     drawLine(screen_, whole, l, b, r, b, c);
     drawLine(screen_, whole, l, t, l, b, c);
     drawLine(screen_, whole, r, t, r, b, c);
+    if (log) {  // the frame as one closed line around the viewport
+      const auto at = [](int p) { return (p << 8) + 128; };
+      log->line(at(l), at(t), at(r), at(t), c, whole);
+      log->line(at(r), at(t), at(r), at(b), c, whole);
+      log->line(at(r), at(b), at(l), at(b), c, whole);
+      log->line(at(l), at(b), at(l), at(t), c, whole);
+    }
   }
   resetMacroState();
   centrePen();

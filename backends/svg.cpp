@@ -1,0 +1,258 @@
+// SVG pictures of the screen, one walk over the stroke log in the order things were drawn, so
+// that later items paint over earlier ones as they do on the screen.
+#include "vecfont/backends/svg.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "vecfont/services/console_font.h"
+
+namespace vecfont {
+
+std::string svgNumber(int32_t value) {
+  std::string out;
+  int64_t v = value;
+  if (v < 0) out.push_back('-'), v = -v;
+  out += std::to_string(v >> 8);
+  if (int64_t fraction = v & 255) {
+    // 1/256 = 0.00390625: eight decimals hold every fraction exactly.
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(fraction * 390625));
+    int n = 8;
+    while (n > 0 && digits[n - 1] == '0') --n;
+    out.push_back('.');
+    out.append(digits, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+namespace {
+
+std::string colourOf(const Screen& screen, uint8_t colour) {
+  const Rgb& c = screen.palette[screen.colours == 16 ? colour & 0x0F : colour];
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
+  return hex;
+}
+
+std::string whole(int v) {
+  return std::to_string(v);
+}
+
+// The set pixels of a console character as a path of rectangles, one a run of a row.
+std::string glyphPath(uint8_t character, int cellHeight) {
+  const uint8_t* rows = consoleGlyph(character, cellHeight);
+  std::string d;
+  for (int y = 0; y < cellHeight; ++y) {
+    for (int x = 0; x < 8;) {
+      if (!(rows[y] & (0x80 >> x))) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < 8 && (rows[y] & (0x80 >> end))) ++end;
+      d += "M" + whole(x) + " " + whole(y) + "h" + whole(end - x) + "v1h-" + whole(end - x) + "z";
+      x = end;
+    }
+  }
+  return d;
+}
+
+bool glyphEmpty(uint8_t character, int cellHeight) {
+  const uint8_t* rows = consoleGlyph(character, cellHeight);
+  for (int y = 0; y < cellHeight; ++y)
+    if (rows[y]) return false;
+  return true;
+}
+
+std::string glyphId(uint8_t character, int cellHeight) {
+  return "g" + whole(cellHeight) + "-" + whole(character);
+}
+
+struct Document {
+  std::string defs, body;
+  std::set<std::pair<int, int>> glyphs;  // (cell height, character) defined so far
+
+  // A row of console characters: the cells' background, then each glyph's pixels.
+  void text(const Screen& screen, int left, int top, std::string_view characters, int cellWidth,
+            int cellHeight, uint8_t colour, uint8_t background) {
+    body += "<rect x=\"" + whole(left) + "\" y=\"" + whole(top) + "\" width=\"" +
+            whole(cellWidth * static_cast<int>(characters.size())) + "\" height=\"" +
+            whole(cellHeight) + "\" fill=\"" + colourOf(screen, background) + "\"/>\n";
+    std::string uses;
+    for (size_t i = 0; i < characters.size(); ++i) {
+      const auto c = static_cast<uint8_t>(characters[i]);
+      if (glyphEmpty(c, cellHeight)) continue;
+      if (glyphs.insert({cellHeight, c}).second)
+        defs += "<path id=\"" + glyphId(c, cellHeight) + "\" d=\"" + glyphPath(c, cellHeight) +
+                "\"/>\n";
+      uses += "<use xlink:href=\"#" + glyphId(c, cellHeight) + "\" x=\"" +
+              whole(left + cellWidth * static_cast<int>(i)) + "\" y=\"" + whole(top) + "\"/>";
+    }
+    if (!uses.empty())
+      body += "<g fill=\"" + colourOf(screen, colour) + "\">" + uses + "</g>\n";
+  }
+};
+
+std::string frame(int viewX, int viewY, int viewW, int viewH, bool tallPixels,
+                  const Document& doc) {
+  // Pixels of the 320x200 mode are 6/5 as tall as wide on a 4:3 monitor.
+  const int shownH = tallPixels ? (viewH * 6 + 2) / 5 : viewH;
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "version=\"1.1\" width=\"" +
+      whole(viewW) + "\" height=\"" + whole(shownH) + "\" viewBox=\"" + whole(viewX) + " " +
+      whole(viewY) + " " + whole(viewW) + " " + whole(viewH) + "\" preserveAspectRatio=\"none\">\n";
+  if (!doc.defs.empty()) out += "<defs>\n" + doc.defs + "</defs>\n";
+  out += doc.body;
+  out += "</svg>\n";
+  return out;
+}
+
+std::string textScreenSvg(const Machine& machine) {
+  const Console& console = machine.console();
+  Screen colours;  // palette16, 16 colours
+  Document doc;
+  const int w = console.columns * 8, h = console.rows * 16;
+  for (int row = 0; row < console.rows; ++row) {
+    // Runs of cells that share an attribute become one row of text.
+    for (int column = 0; column < console.columns;) {
+      const uint8_t attribute = console.cell(row, column).attribute;
+      std::string characters;
+      int end = column;
+      while (end < console.columns && console.cell(row, end).attribute == attribute)
+        characters.push_back(static_cast<char>(console.cell(row, end++).character));
+      doc.text(colours, column * 8, row * 16, characters, 8, 16,
+               static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 7));
+      column = end;
+    }
+  }
+  return frame(0, 0, w, h, false, doc);
+}
+
+}  // namespace
+
+std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOptions& options) {
+  const Screen& screen = machine.screenBuffer();
+  if (machine.screenMode() == 0 || screen.width <= 0) return textScreenSvg(machine);
+
+  ClipRect view = options.crop;
+  if (view.right < view.left || view.bottom < view.top) view = {0, 0, screen.width - 1, screen.height - 1};
+  Document doc;
+  std::string& body = doc.body;
+  body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
+          whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
+          "\" fill=\"" + colourOf(screen, 0) + "\"/>\n";
+  body += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+
+  const ClipRect whole_screen{0, 0, screen.width - 1, screen.height - 1};
+  std::vector<bool> clipDefined(log.clips().size(), false);
+  // The open <g clip-path> (-1: none) and the open <path> of polylines (its colour, -1: none).
+  long openClip = -1;
+  int openColour = -1;
+  auto closePath = [&] {
+    if (openColour >= 0) body += "\"/>\n";
+    openColour = -1;
+  };
+  auto useClip = [&](long clip) {
+    if (clip == openClip) return;
+    closePath();
+    if (openClip >= 0) body += "</g>\n";
+    openClip = clip;
+    if (clip < 0) return;
+    const ClipRect& c = log.clips()[static_cast<size_t>(clip)];
+    if (!clipDefined[static_cast<size_t>(clip)]) {
+      clipDefined[static_cast<size_t>(clip)] = true;
+      doc.defs += "<clipPath id=\"c" + whole(static_cast<int>(clip)) + "\"><rect x=\"" +
+                  whole(c.left) + "\" y=\"" + whole(c.top) + "\" width=\"" +
+                  whole(c.right - c.left + 1) + "\" height=\"" + whole(c.bottom - c.top + 1) +
+                  "\"/></clipPath>\n";
+    }
+    body += "<g clip-path=\"url(#c" + whole(static_cast<int>(clip)) + ")\">\n";
+  };
+
+  const auto& points = log.points();
+  const auto& runs = log.runs();
+  for (const StrokeItem& item : log.items()) {
+    const ClipRect& clip = log.clips()[item.clip];
+    if (clip.right < clip.left || clip.bottom < clip.top) continue;  // nothing of it shows
+    if (item.kind != StrokeItem::Polyline) closePath();
+    switch (item.kind) {
+      case StrokeItem::Polyline: {
+        const bool clipped = !(clip.left <= 0 && clip.top <= 0 &&
+                               clip.right >= whole_screen.right && clip.bottom >= whole_screen.bottom);
+        useClip(clipped ? static_cast<long>(item.clip) : -1);
+        if (openColour != item.colour) {
+          closePath();
+          body += "<path stroke=\"" + colourOf(screen, item.colour) + "\" d=\"";
+          openColour = item.colour;
+        }
+        for (uint32_t i = 0; i < item.count; ++i) {
+          const StrokePoint& p = points[item.first + i];
+          body += i == 0 ? "M" : (i == 1 ? "L" : " ");
+          body += svgNumber(p.x) + " " + svgNumber(p.y);
+        }
+        break;
+      }
+      case StrokeItem::Box:
+        useClip(-1);
+        body += "<rect x=\"" + whole(item.box.left) + "\" y=\"" + whole(item.box.top) +
+                "\" width=\"" + whole(item.box.right - item.box.left + 1) + "\" height=\"" +
+                whole(item.box.bottom - item.box.top + 1) + "\" fill=\"" +
+                colourOf(screen, item.colour) + "\"/>\n";
+        break;
+      case StrokeItem::Area: {
+        useClip(-1);
+        // Runs sorted by row; rows below one another with the same ends become one rectangle.
+        std::string d;
+        std::vector<bool> used(item.count, false);
+        for (uint32_t i = 0; i < item.count; ++i) {
+          if (used[i]) continue;
+          const PixelRun& r = runs[item.first + i];
+          int bottom = r.y;
+          for (uint32_t j = i + 1; j < item.count; ++j) {
+            const PixelRun& s = runs[item.first + j];
+            if (s.y > bottom + 1) break;
+            if (s.y == bottom + 1 && s.left == r.left && s.right == r.right && !used[j]) {
+              used[j] = true;
+              bottom = s.y;
+            }
+          }
+          d += "M" + whole(r.left) + " " + whole(r.y) + "h" + whole(r.right - r.left + 1) + "v" +
+               whole(bottom - r.y + 1) + "h-" + whole(r.right - r.left + 1) + "z";
+        }
+        body += "<path fill=\"" + colourOf(screen, item.colour) + "\" d=\"" + d + "\"/>\n";
+        break;
+      }
+      case StrokeItem::Text:
+        useClip(-1);
+        doc.text(screen, item.box.left, item.box.top,
+                 std::string_view(log.text()).substr(item.first, item.count), item.cellWidth,
+                 item.cellHeight, item.colour, item.background);
+        break;
+    }
+  }
+  closePath();
+  useClip(-1);
+  body += "</g>\n";
+  return frame(view.left, view.top, view.right - view.left + 1, view.bottom - view.top + 1,
+               screen.mode == 13, doc);
+}
+
+std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,
+                           const std::filesystem::path& path, const SvgOptions& options) {
+  const std::string document = screenSvg(machine, log, options);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
+  const int savedErrno = errno;
+  if (std::fclose(file) != 0 || !written)
+    return "cannot write " + path.string() + ": " + std::strerror(written ? errno : savedErrno);
+  return {};
+}
+
+}  // namespace vecfont

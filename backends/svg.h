@@ -1,0 +1,39 @@
+// Pictures of a machine's screen as SVG, made from its stroke log (strokes.h): lines as 1-pixel
+// paths with round caps and joins at the pen's full precision, filled areas as shapes, console
+// text as the console font's pixels, each in its palette colour. A 320x200 screen keeps the
+// 4:3 shape it has on a monitor (its pixels are taller than wide).
+//
+//   vecfont::StrokeLog log;
+//   vecfont::Machine m({.strokeLog = &log});
+//   ...
+//   std::string problem = vecfont::writeScreenSvg(m, log, "page.svg");
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
+
+namespace vecfont {
+
+struct SvgOptions {
+  // The part of the screen shown, in screen pixels, edges included; an empty rectangle (the
+  // default): the whole screen.
+  ClipRect crop;
+};
+
+// The SVG document of the current screen. In a graphics mode it is drawn from `log`, which
+// must have been the machine's stroke log since its last SCREEN; in mode 0 from the text
+// cells (640x400, the 8x16 console font, attribute colours), as the PNG pictures show it.
+std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOptions& options = {});
+
+// Writes screenSvg to `path`. Returns an empty string on success, else what went wrong, naming
+// the path.
+std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,
+                           const std::filesystem::path& path, const SvgOptions& options = {});
+
+// Formats a length in 1/256 pixel as the shortest exact decimal ("100.5", "-3.00390625").
+std::string svgNumber(int32_t value);
+
+}  // namespace vecfont

@@ -1,0 +1,197 @@
+// The stroke log: polylines joined as they are drawn, areas as pixel runs, text as cells.
+#include "vecfont/services/strokes.h"
+
+#include <algorithm>
+
+namespace vecfont {
+
+void StrokeLog::clear() {
+  items_.clear();
+  points_.clear();
+  runs_.clear();
+  clips_.clear();
+  text_.clear();
+}
+
+void StrokeLog::reset(int width, int height) {
+  width_ = width;
+  height_ = height;
+  clear();
+}
+
+uint32_t StrokeLog::clipIndex(const ClipRect& clip) {
+  // Nearly every item shares the clip of the one before.
+  if (!items_.empty() && clips_[items_.back().clip] == clip) return items_.back().clip;
+  for (size_t i = clips_.size(); i-- > 0;)
+    if (clips_[i] == clip) return static_cast<uint32_t>(i);
+  clips_.push_back(clip);
+  return static_cast<uint32_t>(clips_.size() - 1);
+}
+
+bool StrokeLog::coversScreen(const ClipRect& r, const ClipRect& clip) const noexcept {
+  return r.left <= 0 && r.top <= 0 && r.right >= width_ - 1 && r.bottom >= height_ - 1 &&
+         clip.left <= 0 && clip.top <= 0 && clip.right >= width_ - 1 && clip.bottom >= height_ - 1;
+}
+
+void StrokeLog::dropHidden() {
+  clear();
+}
+
+void StrokeLog::line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
+                     const ClipRect& clip) {
+  if (!items_.empty()) {
+    StrokeItem& last = items_.back();
+    if (last.kind == StrokeItem::Polyline && last.colour == colour &&
+        clips_[last.clip] == clip && points_.back() == StrokePoint{x0, y0}) {
+      if (x1 != x0 || y1 != y0) {
+        points_.push_back({x1, y1});
+        ++last.count;
+      }
+      return;
+    }
+  }
+  StrokeItem item;
+  item.kind = StrokeItem::Polyline;
+  item.colour = colour;
+  item.clip = clipIndex(clip);
+  item.first = static_cast<uint32_t>(points_.size());
+  item.count = 2;
+  points_.push_back({x0, y0});
+  points_.push_back({x1, y1});
+  items_.push_back(item);
+}
+
+void StrokeLog::box(int x0, int y0, int x1, int y1, uint8_t colour, const ClipRect& clip) {
+  ClipRect r{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+  // Only the visible part counts.
+  r.left = std::max(r.left, clip.left), r.right = std::min(r.right, clip.right);
+  r.top = std::max(r.top, clip.top), r.bottom = std::min(r.bottom, clip.bottom);
+  if (r.left > r.right || r.top > r.bottom) return;
+  if (coversScreen(r, clip)) dropHidden();
+  StrokeItem item;
+  item.kind = StrokeItem::Box;
+  item.colour = colour;
+  item.clip = clipIndex(clip);
+  item.box = r;
+  items_.push_back(item);
+}
+
+// The same area as the span fill: the 4-connected pixels other than `border` that hold (x, y),
+// within `clip`. Runs are found a row at a time from seeds, as the fill finds them, then sorted.
+void StrokeLog::area(const Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
+                     uint8_t border) {
+  if (!clip.contains(x, y) || screen.at(x, y) == border) return;
+  const int w = screen.width;
+  const uint8_t* pix = screen.pixels.data();
+  seen_.assign((static_cast<size_t>(w) * screen.height + 63) / 64, 0);
+  seeds_.clear();
+  auto seen = [&](size_t i) { return (seen_[i >> 6] >> (i & 63)) & 1; };
+  auto fillable = [&](size_t i) { return pix[i] != border && !seen(i); };
+  const size_t firstRun = runs_.size();
+  size_t painted = 0;
+  seeds_.push_back(y * w + x);
+  while (!seeds_.empty()) {
+    const size_t i = static_cast<size_t>(seeds_.back());
+    seeds_.pop_back();
+    if (seen(i)) continue;
+    const int sy = static_cast<int>(i / w), sx = static_cast<int>(i % w);
+    const size_t row = static_cast<size_t>(sy) * w;
+    int l = sx, r = sx;
+    while (l > clip.left && fillable(row + l - 1)) --l;
+    while (r < clip.right && fillable(row + r + 1)) ++r;
+    for (int xi = l; xi <= r; ++xi) seen_[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
+    runs_.push_back({sy, l, r});
+    painted += static_cast<size_t>(r - l + 1);
+    for (int ny : {sy - 1, sy + 1}) {
+      if (ny < clip.top || ny > clip.bottom) continue;
+      const size_t nrow = static_cast<size_t>(ny) * w;
+      bool inRun = false;
+      for (int xi = l; xi <= r; ++xi) {
+        const bool f = fillable(nrow + xi);
+        if (f && !inRun) seeds_.push_back(static_cast<int32_t>(nrow + xi));
+        inRun = f;
+      }
+    }
+  }
+  std::sort(runs_.begin() + static_cast<std::ptrdiff_t>(firstRun), runs_.end(),
+            [](const PixelRun& a, const PixelRun& b) {
+              return a.y != b.y ? a.y < b.y : a.left < b.left;
+            });
+  if (painted == static_cast<size_t>(width_) * height_) {
+    // Every pixel: as a box, and what lies under it is hidden.
+    runs_.resize(firstRun);
+    box(0, 0, width_ - 1, height_ - 1, paint, clip);
+    return;
+  }
+  StrokeItem item;
+  item.kind = StrokeItem::Area;
+  item.colour = paint;
+  item.clip = clipIndex(clip);
+  item.first = static_cast<uint32_t>(firstRun);
+  item.count = static_cast<uint32_t>(runs_.size() - firstRun);
+  items_.push_back(item);
+}
+
+void StrokeLog::character(int left, int top, uint8_t character, int cellWidth, int cellHeight,
+                          uint8_t colour, uint8_t background) {
+  if (!items_.empty()) {
+    StrokeItem& last = items_.back();
+    if (last.kind == StrokeItem::Text && last.box.top == top && last.box.right + 1 == left &&
+        last.colour == colour && last.background == background && last.cellWidth == cellWidth &&
+        last.cellHeight == cellHeight) {
+      text_.push_back(static_cast<char>(character));
+      ++last.count;
+      last.box.right += cellWidth;
+      return;
+    }
+  }
+  StrokeItem item;
+  item.kind = StrokeItem::Text;
+  item.colour = colour;
+  item.background = background;
+  item.cellWidth = static_cast<uint8_t>(cellWidth);
+  item.cellHeight = static_cast<uint8_t>(cellHeight);
+  item.clip = clipIndex(screenRect());
+  item.first = static_cast<uint32_t>(text_.size());
+  item.count = 1;
+  item.box = {left, top, left + cellWidth - 1, top + cellHeight - 1};
+  text_.push_back(static_cast<char>(character));
+  items_.push_back(item);
+}
+
+void StrokeLog::scroll(int rows, int height, uint8_t background) {
+  const int32_t shift = rows * 256;
+  // Everything moves up; what leaves the top entirely goes.
+  std::vector<StrokeItem> kept;
+  kept.reserve(items_.size());
+  for (StrokeItem item : items_) {
+    int32_t bottom = 0;  // the lowest pixel row the item reaches, after the move
+    switch (item.kind) {
+      case StrokeItem::Polyline:
+        for (uint32_t i = item.first; i < item.first + item.count; ++i) {
+          points_[i].y -= shift;
+          bottom = std::max(bottom, (points_[i].y >> 8) + 1);
+        }
+        break;
+      case StrokeItem::Area:
+        for (uint32_t i = item.first; i < item.first + item.count; ++i) {
+          runs_[i].y -= rows;
+          bottom = std::max(bottom, runs_[i].y);
+        }
+        break;
+      case StrokeItem::Box:
+      case StrokeItem::Text:
+        item.box.top -= rows;
+        item.box.bottom -= rows;
+        bottom = item.box.bottom;
+        break;
+    }
+    if (bottom >= 0) kept.push_back(item);
+  }
+  items_.swap(kept);
+  // Clips move with what they clip; the ones of the items that went stay unused.
+  for (ClipRect& c : clips_) c.top -= rows, c.bottom -= rows;
+  box(0, height - rows, width_ - 1, height - 1, background, screenRect());
+}
+
+}  // namespace vecfont

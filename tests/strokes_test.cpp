@@ -1,0 +1,242 @@
+// The stroke log: what it records beside the pixels, and that it describes the same picture.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vecfont/services/machine.h"
+#include "vecfont/services/raster.h"
+#include "vecfont/services/strokes.h"
+
+namespace vecfont {
+namespace {
+
+// Pixel centre (x, y) in 1/256 pixel.
+constexpr StrokePoint centre(int x, int y) {
+  return {(x << 8) + 128, (y << 8) + 128};
+}
+
+std::vector<std::vector<StrokePoint>> polylines(const StrokeLog& log) {
+  std::vector<std::vector<StrokePoint>> out;
+  for (const StrokeItem& item : log.items())
+    if (item.kind == StrokeItem::Polyline)
+      out.emplace_back(log.points().begin() + item.first,
+                       log.points().begin() + item.first + item.count);
+  return out;
+}
+
+struct PolylineCase {
+  const char* name;
+  const char* macro;
+  std::vector<std::vector<StrokePoint>> want;  // from the pen at (100,100), mode 12
+};
+
+TEST(StrokeLog, LinesJoinIntoPolylinesAtFullPrecision) {
+  const std::vector<PolylineCase> cases = {
+      {"one line", "R10", {{centre(100, 100), centre(110, 100)}}},
+      {"a path continues", "R10 D5 L3",
+       {{centre(100, 100), centre(110, 100), centre(110, 105), centre(107, 105)}}},
+      {"a blind move starts another", "R2 BR2 R2",
+       {{centre(100, 100), centre(102, 100)}, {centre(104, 100), centre(106, 100)}}},
+      {"N draws but leaves the pen", "NR4 D4",
+       {{centre(100, 100), centre(104, 100)}, {centre(100, 100), centre(100, 104)}}},
+      {"a new colour starts another", "R2 C4 R2",
+       {{centre(100, 100), centre(102, 100)}, {centre(102, 100), centre(104, 100)}}},
+      {"a zero move is a dot", "R0", {{centre(100, 100), centre(100, 100)}}},
+      {"a zero move inside a path adds nothing", "R3 R0 D1",
+       {{centre(100, 100), centre(103, 100), centre(103, 101)}}},
+      // Turned by 45 degrees: R10 ends at 10*cos, -10*sin = 1810/256 pixel away on each axis.
+      {"turned moves keep their fraction", "TA45 R10",
+       {{centre(100, 100), {(100 << 8) + 128 + 1810, (100 << 8) + 128 - 1810}}}},
+      {"an absolute point is a pixel centre", "TA45 R10 M20,30",
+       {{centre(100, 100), {(100 << 8) + 128 + 1810, (100 << 8) + 128 - 1810},
+         centre(20, 30)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(12);
+    m.pset(100, 100, 0);  // the pen there, nothing drawn
+    m.draw("C15");
+    m.draw(c.macro);
+    EXPECT_EQ(polylines(log), c.want);
+  }
+}
+
+// Every macro drawn three times in a row, so that the compiled replay draws the later ones;
+// the log must be the same as when every one is scanned.
+TEST(StrokeLog, ReplayedMacrosLogWhatScannedOnesDo) {
+  const std::vector<const char*> macros = {
+      "S8 U8 R4 D8 BR3",        "TA30 S12 R10 E4 F4 G4 H4", "A1 S6 U3 R5 M+2,-3",
+      "C4 BM200,200 R20 D20 L20 U20 BF2 P 2,4", "TA-137 S3 NU9 NL9 NR9 ND9 BM+12,0",
+      "C14 M320,240 TA15 R30",  "S255 R30",
+  };
+  for (const char* macro : macros) {
+    SCOPED_TRACE(macro);
+    auto runThrice = [&](bool compiled) {
+      auto log = std::make_unique<StrokeLog>();
+      Machine m({.strokeLog = log.get(), .compiledMacros = compiled});
+      m.screen(12);
+      for (int i = 0; i < 3; ++i) {
+        m.pset(150 + 60 * i, 100 + 7 * i, 0);  // a pen position with a fraction of 1/2
+        m.draw(macro);
+      }
+      return log;
+    };
+    const auto scanned = runThrice(false), replayed = runThrice(true);
+    EXPECT_EQ(polylines(*replayed), polylines(*scanned));
+    EXPECT_EQ(replayed->runs(), scanned->runs());
+    ASSERT_EQ(replayed->items().size(), scanned->items().size());
+  }
+}
+
+// The runs of a P fill are exactly the pixels the fill painted; areas are read before the fill.
+TEST(StrokeLog, AreaIsThePaintedRegion) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"a box", "C4 BM100,100 R30 D20 L30 U20 BF3 P2,4"},
+      {"a ring: the hole stays", "C4 BM100,100 R40 D40 L40 U40 BM110,110 R10 D10 L10 U10 "
+                                 "BM102,102 P5,4"},
+      {"a diagonal gap leaks 4-connected only", "C4 BM50,50 F20 BM50,52 P6,4"},
+      {"fill in the border colour", "C4 BM100,100 R30 D20 L30 U20 BF3 P4,4"},
+      {"from a border pixel: nothing", "C4 BM100,100 R30 BM100,100 P6,4"},
+  };
+  for (const auto& [name, macro] : cases) {
+    SCOPED_TRACE(name);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(12);
+    m.view(20, 20, 400, 300, -1, -1);  // the fill stays inside a viewport
+    const std::string text = macro;
+    const size_t p = text.rfind('P');
+    m.draw(text.substr(0, p));
+    const std::vector<uint8_t> before = m.screenBuffer().pixels;
+    m.draw(text.substr(p));
+    const std::vector<uint8_t>& after = m.screenBuffer().pixels;
+    std::set<size_t> area;
+    const StrokeItem* item = nullptr;
+    for (const StrokeItem& i : log.items())
+      if (i.kind == StrokeItem::Area) item = &i;
+    if (item)
+      for (uint32_t r = item->first; r < item->first + item->count; ++r)
+        for (int x = log.runs()[r].left; x <= log.runs()[r].right; ++x)
+          area.insert(static_cast<size_t>(log.runs()[r].y) * 640 + x);
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (area.count(i))
+        ASSERT_EQ(after[i], item->colour) << "at " << i % 640 << "," << i / 640;
+      else
+        ASSERT_EQ(after[i], before[i]) << "painted outside the area at " << i % 640 << ","
+                                       << i / 640;
+    }
+    for (size_t i : area) ASSERT_TRUE(i % 640 >= 20 && i % 640 <= 400 && i / 640 >= 20 &&
+                                      i / 640 <= 300);
+  }
+}
+
+TEST(StrokeLog, WhatAWholeScreenFillHidesIsDropped) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.draw("R10");
+  m.cls();
+  ASSERT_EQ(log.items().size(), 1u);
+  EXPECT_EQ(log.items()[0].kind, StrokeItem::Box);
+  m.draw("R10");
+  m.view(10, 10, 100, 100, 3, 14);  // a viewport's fill hides only its inside: the line stays
+  EXPECT_EQ(log.items().size(), 4u);  // box, line, fill, frame
+  m.draw("P 0,0");                    // fills the viewport alone
+  m.view();
+  m.line(0, 0, 639, 479, 9, LineStyle::FilledBox);
+  ASSERT_EQ(log.items().size(), 1u);
+  EXPECT_EQ(log.items()[0].colour, 9);
+  m.screen(13);
+  EXPECT_TRUE(log.items().empty());
+  EXPECT_EQ(log.width(), 320);
+  EXPECT_EQ(log.height(), 200);
+}
+
+TEST(StrokeLog, PsetThatChangesNothingDrawsNothing) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.pset(5, 6, 0);
+  EXPECT_TRUE(log.items().empty());
+  m.pset(5, 6, 12);
+  ASSERT_EQ(polylines(log), (std::vector<std::vector<StrokePoint>>{{centre(5, 6), centre(5, 6)}}));
+  m.pset(5, 6, 12);
+  EXPECT_EQ(log.items().size(), 1u);
+}
+
+TEST(StrokeLog, ConsoleTextIsCellsAndScrollsWithThePicture) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.print("Hi");
+  ASSERT_EQ(log.items().size(), 1u);
+  const StrokeItem& text = log.items()[0];
+  EXPECT_EQ(text.kind, StrokeItem::Text);
+  EXPECT_EQ(log.text().substr(text.first, text.count), "Hi");
+  EXPECT_EQ(text.box, (ClipRect{0, 0, 15, 15}));
+  EXPECT_EQ(text.cellHeight, 16);
+  m.line(100, 470, 200, 470, 14);  // on the last row of cells
+  for (int i = 0; i < 29; ++i) m.print("");  // one more line than the rows: one scroll
+  // The text of row 0 left the screen; the line moved up one cell with the picture.
+  const auto lines = polylines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], (std::vector<StrokePoint>{centre(100, 454), centre(200, 454)}));
+  for (const StrokeItem& item : log.items()) EXPECT_NE(item.kind, StrokeItem::Text);
+  // And the pixels agree.
+  EXPECT_EQ(m.screenBuffer().at(150, 454), 14);
+  EXPECT_EQ(m.screenBuffer().at(150, 470), 0);
+}
+
+TEST(StrokeLog, LineBoxesAndViewportsCarryTheirClip) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.view(50, 60, 150, 160, -1, 2);
+  m.line(0, 0, 10, 0, 7, LineStyle::Box);
+  const auto lines = polylines(log);
+  ASSERT_EQ(lines.size(), 2u);
+  // The frame, one pixel outside the viewport, clipped to the screen; a box in the viewport,
+  // its corners relative to the viewport's.
+  EXPECT_EQ(lines[0], (std::vector<StrokePoint>{centre(49, 59), centre(151, 59), centre(151, 161),
+                                                centre(49, 161), centre(49, 59)}));
+  // Its zero-length edges add nothing.
+  EXPECT_EQ(lines[1], (std::vector<StrokePoint>{centre(50, 60), centre(60, 60), centre(50, 60)}));
+  EXPECT_EQ(log.clips()[log.items()[0].clip], (ClipRect{0, 0, 639, 479}));
+  EXPECT_EQ(log.clips()[log.items()[1].clip], (ClipRect{50, 60, 150, 160}));
+}
+
+// The toolbox's text through the log: every line the raster drew is in it, with the same
+// integer ends as the segment log.
+TEST(StrokeLog, AgreesWithTheSegmentLog) {
+  StrokeLog log;
+  std::vector<Segment> segments;
+  Machine m({.segmentLog = &segments, .strokeLog = &log});
+  m.screen(12);
+  for (int angle : {0, 30, 90, 137, 200})
+    m.draw("BM320,240 TA" + std::to_string(angle) + " S7 R10 U6 E3 F3 G2 NH4 L5");
+  std::vector<Segment> fromLog;
+  for (const StrokeItem& item : log.items()) {
+    if (item.kind != StrokeItem::Polyline) continue;
+    for (uint32_t i = item.first + 1; i < item.first + item.count; ++i) {
+      const StrokePoint a = log.points()[i - 1], b = log.points()[i];
+      fromLog.push_back({a.x >> 8, a.y >> 8, b.x >> 8, b.y >> 8, item.colour,
+                         log.clips()[item.clip]});
+    }
+  }
+  // Zero-length continuations are folded into the polyline; the rest is one to one.
+  std::vector<Segment> drawn;
+  for (const Segment& s : segments)
+    if (!(s.x0 == s.x1 && s.y0 == s.y1) || drawn.empty() || drawn.back().x1 != s.x0 ||
+        drawn.back().y1 != s.y0)
+      drawn.push_back(s);
+  EXPECT_EQ(fromLog, drawn);
+}
+
+}  // namespace
+}  // namespace vecfont
