@@ -92,8 +92,7 @@ struct Document {
       uses += "<use xlink:href=\"#" + glyphId(c, cellHeight) + "\" x=\"" +
               whole(left + cellWidth * static_cast<int>(i)) + "\" y=\"" + whole(top) + "\"/>";
     }
-    if (!uses.empty())
-      body += "<g fill=\"" + colourOf(screen, colour) + "\">" + uses + "</g>\n";
+    if (!uses.empty()) body += "<g fill=\"" + colourOf(screen, colour) + "\">" + uses + "</g>\n";
   }
 };
 
@@ -141,13 +140,20 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
   if (machine.screenMode() == 0 || screen.width <= 0) return textScreenSvg(machine);
 
   ClipRect view = options.crop;
-  if (view.right < view.left || view.bottom < view.top) view = {0, 0, screen.width - 1, screen.height - 1};
+  if (view.right < view.left || view.bottom < view.top)
+    view = {0, 0, screen.width - 1, screen.height - 1};
   Document doc;
   std::string& body = doc.body;
   body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
           whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
           "\" fill=\"" + colourOf(screen, 0) + "\"/>\n";
-  body += "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  // Crisp edges: every pixel of a line in its own colour, as on the screen. A pen position
+  // stands for a cell of 1/256 pixel and lights the pixel that holds it; drawn at the cell's
+  // centre (half a cell to the right and down), a line's edges never pass exactly through the
+  // pixel centres that decide which pixels it lights.
+  body +=
+      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+      "shape-rendering=\"crispEdges\" transform=\"translate(0.001953125 0.001953125)\">\n";
 
   const ClipRect whole_screen{0, 0, screen.width - 1, screen.height - 1};
   std::vector<bool> clipDefined(log.clips().size(), false);
@@ -177,14 +183,18 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
 
   const auto& points = log.points();
   const auto& runs = log.runs();
-  for (const StrokeItem& item : log.items()) {
+  const std::vector<bool> hidden = log.hiddenByLater();
+  for (size_t index = 0; index < log.items().size(); ++index) {
+    if (hidden[index]) continue;
+    const StrokeItem& item = log.items()[index];
     const ClipRect& clip = log.clips()[item.clip];
     if (clip.right < clip.left || clip.bottom < clip.top) continue;  // nothing of it shows
     if (item.kind != StrokeItem::Polyline) closePath();
     switch (item.kind) {
       case StrokeItem::Polyline: {
-        const bool clipped = !(clip.left <= 0 && clip.top <= 0 &&
-                               clip.right >= whole_screen.right && clip.bottom >= whole_screen.bottom);
+        const bool clipped =
+            !(clip.left <= 0 && clip.top <= 0 && clip.right >= whole_screen.right &&
+              clip.bottom >= whole_screen.bottom);
         useClip(clipped ? static_cast<long>(item.clip) : -1);
         if (openColour != item.colour) {
           closePath();

@@ -2,6 +2,7 @@
 #include "vecfont/services/strokes.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vecfont {
 
@@ -41,8 +42,8 @@ void StrokeLog::line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t col
                      const ClipRect& clip) {
   if (!items_.empty()) {
     StrokeItem& last = items_.back();
-    if (last.kind == StrokeItem::Polyline && last.colour == colour &&
-        clips_[last.clip] == clip && points_.back() == StrokePoint{x0, y0}) {
+    if (last.kind == StrokeItem::Polyline && last.colour == colour && clips_[last.clip] == clip &&
+        points_.back() == StrokePoint{x0, y0}) {
       if (x1 != x0 || y1 != y0) {
         points_.push_back({x1, y1});
         ++last.count;
@@ -130,6 +131,30 @@ void StrokeLog::area(const Screen& screen, const ClipRect& clip, int x, int y, u
   item.first = static_cast<uint32_t>(firstRun);
   item.count = static_cast<uint32_t>(runs_.size() - firstRun);
   items_.push_back(item);
+}
+
+std::vector<bool> StrokeLog::hiddenByLater() const {
+  std::vector<bool> hidden(items_.size(), false);
+  auto samePoints = [&](const StrokeItem& a, const StrokeItem& b) {
+    return a.count == b.count && clips_[a.clip] == clips_[b.clip] &&
+           std::equal(points_.begin() + a.first, points_.begin() + a.first + a.count,
+                      points_.begin() + b.first);
+  };
+  // From the last item back: the first of each shape seen is the one that stays.
+  std::unordered_multimap<uint64_t, size_t> later;
+  for (size_t i = items_.size(); i-- > 0;) {
+    const StrokeItem& item = items_[i];
+    if (item.kind != StrokeItem::Polyline) continue;
+    uint64_t h = clips_[item.clip].left * 31u + clips_[item.clip].top;
+    for (uint32_t k = item.first; k < item.first + item.count; ++k)
+      h = (h ^ static_cast<uint32_t>(points_[k].x)) * 0x100000001B3u ^
+          static_cast<uint32_t>(points_[k].y) * 0x9E3779B97F4A7C15u;
+    auto [from, to] = later.equal_range(h);
+    for (auto it = from; it != to && !hidden[i]; ++it)
+      if (samePoints(item, items_[it->second])) hidden[i] = true;
+    if (!hidden[i]) later.emplace(h, i);
+  }
+  return hidden;
 }
 
 void StrokeLog::character(int left, int top, uint8_t character, int cellWidth, int cellHeight,

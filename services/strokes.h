@@ -51,7 +51,7 @@ struct StrokeItem {
   };
   Kind kind = Polyline;
   uint8_t colour = 0;
-  uint8_t background = 0;  // Text
+  uint8_t background = 0;                 // Text
   uint8_t cellWidth = 0, cellHeight = 0;  // Text
   uint32_t clip = 0;  // index into clips(): the rectangle the item is clipped to
   uint32_t first = 0, count = 0;
@@ -89,6 +89,10 @@ class StrokeLog {
   const std::vector<PixelRun>& runs() const noexcept { return runs_; }
   const std::vector<ClipRect>& clips() const noexcept { return clips_; }
   const std::string& text() const noexcept { return text_; }
+  // For each item, whether a later polyline with the same points and clip (in any colour, as
+  // when a glyph is drawn again to erase or recolour it) covers exactly its pixels, so that
+  // writers may leave it out.
+  std::vector<bool> hiddenByLater() const;
   // The whole screen as a rectangle.
   ClipRect screenRect() const noexcept { return {0, 0, width_ - 1, height_ - 1}; }
   void clear();

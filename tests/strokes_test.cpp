@@ -37,23 +37,29 @@ struct PolylineCase {
 TEST(StrokeLog, LinesJoinIntoPolylinesAtFullPrecision) {
   const std::vector<PolylineCase> cases = {
       {"one line", "R10", {{centre(100, 100), centre(110, 100)}}},
-      {"a path continues", "R10 D5 L3",
+      {"a path continues",
+       "R10 D5 L3",
        {{centre(100, 100), centre(110, 100), centre(110, 105), centre(107, 105)}}},
-      {"a blind move starts another", "R2 BR2 R2",
+      {"a blind move starts another",
+       "R2 BR2 R2",
        {{centre(100, 100), centre(102, 100)}, {centre(104, 100), centre(106, 100)}}},
-      {"N draws but leaves the pen", "NR4 D4",
+      {"N draws but leaves the pen",
+       "NR4 D4",
        {{centre(100, 100), centre(104, 100)}, {centre(100, 100), centre(100, 104)}}},
-      {"a new colour starts another", "R2 C4 R2",
+      {"a new colour starts another",
+       "R2 C4 R2",
        {{centre(100, 100), centre(102, 100)}, {centre(102, 100), centre(104, 100)}}},
       {"a zero move is a dot", "R0", {{centre(100, 100), centre(100, 100)}}},
-      {"a zero move inside a path adds nothing", "R3 R0 D1",
+      {"a zero move inside a path adds nothing",
+       "R3 R0 D1",
        {{centre(100, 100), centre(103, 100), centre(103, 101)}}},
       // Turned by 45 degrees: R10 ends at 10*cos, -10*sin = 1810/256 pixel away on each axis.
-      {"turned moves keep their fraction", "TA45 R10",
+      {"turned moves keep their fraction",
+       "TA45 R10",
        {{centre(100, 100), {(100 << 8) + 128 + 1810, (100 << 8) + 128 - 1810}}}},
-      {"an absolute point is a pixel centre", "TA45 R10 M20,30",
-       {{centre(100, 100), {(100 << 8) + 128 + 1810, (100 << 8) + 128 - 1810},
-         centre(20, 30)}}},
+      {"an absolute point is a pixel centre",
+       "TA45 R10 M20,30",
+       {{centre(100, 100), {(100 << 8) + 128 + 1810, (100 << 8) + 128 - 1810}, centre(20, 30)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,9 +77,13 @@ TEST(StrokeLog, LinesJoinIntoPolylinesAtFullPrecision) {
 // the log must be the same as when every one is scanned.
 TEST(StrokeLog, ReplayedMacrosLogWhatScannedOnesDo) {
   const std::vector<const char*> macros = {
-      "S8 U8 R4 D8 BR3",        "TA30 S12 R10 E4 F4 G4 H4", "A1 S6 U3 R5 M+2,-3",
-      "C4 BM200,200 R20 D20 L20 U20 BF2 P 2,4", "TA-137 S3 NU9 NL9 NR9 ND9 BM+12,0",
-      "C14 M320,240 TA15 R30",  "S255 R30",
+      "S8 U8 R4 D8 BR3",
+      "TA30 S12 R10 E4 F4 G4 H4",
+      "A1 S6 U3 R5 M+2,-3",
+      "C4 BM200,200 R20 D20 L20 U20 BF2 P 2,4",
+      "TA-137 S3 NU9 NL9 NR9 ND9 BM+12,0",
+      "C14 M320,240 TA15 R30",
+      "S255 R30",
   };
   for (const char* macro : macros) {
     SCOPED_TRACE(macro);
@@ -98,8 +108,9 @@ TEST(StrokeLog, ReplayedMacrosLogWhatScannedOnesDo) {
 TEST(StrokeLog, AreaIsThePaintedRegion) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"a box", "C4 BM100,100 R30 D20 L30 U20 BF3 P2,4"},
-      {"a ring: the hole stays", "C4 BM100,100 R40 D40 L40 U40 BM110,110 R10 D10 L10 U10 "
-                                 "BM102,102 P5,4"},
+      {"a ring: the hole stays",
+       "C4 BM100,100 R40 D40 L40 U40 BM110,110 R10 D10 L10 U10 "
+       "BM102,102 P5,4"},
       {"a diagonal gap leaks 4-connected only", "C4 BM50,50 F20 BM50,52 P6,4"},
       {"fill in the border colour", "C4 BM100,100 R30 D20 L30 U20 BF3 P4,4"},
       {"from a border pixel: nothing", "C4 BM100,100 R30 BM100,100 P6,4"},
@@ -128,11 +139,11 @@ TEST(StrokeLog, AreaIsThePaintedRegion) {
       if (area.count(i))
         ASSERT_EQ(after[i], item->colour) << "at " << i % 640 << "," << i / 640;
       else
-        ASSERT_EQ(after[i], before[i]) << "painted outside the area at " << i % 640 << ","
-                                       << i / 640;
+        ASSERT_EQ(after[i], before[i])
+            << "painted outside the area at " << i % 640 << "," << i / 640;
     }
-    for (size_t i : area) ASSERT_TRUE(i % 640 >= 20 && i % 640 <= 400 && i / 640 >= 20 &&
-                                      i / 640 <= 300);
+    for (size_t i : area)
+      ASSERT_TRUE(i % 640 >= 20 && i % 640 <= 400 && i / 640 >= 20 && i / 640 <= 300);
   }
 }
 
@@ -145,7 +156,7 @@ TEST(StrokeLog, WhatAWholeScreenFillHidesIsDropped) {
   ASSERT_EQ(log.items().size(), 1u);
   EXPECT_EQ(log.items()[0].kind, StrokeItem::Box);
   m.draw("R10");
-  m.view(10, 10, 100, 100, 3, 14);  // a viewport's fill hides only its inside: the line stays
+  m.view(10, 10, 100, 100, 3, 14);    // a viewport's fill hides only its inside: the line stays
   EXPECT_EQ(log.items().size(), 4u);  // box, line, fill, frame
   m.draw("P 0,0");                    // fills the viewport alone
   m.view();
@@ -156,6 +167,31 @@ TEST(StrokeLog, WhatAWholeScreenFillHidesIsDropped) {
   EXPECT_TRUE(log.items().empty());
   EXPECT_EQ(log.width(), 320);
   EXPECT_EQ(log.height(), 200);
+}
+
+// A glyph drawn again on the same points (to erase or recolour it) hides the first drawing;
+// the same shape elsewhere, reversed, or in another clip does not.
+TEST(StrokeLog, AShapeDrawnAgainOnItsPointsHidesTheFirst) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  const char* glyph = "TA20 S6 R8 U8 L4";
+  auto at = [&](int x, int y, int colour) {
+    m.pset(x, y, m.point(x, y));  // as the text routines set the pen
+    m.draw("C" + std::to_string(colour));
+    m.draw(glyph);
+  };
+  at(100, 100, 14);               // 0: hidden by 3
+  at(200, 100, 14);               // 1: elsewhere
+  m.draw("BM100,100 TA0 U8 L8");  // 2: another shape
+  at(100, 100, 0);                // 3: the same points, in black
+  m.view(0, 0, 300, 300, -1, -1);
+  at(200, 100, 3);  // 4: the points of 1 in another clip
+  const std::vector<bool> hidden = log.hiddenByLater();
+  std::vector<bool> polylineHidden;
+  for (size_t i = 0; i < log.items().size(); ++i)
+    if (log.items()[i].kind == StrokeItem::Polyline) polylineHidden.push_back(hidden[i]);
+  EXPECT_EQ(polylineHidden, (std::vector<bool>{true, false, false, false, false}));
 }
 
 TEST(StrokeLog, PsetThatChangesNothingDrawsNothing) {
@@ -181,7 +217,7 @@ TEST(StrokeLog, ConsoleTextIsCellsAndScrollsWithThePicture) {
   EXPECT_EQ(log.text().substr(text.first, text.count), "Hi");
   EXPECT_EQ(text.box, (ClipRect{0, 0, 15, 15}));
   EXPECT_EQ(text.cellHeight, 16);
-  m.line(100, 470, 200, 470, 14);  // on the last row of cells
+  m.line(100, 470, 200, 470, 14);            // on the last row of cells
   for (int i = 0; i < 29; ++i) m.print("");  // one more line than the rows: one scroll
   // The text of row 0 left the screen; the line moved up one cell with the picture.
   const auto lines = polylines(log);
@@ -225,8 +261,8 @@ TEST(StrokeLog, AgreesWithTheSegmentLog) {
     if (item.kind != StrokeItem::Polyline) continue;
     for (uint32_t i = item.first + 1; i < item.first + item.count; ++i) {
       const StrokePoint a = log.points()[i - 1], b = log.points()[i];
-      fromLog.push_back({a.x >> 8, a.y >> 8, b.x >> 8, b.y >> 8, item.colour,
-                         log.clips()[item.clip]});
+      fromLog.push_back(
+          {a.x >> 8, a.y >> 8, b.x >> 8, b.y >> 8, item.colour, log.clips()[item.clip]});
     }
   }
   // Zero-length continuations are folded into the polyline; the rest is one to one.

@@ -1,0 +1,304 @@
+// SVG pictures of the screen: their numbers, their structure, and, rasterised with rsvg-convert
+// at the screen's own size, the same picture as the screen within one pixel.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "demo/demo.h"
+#include "demo_support.h"
+#include "vecfont/backends/headless_image.h"
+#include "vecfont/backends/svg.h"
+#include "vecfont/services/strokes.h"
+#include "vecfont/toolbox/vecfont.h"
+
+namespace vecfont {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+TEST(SvgNumber, IsTheExactDecimalOfSixteenthsOfAPixel) {
+  const std::vector<std::pair<int32_t, const char*>> cases = {
+      {0, "0"},
+      {256, "1"},
+      {128, "0.5"},
+      {-128, "-0.5"},
+      {1, "0.00390625"},
+      {-1, "-0.00390625"},
+      {(100 << 8) + 64, "100.25"},
+      {255, "0.99609375"},
+      {-(3 << 8) - 1, "-3.00390625"},
+      {32767 * 256 + 255, "32767.99609375"},
+      {-32768 * 256, "-32768"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(svgNumber(value), text) << value;
+}
+
+// An RGB picture decoded from a PNG.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+Picture readPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb = std::move(rgb);
+  return picture;
+}
+
+bool haveRsvg() {
+  return std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
+}
+
+// The SVG rasterised at width x height by rsvg-convert.
+Picture rasterise(const std::string& svg, int width, int height, const fs::path& dir,
+                  const std::string& stem) {
+  const fs::path in = dir / (stem + ".svg"), out = dir / (stem + ".png");
+  std::ofstream(in, std::ios::binary) << svg;
+  const std::string command = "rsvg-convert -w " + std::to_string(width) + " -h " +
+                              std::to_string(height) + " -o '" + out.string() + "' '" +
+                              in.string() + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return readPng(out);
+}
+
+bool sameColour(const uint8_t* a, const uint8_t* b) {
+  return std::abs(a[0] - b[0]) <= 8 && std::abs(a[1] - b[1]) <= 8 && std::abs(a[2] - b[2]) <= 8;
+}
+
+// Where the vector picture and the screen disagree by more than one pixel, as a description
+// of the first such place (empty when they agree). Only lit pixels (any colour but the
+// background's) count, both ways: every lit pixel of one has a pixel of its colour within one
+// pixel in the other. Where strokes of different colours overlap (or one erases another in the
+// background colour) two rasterisers may let different strokes win a pixel and swallow a
+// colour there entirely, so up to one lit pixel in a hundred may miss.
+std::string disagreement(const Picture& screen, const Picture& vector) {
+  if (screen.width != vector.width || screen.height != vector.height)
+    return "sizes differ: " + std::to_string(vector.width) + "x" + std::to_string(vector.height);
+  const int w = screen.width, h = screen.height;
+  const uint8_t background[3] = {0, 0, 0};
+  auto foundAround = [&](const Picture& in, int x, int y, const uint8_t* colour) {
+    for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
+      for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
+        if (sameColour(in.at(xx, yy), colour)) return true;
+    return false;
+  };
+  int bad = 0, lit = 0;
+  std::string first;
+  auto report = [&](int x, int y, const char* what) {
+    if (bad++ == 0) {
+      std::ostringstream out;
+      const uint8_t *s = screen.at(x, y), *v = vector.at(x, y);
+      out << what << " at (" << x << "," << y << "): screen " << int(s[0]) << "," << int(s[1])
+          << "," << int(s[2]) << ", vector " << int(v[0]) << "," << int(v[1]) << "," << int(v[2]);
+      first = out.str();
+    }
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* on = screen.at(x, y);
+      const uint8_t* shown = vector.at(x, y);
+      if (!sameColour(on, background)) {
+        ++lit;
+        if (!foundAround(vector, x, y, on)) report(x, y, "screen pixel not in the vector picture");
+      }
+      if (!sameColour(shown, background) && !foundAround(screen, x, y, shown))
+        report(x, y, "vector pixel not on the screen");
+    }
+  }
+  if (bad * 100 <= lit) return {};
+  return std::to_string(bad) + " of " + std::to_string(lit) +
+         " lit pixels disagree; the first: " + first;
+}
+
+Picture screenPicture(const Machine& m) {
+  IndexedImage indexed;
+  renderScreen(m, indexed);
+  const RgbImage rgb = toRgb(indexed);
+  return {rgb.width, rgb.height, rgb.rgb};
+}
+
+// Checks the machine's current screen against its SVG.
+void expectSvgMatches(const Machine& m, const StrokeLog& log, const fs::path& dir,
+                      const std::string& stem) {
+  const Picture screen = screenPicture(m);
+  const Picture vector = rasterise(screenSvg(m, log), screen.width, screen.height, dir, stem);
+  ASSERT_FALSE(vector.rgb.empty()) << "rsvg-convert could not read " << stem << ".svg";
+  EXPECT_EQ(disagreement(screen, vector), "") << "look at " << (dir / stem).string() << ".svg";
+}
+
+// The comparison itself: a line one pixel off passes; two pixels off, a missing dot, a stray
+// dot, a wrong colour or a missing fill do not.
+// The comparison itself: a line one pixel off passes; two pixels off, a missing dot, a stray
+// dot, a wrong colour or a missing fill do not.
+TEST(SvgPicture, TheComparisonSeesWhatIsWrong) {
+  constexpr int kW = 20, kH = 20;
+  auto blank = [] { return Picture{kW, kH, std::vector<uint8_t>(kW * kH * 3, 0)}; };
+  auto set = [](Picture& p, int x, int y, uint8_t r, uint8_t g = 255, uint8_t b = 255) {
+    uint8_t* q = &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3];
+    q[0] = r, q[1] = g, q[2] = b;
+  };
+  // A white line, a dot, and a red dot below the line.
+  auto drawing = [&](int dy) {
+    Picture p = blank();
+    for (int x = 3; x < 15; ++x) set(p, x, 8 + dy, 255);
+    set(p, 17, 2 + dy, 255);
+    set(p, 10, 12 + dy, 255, 0, 0);
+    return p;
+  };
+  const Picture screen = drawing(0);
+  struct Case {
+    const char* name;
+    std::function<void(Picture&)> change;
+    bool agrees;
+  };
+  const std::vector<Case> cases = {
+      {"the same", [](Picture&) {}, true},
+      {"one row lower", [&](Picture& p) { p = drawing(1); }, true},
+      {"two rows lower", [&](Picture& p) { p = drawing(2); }, false},
+      {"the dot missing", [&](Picture& p) { set(p, 17, 2, 0, 0, 0); }, false},
+      {"a stray dot", [&](Picture& p) { set(p, 5, 15, 255); }, false},
+      {"a pixel in another colour", [&](Picture& p) { set(p, 6, 8, 0, 255, 0); }, false},
+      {"the red dot white", [&](Picture& p) { set(p, 10, 12, 255); }, false},
+      {"a pixel missing in a line", [&](Picture& p) { set(p, 6, 8, 0, 0, 0); }, true},
+      {"three pixels missing in a line",
+       [&](Picture& p) {
+         for (int x = 6; x < 9; ++x) set(p, x, 8, 0, 0, 0);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture vector = screen;
+    c.change(vector);
+    EXPECT_EQ(disagreement(screen, vector).empty(), c.agrees) << disagreement(screen, vector);
+  }
+  // A filled area: its pixels must be there in the vector picture.
+  Picture filled = blank();
+  for (int y = 5; y < 12; ++y)
+    for (int x = 5; x < 12; ++x) set(filled, x, y, 0, 0, 170);
+  EXPECT_NE(disagreement(filled, blank()), "");
+}
+
+TEST(SvgPicture, ShowsViewportsWithAClipPathAndTallPixelsAt4To3) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(13);
+  m.view(10, 10, 100, 80, 1, 4);
+  m.draw("C14 TA30 S20 R20 U20");
+  const std::string svg = screenSvg(m, log);
+  EXPECT_NE(svg.find("width=\"320\" height=\"240\" viewBox=\"0 0 320 200\""), std::string::npos);
+  EXPECT_NE(svg.find("<clipPath id=\"c"), std::string::npos);
+  EXPECT_NE(svg.find("<rect x=\"10\" y=\"10\" width=\"91\" height=\"71\"/></clipPath>"),
+            std::string::npos);
+  EXPECT_NE(svg.find("stroke-linecap=\"round\" stroke-linejoin=\"round\""), std::string::npos);
+  SvgOptions cropped;
+  cropped.crop = {5, 6, 104, 55};
+  EXPECT_NE(screenSvg(m, log, cropped).find("width=\"100\" height=\"60\" viewBox=\"5 6 100 50\""),
+            std::string::npos);
+}
+
+// A back end that keeps every key-wait screen's SVG and picture.
+class SvgAtEveryWait : public ScriptedKeys {
+ public:
+  SvgAtEveryWait(std::string keys, const StrokeLog& log) : ScriptedKeys(keys, true), log_(log) {}
+  uint8_t readKey(const Machine& machine) override {
+    svgs.push_back(screenSvg(machine, log_));
+    screens.push_back(screenPicture(machine));
+    return ScriptedKeys::readKey(machine);
+  }
+  std::vector<std::string> svgs;
+  std::vector<Picture> screens;
+
+ private:
+  const StrokeLog& log_;
+};
+
+TEST(SvgPicture, EveryDemonstrationPageMatchesItsPicture) {
+  if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  TempDir dir("svg-demo");
+  StrokeLog log;
+  SvgAtEveryWait keys(std::string(demo::kKeyWaits, ' '), log);
+  Machine m({.directory = demo::demotest::fontsDir(), .backend = &keys, .strokeLog = &log});
+  ASSERT_EQ(demo::run(m), 0);
+  ASSERT_EQ(keys.svgs.size(), static_cast<size_t>(demo::kKeyWaits));
+  for (size_t i = 0; i < keys.svgs.size(); ++i) {
+    const std::string stem = (i < 9 ? "0" : "") + std::to_string(i + 1);
+    SCOPED_TRACE("page " + stem);
+    const Picture& screen = keys.screens[i];
+    const Picture vector = rasterise(keys.svgs[i], screen.width, screen.height, dir.path(), stem);
+    ASSERT_FALSE(vector.rgb.empty());
+    EXPECT_EQ(disagreement(screen, vector), "");
+  }
+  // The text screen at the end, from its cells.
+  expectSvgMatches(m, log, dir.path(), "end");
+}
+
+TEST(SvgPicture, TurnedAndBentTextMatchesItsPicture) {
+  if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  TempDir dir("svg-text");
+  struct Case {
+    const char* name;
+    int mode;
+    std::function<void(Toolbox&)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"turned by many angles", 12,
+       [](Toolbox& tb) {
+         for (int angle : {0, 17, 45, 90, 137, 200, 271, 333})
+           OUTTEXT(tb, "Größe 42", 320, 240, 9, 1 + angle % 15, angle);
+       }},
+      {"small sizes, fractions of a pixel", 12,
+       [](Toolbox& tb) {
+         for (int size = 1; size <= 6; ++size)
+           OUTTEXT(tb, "The quick brown fox", 10, 40 + size * 50, size, 14, 7 * size);
+       }},
+      {"around a circle and along a wave", 12,
+       [](Toolbox& tb) {
+         CIRCTEXT(tb, "rund um den Kreis herum", 320, 240, 8, 10);
+         SINTEXT(tb, "Wellen und Wellen", 40, 420, 8, 12, 0, 0);
+       }},
+      {"the effects", 12,
+       [](Toolbox& tb) {
+         for (int effect = 1; effect <= 4; ++effect)
+           XOUTTEXT(tb, "Effekt", 40, 80 * effect, 10, 11, 10 * effect, effect);
+       }},
+      {"mode 13, tall pixels", 13,
+       [](Toolbox& tb) {
+         for (int angle : {0, 30, 60, 90, 150}) OUTTEXT(tb, "Turn", 160, 100, 5, 40 + angle, angle);
+         CIRCTEXT(tb, "circle of letters", 160, 100, 4, 14);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrokeLog log;
+    Machine m({.directory = demo::demotest::fontsDir(), .strokeLog = &log});
+    Toolbox tb(m);
+    LOADFONT(tb, "ASCII.VEC");
+    m.screen(c.mode);
+    c.draw(tb);
+    expectSvgMatches(m, log, dir.path(), std::string("text-") + std::to_string(c.mode));
+  }
+}
+
+}  // namespace
+}  // namespace vecfont
