@@ -31,8 +31,8 @@ std::string svgNumber(int32_t value) {
 
 namespace {
 
-std::string colourOf(const Screen& screen, uint8_t colour) {
-  const Rgb& c = screen.palette[screen.colours == 16 ? colour & 0x0F : colour];
+std::string colourOf(const std::array<Rgb, 256>& palette, int colours, uint8_t colour) {
+  const Rgb& c = palette[colours == 16 ? colour & 0x0F : colour];
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
   return hex;
@@ -73,15 +73,22 @@ std::string glyphId(uint8_t character, int cellHeight) {
 }
 
 struct Document {
+  Document(const std::array<Rgb, 256>& p, int c, int t) : palette(p), colours(c), transparent(t) {}
+  const std::array<Rgb, 256>& palette;
+  int colours = 16;
+  int transparent = -1;
   std::string defs, body;
+
+  std::string colour(uint8_t attribute) const { return colourOf(palette, colours, attribute); }
   std::set<std::pair<int, int>> glyphs;  // (cell height, character) defined so far
 
   // A row of console characters: the cells' background, then each glyph's pixels.
-  void text(const Screen& screen, int left, int top, std::string_view characters, int cellWidth,
-            int cellHeight, uint8_t colour, uint8_t background) {
-    body += "<rect x=\"" + whole(left) + "\" y=\"" + whole(top) + "\" width=\"" +
-            whole(cellWidth * static_cast<int>(characters.size())) + "\" height=\"" +
-            whole(cellHeight) + "\" fill=\"" + colourOf(screen, background) + "\"/>\n";
+  void text(int left, int top, std::string_view characters, int cellWidth, int cellHeight,
+            uint8_t foreground, uint8_t background) {
+    if (background != transparent)
+      body += "<rect x=\"" + whole(left) + "\" y=\"" + whole(top) + "\" width=\"" +
+              whole(cellWidth * static_cast<int>(characters.size())) + "\" height=\"" +
+              whole(cellHeight) + "\" fill=\"" + colour(background) + "\"/>\n";
     std::string uses;
     for (size_t i = 0; i < characters.size(); ++i) {
       const auto c = static_cast<uint8_t>(characters[i]);
@@ -92,7 +99,8 @@ struct Document {
       uses += "<use xlink:href=\"#" + glyphId(c, cellHeight) + "\" x=\"" +
               whole(left + cellWidth * static_cast<int>(i)) + "\" y=\"" + whole(top) + "\"/>";
     }
-    if (!uses.empty()) body += "<g fill=\"" + colourOf(screen, colour) + "\">" + uses + "</g>\n";
+    if (!uses.empty() && foreground != transparent)
+      body += "<g fill=\"" + colour(foreground) + "\">" + uses + "</g>\n";
   }
 };
 
@@ -112,10 +120,9 @@ std::string frame(int viewX, int viewY, int viewW, int viewH, bool tallPixels,
   return out;
 }
 
-std::string textScreenSvg(const Machine& machine) {
+std::string textScreenSvg(const Machine& machine, const SvgOptions& options) {
   const Console& console = machine.console();
-  Screen colours;  // palette16, 16 colours
-  Document doc;
+  Document doc{options.palette ? *options.palette : palette16(), 16, options.transparent};
   const int w = console.columns * 8, h = console.rows * 16;
   for (int row = 0; row < console.rows; ++row) {
     // Runs of cells that share an attribute become one row of text.
@@ -125,8 +132,8 @@ std::string textScreenSvg(const Machine& machine) {
       int end = column;
       while (end < console.columns && console.cell(row, end).attribute == attribute)
         characters.push_back(static_cast<char>(console.cell(row, end++).character));
-      doc.text(colours, column * 8, row * 16, characters, 8, 16,
-               static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 7));
+      doc.text(column * 8, row * 16, characters, 8, 16, static_cast<uint8_t>(attribute & 0x0F),
+               static_cast<uint8_t>((attribute >> 4) & 7));
       column = end;
     }
   }
@@ -137,16 +144,18 @@ std::string textScreenSvg(const Machine& machine) {
 
 std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOptions& options) {
   const Screen& screen = machine.screenBuffer();
-  if (machine.screenMode() == 0 || screen.width <= 0) return textScreenSvg(machine);
+  if (machine.screenMode() == 0 || screen.width <= 0) return textScreenSvg(machine, options);
 
   ClipRect view = options.crop;
   if (view.right < view.left || view.bottom < view.top)
     view = {0, 0, screen.width - 1, screen.height - 1};
-  Document doc;
+  Document doc{options.palette ? *options.palette : screen.palette, screen.colours,
+               options.transparent};
   std::string& body = doc.body;
-  body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
-          whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
-          "\" fill=\"" + colourOf(screen, 0) + "\"/>\n";
+  if (options.transparent != 0)
+    body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
+            whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
+            "\" fill=\"" + doc.colour(0) + "\"/>\n";
   // Crisp edges: every pixel of a line in its own colour, as on the screen. A pen position
   // stands for a cell of 1/256 pixel and lights the pixel that holds it; drawn at the cell's
   // centre (half a cell to the right and down), a line's edges never pass exactly through the
@@ -190,6 +199,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
     const ClipRect& clip = log.clips()[item.clip];
     if (clip.right < clip.left || clip.bottom < clip.top) continue;  // nothing of it shows
     if (item.kind != StrokeItem::Polyline) closePath();
+    if (item.kind != StrokeItem::Text && item.colour == options.transparent) continue;
     switch (item.kind) {
       case StrokeItem::Polyline: {
         const bool clipped =
@@ -198,7 +208,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         useClip(clipped ? static_cast<long>(item.clip) : -1);
         if (openColour != item.colour) {
           closePath();
-          body += "<path stroke=\"" + colourOf(screen, item.colour) + "\" d=\"";
+          body += "<path stroke=\"" + doc.colour(item.colour) + "\" d=\"";
           openColour = item.colour;
         }
         for (uint32_t i = 0; i < item.count; ++i) {
@@ -212,8 +222,8 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         useClip(-1);
         body += "<rect x=\"" + whole(item.box.left) + "\" y=\"" + whole(item.box.top) +
                 "\" width=\"" + whole(item.box.right - item.box.left + 1) + "\" height=\"" +
-                whole(item.box.bottom - item.box.top + 1) + "\" fill=\"" +
-                colourOf(screen, item.colour) + "\"/>\n";
+                whole(item.box.bottom - item.box.top + 1) + "\" fill=\"" + doc.colour(item.colour) +
+                "\"/>\n";
         break;
       case StrokeItem::Area: {
         useClip(-1);
@@ -235,12 +245,12 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
           d += "M" + whole(r.left) + " " + whole(r.y) + "h" + whole(r.right - r.left + 1) + "v" +
                whole(bottom - r.y + 1) + "h-" + whole(r.right - r.left + 1) + "z";
         }
-        body += "<path fill=\"" + colourOf(screen, item.colour) + "\" d=\"" + d + "\"/>\n";
+        body += "<path fill=\"" + doc.colour(item.colour) + "\" d=\"" + d + "\"/>\n";
         break;
       }
       case StrokeItem::Text:
         useClip(-1);
-        doc.text(screen, item.box.left, item.box.top,
+        doc.text(item.box.left, item.box.top,
                  std::string_view(log.text()).substr(item.first, item.count), item.cellWidth,
                  item.cellHeight, item.colour, item.background);
         break;

@@ -9,6 +9,7 @@
 //   std::string problem = vecfont::writeScreenSvg(m, log, "page.svg");
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -21,6 +22,11 @@ struct SvgOptions {
   // The part of the screen shown, in screen pixels, edges included; an empty rectangle (the
   // default): the whole screen.
   ClipRect crop;
+  // The colour of each attribute; nullptr: the screen's palette.
+  const std::array<Rgb, 256>* palette = nullptr;
+  // An attribute that is see-through (the picture has no background, and what is drawn in it
+  // is left out); -1: none.
+  int transparent = -1;
 };
 
 // The SVG document of the current screen. In a graphics mode it is drawn from `log`, which

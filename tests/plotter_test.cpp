@@ -1,0 +1,196 @@
+// Plotter files from the stroke log: coordinates, pens, each stroke once, clipping, ordering.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "vecfont/backends/plotter.h"
+#include "vecfont/services/strokes.h"
+
+namespace vecfont {
+namespace {
+
+// The segments an HPGL file draws, each with its pen, ends sorted, in plotter units.
+using Drawn = std::tuple<int, long, long, long, long>;
+std::multiset<Drawn> hpglSegments(const std::string& hpgl, double* travel = nullptr) {
+  std::multiset<Drawn> out;
+  std::stringstream in(hpgl);
+  std::string command;
+  int pen = 0;
+  long x = 0, y = 0;
+  if (travel) *travel = 0;
+  while (std::getline(in, command, ';')) {
+    while (!command.empty() && (command[0] == '\n')) command.erase(0, 1);
+    if (command.rfind("SP", 0) == 0) pen = std::stoi(command.substr(2));
+    std::string rest = command.size() > 2 ? command.substr(2) : "";
+    for (char& c : rest)
+      if (c == ',') c = ' ';
+    std::stringstream numbers(rest);
+    if (command.rfind("PU", 0) == 0) {
+      long nx, ny;
+      if (numbers >> nx >> ny) {
+        if (travel) *travel += std::hypot(double(nx - x), double(ny - y)) / 40.0;
+        x = nx, y = ny;
+      }
+    } else if (command.rfind("PD", 0) == 0) {
+      long nx, ny;
+      while (numbers >> nx >> ny) {
+        auto a = std::make_pair(x, y), b = std::make_pair(nx, ny);
+        if (b < a) std::swap(a, b);
+        out.insert({pen, a.first, a.second, b.first, b.second});
+        x = nx, y = ny;
+      }
+    }
+  }
+  return out;
+}
+
+struct Drawing {
+  StrokeLog log;
+  Machine m{{.strokeLog = &log}};
+  explicit Drawing(int mode = 12) { m.screen(mode); }
+  std::string hpgl(PlotterReport* report = nullptr, PlotterOptions options = {}) {
+    options.format = PlotterOptions::Hpgl;
+    return plotterFile(m, log, options, report);
+  }
+};
+
+TEST(Plotter, HpglInPlotterUnitsYUp) {
+  Drawing d;
+  d.m.draw("BM100,100 R10 D10");
+  // 0.25 mm a pixel, 40 units a millimetre: pixel centre 100.5 is 1005 units; y counts up
+  // from the bottom of the 480-pixel screen.
+  EXPECT_EQ(d.hpgl(), "IN;\nSP15;\nPU1005,3795;PD1105,3795,1105,3695;\nPU;SP0;\n");
+}
+
+TEST(Plotter, ScaleAndTallPixels) {
+  struct Case {
+    int mode;
+    double scale;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {12, 1.0, "PU4020,15220;PD4420,15220;"},  // 100.5 px * 40; (480 - 99.5) * 40
+      {13, 0.5, "PU2010,2412;PD2210,2412;"},    // y: (200 - 99.5) * 0.5 * 1.2 * 40
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Drawing d(c.mode);
+    d.m.draw("BM100,99 R10");
+    PlotterOptions options;
+    options.scale = c.scale;
+    EXPECT_NE(d.hpgl(nullptr, options).find(c.want), std::string::npos) << d.hpgl(nullptr, options);
+  }
+}
+
+// Retraced lines, the same glyph drawn twice, and a glyph recoloured on its own points: each
+// segment is drawn once, in the colour the screen shows.
+TEST(Plotter, EachStrokeOnceInItsLastColour) {
+  const std::vector<std::pair<const char*, std::multiset<Drawn>>> cases = {
+      {"C14 BM100,100 R10 L10", {{14, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 BM100,100 R10", {{14, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 C4 BM100,100 R10", {{4, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 D10 C4 BM110,110 U10",
+       {{14, 1005, 3795, 1105, 3795}, {4, 1105, 3695, 1105, 3795}}},
+      // Drawn in the background colour, a line is gone from the paper.
+      {"C14 BM100,100 R10 C0 BM100,100 R10", {}},
+  };
+  for (const auto& [macro, want] : cases) {
+    SCOPED_TRACE(macro);
+    Drawing d;
+    d.m.draw(macro);
+    EXPECT_EQ(hpglSegments(d.hpgl()), want);
+  }
+}
+
+TEST(Plotter, LinesAreCutAtTheirViewport) {
+  Drawing d;
+  d.m.view(100, 100, 199, 199, -1, -1);
+  d.m.draw("BM50,50 R100");  // from (150,150) across the right edge at x = 200 (screen)
+  PlotterOptions options;
+  options.scale = 1.0;
+  // x from 150.5 to the viewport's right edge, 200: 6020 to 8000 units.
+  EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
+            (std::multiset<Drawn>{{15, 6020, 13180, 8000, 13180}}));
+}
+
+// Strokes drawn far apart in a poor order: the file holds the same segments with less travel,
+// and lines that continue one another stay one pen-down run.
+TEST(Plotter, OrderedToKeepTravelShort) {
+  Drawing d;
+  for (int i = 0; i < 12; ++i) {
+    const int x = (i % 2) ? 20 + 10 * i : 600 - 10 * i;
+    d.m.draw("BM" + std::to_string(x) + "," + std::to_string(40 + 30 * i) + " R5 D5");
+  }
+  PlotterReport report;
+  double travel = 0;
+  const std::string hpgl = d.hpgl(&report);
+  const auto segments = hpglSegments(hpgl, &travel);
+  EXPECT_EQ(segments.size(), 24u);
+  EXPECT_EQ(report.strokes, 12);
+  EXPECT_EQ(report.pens, 1);
+  EXPECT_LT(report.travelMm, report.unorderedTravelMm / 2);
+  EXPECT_NEAR(travel, report.travelMm, 0.1);
+  EXPECT_NEAR(report.drawnMm, 12 * 10 * 0.25, 1e-9);
+  // The same segments as drawn in the screen's own order.
+  Drawing plain;
+  for (int i = 0; i < 12; ++i) {
+    const int x = (i % 2) ? 20 + 10 * i : 600 - 10 * i;
+    plain.m.draw("BM" + std::to_string(x) + "," + std::to_string(40 + 30 * i) + " R5 D5");
+  }
+  EXPECT_EQ(hpglSegments(plain.hpgl()), segments);
+}
+
+TEST(Plotter, GcodeMovesPenCommandsAndPenChanges) {
+  Drawing d;
+  d.m.draw("C14 BM10,10 R4 C9 BM20,10 R4");
+  PlotterOptions options;
+  options.format = PlotterOptions::Gcode;
+  options.feed = 600;
+  options.penUp = "M5";
+  options.penDown = "M3 S90";
+  const std::string g = plotterFile(d.m, d.log, options);
+  EXPECT_EQ(g,
+            "(vecfont: 640x480 pixels at 0.25 mm a pixel)\n"
+            "G21\nG90\nM5\n"
+            "(pen 14: #ffff55)\n"
+            "G0 X2.625 Y117.375\nM3 S90\nG1 X3.625 Y117.375 F600\nM5\n"
+            "M0 (pen 9: #5555ff)\n"
+            "G0 X5.125 Y117.375\nM3 S90\nG1 X6.125 Y117.375 F600\nM5\n"
+            "G0 X0 Y0\nM2\n");
+}
+
+TEST(Plotter, FillsAndTextOnlyWhenAsked) {
+  Drawing d;
+  d.m.print("A");
+  d.m.line(100, 100, 103, 101, 4, LineStyle::FilledBox);
+  d.m.draw("C2 BM200,200 R10 D10 L10 U10 BF2 P 6,2");
+  PlotterOptions options;
+  EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)).size(), 4u);  // the square's edges
+  options.raster = true;
+  const auto all = hpglSegments(d.hpgl(nullptr, options));
+  // The box as two rows, the fill's nine rows inside the square, and the letter's pixel runs.
+  EXPECT_EQ(
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 4; }), 2);
+  EXPECT_EQ(
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 6; }), 9);
+  EXPECT_GT(
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 15; }),
+      5);
+}
+
+TEST(Plotter, PenCommandsAreOneLineOfPrintableText) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"G0 Z2", true},      {"M3 S90", true},        {"", true},
+      {"G0 Z2\nM2", false}, {"G0\rZ", false},        {std::string("G0\0Z", 4), false},
+      {"\x1b[2J", false},   {"M3 S\xc3\xa9", false}, {std::string(201, 'G'), false},
+  };
+  for (const auto& [command, ok] : cases) EXPECT_EQ(validPenCommand(command), ok) << command;
+}
+
+}  // namespace
+}  // namespace vecfont
