@@ -1,0 +1,138 @@
+// What the geometry beside the pixels costs: a page of the standard font drawn through OUTTEXT
+// (upright and turned) with no stroke log, with one, and the SVG and HPGL made from the log,
+// each per glyph. Prints ns/glyph and the ratios to drawing alone.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vecfont/backends/plotter.h"
+#include "vecfont/backends/svg.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
+#include "vecfont/toolbox/vecfont.h"
+
+namespace {
+
+using namespace vecfont;
+
+constexpr const char* kLine = "The quick brown fox jumps over the lazy dog 0123456789";
+
+// A page of text: rows at size 8, every third one turned by 30 degrees. Returns the glyphs drawn.
+int drawPage(Toolbox& tb) {
+  tb.machine.cls();
+  int glyphs = 0;
+  for (int row = 0; row < 20; ++row) {
+    const int angle = row % 3 == 2 ? 30 : 0;
+    OUTTEXT(tb, kLine, 8, 20 + row * 22, 8, 1 + row % 15, angle);
+    glyphs += static_cast<int>(std::string(kLine).size());
+  }
+  return glyphs;
+}
+
+struct Page {
+  explicit Page(StrokeLog* log)
+      : m({.directory = VECFONT_SOURCE_DIR "/fonts", .strokeLog = log}), tb(m) {
+    LOADFONT(tb, "ASCII.VEC");
+    m.screen(12);
+  }
+  Machine m;
+  Toolbox tb;
+};
+
+std::map<std::string, double> nsPerGlyph;
+
+void perGlyph(benchmark::State& state, int glyphs) {
+  state.SetItemsProcessed(state.iterations() * glyphs);
+  state.counters["ns/glyph"] =
+      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void drawOnly(benchmark::State& state) {
+  Page page(nullptr);
+  int glyphs = drawPage(page.tb);
+  for (auto _ : state) benchmark::DoNotOptimize(drawPage(page.tb));
+  perGlyph(state, glyphs);
+}
+
+void drawWithLog(benchmark::State& state) {
+  StrokeLog log;
+  Page page(&log);
+  int glyphs = drawPage(page.tb);
+  for (auto _ : state) benchmark::DoNotOptimize(drawPage(page.tb));
+  perGlyph(state, glyphs);
+  state.counters["items"] = static_cast<double>(log.items().size());
+  state.counters["points"] = static_cast<double>(log.points().size());
+}
+
+void svgOfPage(benchmark::State& state) {
+  StrokeLog log;
+  Page page(&log);
+  int glyphs = drawPage(page.tb);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string svg = screenSvg(page.m, log);
+    bytes = svg.size();
+    benchmark::DoNotOptimize(svg);
+  }
+  perGlyph(state, glyphs);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void hpglOfPage(benchmark::State& state) {
+  StrokeLog log;
+  Page page(&log);
+  int glyphs = drawPage(page.tb);
+  for (auto _ : state) benchmark::DoNotOptimize(plotterFile(page.m, log, {}));
+  perGlyph(state, glyphs);
+}
+
+BENCHMARK(drawOnly)->Name("strokes/draw");
+BENCHMARK(drawWithLog)->Name("strokes/draw+log");
+BENCHMARK(svgOfPage)->Name("strokes/svg");
+BENCHMARK(hpglOfPage)->Name("strokes/hpgl");
+
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
+      auto it = run.counters.find("ns/glyph");
+      if (it != run.counters.end()) nsPerGlyph[run.run_name.str()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char aggregates[] = "--benchmark_report_aggregates_only=true";
+  if (argc == 1) {
+    args.push_back(repetitions);
+    args.push_back(aggregates);
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::Shutdown();
+  const double draw = nsPerGlyph["strokes/draw"];
+  if (draw > 0) {
+    std::printf("\nper glyph, against drawing it (%.1f ns):\n", draw * 1e9);
+    for (const char* name : {"strokes/draw+log", "strokes/svg", "strokes/hpgl"})
+      std::printf("  %-17s %8.1f ns  %.2fx\n", name, nsPerGlyph[name] * 1e9,
+                  nsPerGlyph[name] / draw);
+    std::printf("  the log alone costs %.1f ns a glyph (%.0f%% of drawing)\n",
+                (nsPerGlyph["strokes/draw+log"] - draw) * 1e9,
+                100 * (nsPerGlyph["strokes/draw+log"] - draw) / draw);
+  }
+  return 0;
+}
