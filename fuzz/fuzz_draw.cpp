@@ -1,6 +1,6 @@
 // Fuzzes DRAW: any bytes, in any mode, viewport and pen, end normally or with a run-time
 // error; no crash, hang or undefined behaviour (the target runs under ASan and UBSan); and the
-// compiled replay of a macro gives exactly what the plain scan gives.
+// compiled replay of a macro gives exactly what the plain scan gives, pixels and stroke log.
 //
 // Input: byte 0 the mode (bit 0: 13 else 12) and whether a viewport is set (bit 1), bytes 1..4
 // the viewport corners, 5..8 the pen, 9..10 an integer variable, then the macro; a byte 0xFF
@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 
 namespace {
 
@@ -88,13 +89,21 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 11) return 0;
-  vecfont::MachineConfig plainConfig;
+  // Both keep the geometry too, which must come out the same.
+  vecfont::StrokeLog compiledStrokes, plainStrokes;
+  vecfont::MachineConfig compiledConfig, plainConfig;
+  compiledConfig.strokeLog = &compiledStrokes;
   plainConfig.compiledMacros = false;
-  vecfont::Machine compiled, plain(plainConfig);
+  plainConfig.strokeLog = &plainStrokes;
+  vecfont::Machine compiled(compiledConfig), plain(plainConfig);
   const Outcome a = run(compiled, data, size), b = run(plain, data, size);
   if (a.first != b.first || a.second != b.second) std::abort();
   if (!sameState(compiled.graphics(), plain.graphics())) std::abort();
   if (!samePixels(compiled.screenBuffer(), plain.screenBuffer())) std::abort();
+  if (compiledStrokes.points() != plainStrokes.points() ||
+      compiledStrokes.runs() != plainStrokes.runs() ||
+      compiledStrokes.items().size() != plainStrokes.items().size())
+    std::abort();
   const vecfont::Screen& s = compiled.screenBuffer();
   if (s.pixels.size() != static_cast<size_t>(s.width) * s.height) std::abort();
   if (!attributesValid(s)) std::abort();
