@@ -3,6 +3,7 @@
 #include "vecfont/backends/svg.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -12,20 +13,30 @@
 
 namespace vecfont {
 
+namespace {
+
+// Appends a length in 1/256 pixel as the shortest exact decimal.
+void appendNumber(std::string& out, int32_t value) {
+  char text[24];
+  char* p = text;
+  int64_t v = value;
+  if (v < 0) *p++ = '-', v = -v;
+  p = std::to_chars(p, text + sizeof text, v >> 8).ptr;
+  if (int64_t fraction = (v & 255) * 390625) {  // 1/256 = 0.00390625: eight decimals
+    *p++ = '.';
+    for (int64_t unit = 10000000; fraction; unit /= 10) {
+      *p++ = static_cast<char>('0' + fraction / unit);
+      fraction %= unit;
+    }
+  }
+  out.append(text, p);
+}
+
+}  // namespace
+
 std::string svgNumber(int32_t value) {
   std::string out;
-  int64_t v = value;
-  if (v < 0) out.push_back('-'), v = -v;
-  out += std::to_string(v >> 8);
-  if (int64_t fraction = v & 255) {
-    // 1/256 = 0.00390625: eight decimals hold every fraction exactly.
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08lld", static_cast<long long>(fraction * 390625));
-    int n = 8;
-    while (n > 0 && digits[n - 1] == '0') --n;
-    out.push_back('.');
-    out.append(digits, static_cast<size_t>(n));
-  }
+  appendNumber(out, value);
   return out;
 }
 
@@ -213,8 +224,10 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         }
         for (uint32_t i = 0; i < item.count; ++i) {
           const StrokePoint& p = points[item.first + i];
-          body += i == 0 ? "M" : (i == 1 ? "L" : " ");
-          body += svgNumber(p.x) + " " + svgNumber(p.y);
+          body += i == 0 ? 'M' : (i == 1 ? 'L' : ' ');
+          appendNumber(body, p.x);
+          body += ' ';
+          appendNumber(body, p.y);
         }
         break;
       }
