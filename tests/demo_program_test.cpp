@@ -176,4 +176,21 @@ TEST_F(DemoProgram, FontsComeFromTheCurrentFolderFirst) {
   EXPECT_EQ(here.exitCode, 255) << here.err;
 }
 
+// --svg saves every picture also as SVG, beside the PNG; it needs --snapshots.
+TEST_F(DemoProgram, SvgPicturesBesideThePngs) {
+  Outcome alone = run("--keys ' \\e' " + kFonts + " --svg");
+  EXPECT_EQ(alone.exitCode, 2);
+  EXPECT_NE(alone.err.find("--svg"), std::string::npos) << alone.err;
+  Outcome r = run("--keys ' \\e' " + kFonts + " --snapshots pages --svg");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(files(dir_ / "pages"), (std::vector<std::string>{"01.png", "01.svg", "02.png",
+                                                             "02.svg", "end.png", "end.svg",
+                                                             "end.txt"}));
+  for (const char* name : {"01.svg", "end.svg"}) {
+    const std::string svg = readFile(dir_ / "pages" / name);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << name;
+    EXPECT_NE(svg.find("</svg>"), std::string::npos) << name;
+  }
+}
+
 }  // namespace
