@@ -72,7 +72,8 @@ struct SegmentHash {
 
 // The chains of the log: polylines (each segment once, the last drawing of a segment winning),
 // and with `raster` the fills and the console text as rows.
-std::vector<Chain> collectChains(const StrokeLog& log, const ClipRect& view, bool raster) {
+std::vector<Chain> collectChains(const StrokeLog& log, const ClipRect& view, bool raster,
+                                 int paper) {
   const auto& items = log.items();
   const auto& points = log.points();
   const std::vector<bool> hidden = log.hiddenByLater();
@@ -93,7 +94,7 @@ std::vector<Chain> collectChains(const StrokeLog& log, const ClipRect& view, boo
   const double vl = view.left, vt = view.top, vr = view.right + 1.0, vb = view.bottom + 1.0;
   for (size_t i = 0; i < items.size(); ++i) {
     const StrokeItem& item = items[i];
-    if (item.colour == 0) continue;  // the paper
+    if (item.colour == paper) continue;
     if (item.kind == StrokeItem::Polyline) {
       if (hidden[i]) continue;
       const ClipRect& c = log.clips()[item.clip];
@@ -262,7 +263,7 @@ std::string plotterFile(const Machine& machine, const StrokeLog& log, const Plot
   if (view.right < view.left || view.bottom < view.top) view = {0, 0, width - 1, height - 1};
 
   std::vector<Chain> chains;
-  if (!text) chains = collectChains(log, view, options.raster);
+  if (!text) chains = collectChains(log, view, options.raster, options.paper);
 
   // Plotter coordinates: millimetres from the bottom left corner of the view, y up.
   const double sx = options.scale, sy = options.scale * (screen.mode == 13 ? 1.2 : 1.0);

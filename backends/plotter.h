@@ -2,8 +2,8 @@
 // plotters, laser and CNC engraving. Every line is drawn once (lines drawn again on the same
 // points, in any direction, and lines hidden by the same shape drawn later are left out), lines
 // that continue one another are drawn without lifting the pen, and the strokes of each pen are
-// ordered to keep the travel with the pen up short. The background colour (0) is the paper and
-// is not drawn; fills and console text only when asked, as rows of pen strokes.
+// ordered to keep the travel with the pen up short. The background colour (0 unless told) is the
+// paper and is not drawn; fills and console text only when asked, as rows of pen strokes.
 //
 //   vecfont::PlotterOptions options;
 //   options.format = vecfont::PlotterOptions::Gcode;
@@ -34,6 +34,8 @@ struct PlotterOptions {
   std::string penDown = "G1 Z0";
   // The part of the screen drawn, screen pixels, edges included; empty: the whole screen.
   ClipRect crop;
+  // The attribute of the paper: what is drawn in it is not drawn.
+  int paper = 0;
 };
 
 struct PlotterReport {

@@ -107,6 +107,17 @@ TEST(Plotter, EachStrokeOnceInItsLastColour) {
   }
 }
 
+// A picture on a paper of another attribute (a text on its own background): lines in that
+// attribute are not drawn, and colour 0 is ink.
+TEST(Plotter, ThePaperCanBeAnyAttribute) {
+  Drawing d;
+  d.m.draw("C14 BM100,100 R10 C0 BM100,110 R10");
+  PlotterOptions options;
+  options.paper = 14;
+  EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
+            (std::multiset<Drawn>{{0, 1005, 3695, 1105, 3695}}));
+}
+
 TEST(Plotter, LinesAreCutAtTheirViewport) {
   Drawing d;
   d.m.view(100, 100, 199, 199, -1, -1);
