@@ -317,11 +317,13 @@ std::string plotterFile(const Machine& machine, const StrokeLog& log, const Plot
   int currentPen = -1;
   for (const Chain& c : ordered) {
     if (c.colour != currentPen) {
+      r.penColours.push_back(c.colour);
+      const std::string pen = std::to_string(r.penColours.size());
       if (hpgl) {
-        out += "SP" + std::to_string(c.colour) + ";\n";
+        out += "SP" + pen + ";\n";
       } else {
-        const std::string note =
-            "(pen " + std::to_string(c.colour) + ": " + colourName(c.colour) + ")";
+        const std::string note = "(pen " + pen + ": colour " + std::to_string(c.colour) + " " +
+                                 colourName(c.colour) + ")";
         out += currentPen < 0 ? note + "\n" : "M0 " + note + "\n";
       }
       currentPen = c.colour;

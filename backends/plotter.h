@@ -1,5 +1,6 @@
 // Plotter files of a machine's screen from its stroke log (strokes.h): HPGL and G-code for pen
-// plotters, laser and CNC engraving. Every line is drawn once (lines drawn again on the same
+// plotters, laser and CNC engraving. Pens are numbered from 1 in the order their colours are
+// first drawn. Every line is drawn once (lines drawn again on the same
 // points, in any direction, and lines hidden by the same shape drawn later are left out), lines
 // that continue one another are drawn without lifting the pen, and the strokes of each pen are
 // ordered to keep the travel with the pen up short. The background colour (0 unless told) is the
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
@@ -39,7 +41,8 @@ struct PlotterOptions {
 };
 
 struct PlotterReport {
-  int pens = 0;                  // colours drawn
+  int pens = 0;                      // colours drawn
+  std::vector<uint8_t> penColours;   // the attribute of pen 1, 2, ...
   long strokes = 0;              // pen-down runs
   double drawnMm = 0;            // length drawn with the pen down
   double travelMm = 0;           // pen-up travel, from the origin, in the order written

@@ -64,7 +64,7 @@ TEST(Plotter, HpglInPlotterUnitsYUp) {
   d.m.draw("BM100,100 R10 D10");
   // 0.25 mm a pixel, 40 units a millimetre: pixel centre 100.5 is 1005 units; y counts up
   // from the bottom of the 480-pixel screen.
-  EXPECT_EQ(d.hpgl(), "IN;\nSP15;\nPU1005,3795;PD1105,3795,1105,3695;\nPU;SP0;\n");
+  EXPECT_EQ(d.hpgl(), "IN;\nSP1;\nPU1005,3795;PD1105,3795,1105,3695;\nPU;SP0;\n");
 }
 
 TEST(Plotter, ScaleAndTallPixels) {
@@ -91,11 +91,11 @@ TEST(Plotter, ScaleAndTallPixels) {
 // segment is drawn once, in the colour the screen shows.
 TEST(Plotter, EachStrokeOnceInItsLastColour) {
   const std::vector<std::pair<const char*, std::multiset<Drawn>>> cases = {
-      {"C14 BM100,100 R10 L10", {{14, 1005, 3795, 1105, 3795}}},
-      {"C14 BM100,100 R10 BM100,100 R10", {{14, 1005, 3795, 1105, 3795}}},
-      {"C14 BM100,100 R10 C4 BM100,100 R10", {{4, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 L10", {{1, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 BM100,100 R10", {{1, 1005, 3795, 1105, 3795}}},
+      {"C14 BM100,100 R10 C4 BM100,100 R10", {{1, 1005, 3795, 1105, 3795}}},
       {"C14 BM100,100 R10 D10 C4 BM110,110 U10",
-       {{14, 1005, 3795, 1105, 3795}, {4, 1105, 3695, 1105, 3795}}},
+       {{1, 1005, 3795, 1105, 3795}, {2, 1105, 3695, 1105, 3795}}},
       // Drawn in the background colour, a line is gone from the paper.
       {"C14 BM100,100 R10 C0 BM100,100 R10", {}},
   };
@@ -115,7 +115,7 @@ TEST(Plotter, ThePaperCanBeAnyAttribute) {
   PlotterOptions options;
   options.paper = 14;
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
-            (std::multiset<Drawn>{{0, 1005, 3695, 1105, 3695}}));
+            (std::multiset<Drawn>{{1, 1005, 3695, 1105, 3695}}));
 }
 
 TEST(Plotter, LinesAreCutAtTheirViewport) {
@@ -126,7 +126,7 @@ TEST(Plotter, LinesAreCutAtTheirViewport) {
   options.scale = 1.0;
   // x from 150.5 to the viewport's right edge, 200: 6020 to 8000 units.
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
-            (std::multiset<Drawn>{{15, 6020, 13180, 8000, 13180}}));
+            (std::multiset<Drawn>{{1, 6020, 13180, 8000, 13180}}));
 }
 
 // Strokes drawn far apart in a poor order: the file holds the same segments with less travel,
@@ -144,6 +144,7 @@ TEST(Plotter, OrderedToKeepTravelShort) {
   EXPECT_EQ(segments.size(), 24u);
   EXPECT_EQ(report.strokes, 12);
   EXPECT_EQ(report.pens, 1);
+  EXPECT_EQ(report.penColours, std::vector<uint8_t>{15});
   EXPECT_LT(report.travelMm, report.unorderedTravelMm / 2);
   EXPECT_NEAR(travel, report.travelMm, 0.1);
   EXPECT_NEAR(report.drawnMm, 12 * 10 * 0.25, 1e-9);
@@ -168,9 +169,9 @@ TEST(Plotter, GcodeMovesPenCommandsAndPenChanges) {
   EXPECT_EQ(g,
             "(vecfont: 640x480 pixels at 0.25 mm a pixel)\n"
             "G21\nG90\nM5\n"
-            "(pen 14: #ffff55)\n"
+            "(pen 1: colour 14 #ffff55)\n"
             "G0 X2.625 Y117.375\nM3 S90\nG1 X3.625 Y117.375 F600\nM5\n"
-            "M0 (pen 9: #5555ff)\n"
+            "M0 (pen 2: colour 9 #5555ff)\n"
             "G0 X5.125 Y117.375\nM3 S90\nG1 X6.125 Y117.375 F600\nM5\n"
             "G0 X0 Y0\nM2\n");
 }
@@ -184,14 +185,14 @@ TEST(Plotter, FillsAndTextOnlyWhenAsked) {
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)).size(), 4u);  // the square's edges
   options.raster = true;
   const auto all = hpglSegments(d.hpgl(nullptr, options));
-  // The box as two rows, the fill's nine rows inside the square, and the letter's pixel runs.
+  // Pens by first use: the letter (1), the box (2), the square (3), the fill (4). The box as two
+  // rows, the fill's nine rows inside the square, and the letter's pixel runs.
   EXPECT_EQ(
-      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 4; }), 2);
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 2; }), 2);
   EXPECT_EQ(
-      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 6; }), 9);
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 4; }), 9);
   EXPECT_GT(
-      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 15; }),
-      5);
+      std::count_if(all.begin(), all.end(), [](const Drawn& s) { return std::get<0>(s) == 1; }), 5);
 }
 
 TEST(Plotter, PenCommandsAreOneLineOfPrintableText) {
