@@ -167,15 +167,12 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
     body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
             whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
             "\" fill=\"" + doc.colour(0) + "\"/>\n";
-  // Crisp edges: every pixel of a line in its own colour, as on the screen. A pen position
-  // stands for a cell of 1/256 pixel and lights the pixel that holds it; drawn at the cell's
-  // centre (half a cell to the right and down), a line's edges never pass exactly through the
-  // pixel centres that decide which pixels it lights.
+  // Crisp edges: every pixel of a line in its own colour, as on the screen.
   body +=
       "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
-      "shape-rendering=\"crispEdges\" transform=\"translate(0.001953125 0.001953125)\">\n";
+      "shape-rendering=\"crispEdges\">\n";
 
-  const ClipRect whole_screen{0, 0, screen.width - 1, screen.height - 1};
+  const ClipRect wholeScreen{0, 0, screen.width - 1, screen.height - 1};
   std::vector<bool> clipDefined(log.clips().size(), false);
   // The open <g clip-path> (-1: none) and the open <path> of polylines (its colour, -1: none).
   long openClip = -1;
@@ -213,13 +210,16 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
     if (item.kind != StrokeItem::Text && item.colour == options.transparent) continue;
     switch (item.kind) {
       case StrokeItem::Polyline: {
-        const bool clipped =
-            !(clip.left <= 0 && clip.top <= 0 && clip.right >= whole_screen.right &&
-              clip.bottom >= whole_screen.bottom);
+        const bool clipped = !(clip.left <= 0 && clip.top <= 0 && clip.right >= wholeScreen.right &&
+                               clip.bottom >= wholeScreen.bottom);
         useClip(clipped ? static_cast<long>(item.clip) : -1);
         if (openColour != item.colour) {
           closePath();
-          body += "<path stroke=\"" + doc.colour(item.colour) + "\" d=\"";
+          // A pen position stands for a cell of 1/256 pixel and lights the pixel that holds
+          // it; drawn at the cell's centre (half a cell right and down), a line's edges never
+          // pass exactly through the pixel centres that decide which pixels it lights.
+          body += "<path stroke=\"" + doc.colour(item.colour) +
+                  "\" transform=\"translate(0.001953125 0.001953125)\" d=\"";
           openColour = item.colour;
         }
         for (uint32_t i = 0; i < item.count; ++i) {
