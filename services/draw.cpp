@@ -255,6 +255,8 @@ struct DrawInterpreter {
   }
 
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
+  [[gnu::noinline]] static void replayLogged(Machine& m, const CompiledMacro& c, int32_t bx,
+                                             int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
 
   void run(std::string_view macro) {
@@ -382,6 +384,33 @@ size_t setOf(std::string_view macro, const GraphicsState& g) {
 
 }  // namespace
 
+// The replay's loop once more, with the stroke log: the same pixels, and each line's points at
+// full precision, each fill's area before it is painted. Out of line, so that the loop without
+// a log stays as it is.
+void DrawInterpreter::replayLogged(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
+  const GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
+  Screen& screen = m.screen_;
+  std::vector<Segment>* log = m.config_.segmentLog;
+  StrokeLog& strokes = *m.config_.strokeLog;
+  const int32_t ox = v.left, oy = v.top;
+  for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
+    const int32_t fromX = op->relative & 1 ? bx : 0, fromY = op->relative & 1 ? by : 0;
+    const int32_t toX = op->relative & 2 ? bx : 0, toY = op->relative & 2 ? by : 0;
+    const int32_t sx1 = op->x1 + toX + (ox << 8), sy1 = op->y1 + toY + (oy << 8);
+    if (op->kind == CompiledOp::Fill) {
+      strokes.area(screen, v, sx1 >> 8, sy1 >> 8, op->paint, op->border);
+      fillArea(screen, v, sx1 >> 8, sy1 >> 8, op->paint, op->border, m.fillVisited_, m.fillSeeds_);
+      continue;
+    }
+    const int32_t sx0 = op->x0 + fromX + (ox << 8), sy0 = op->y0 + fromY + (oy << 8);
+    const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
+    drawLine(screen, v, sx0 >> 8, sy0 >> 8, sx1 >> 8, sy1 >> 8, colour);
+    if (log) log->push_back({sx0 >> 8, sy0 >> 8, sx1 >> 8, sy1 >> 8, colour, v});
+    strokes.line(sx0, sy0, sx1, sy1, colour, v);
+  }
+}
+
 // Replays a compiled macro from the pen: false (nothing done) when a point would leave the
 // 16-bit range, so that the plain interpreter raises the error at its place.
 inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
@@ -394,15 +423,18 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   const Viewport& v = g.viewport;
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
-  StrokeLog* strokes = m.config_.strokeLog;
   const int32_t ox = v.left, oy = v.top;
-  for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
+  // With a stroke log the loop runs out of line (no ops here), so that it stays as it is.
+  const bool logged = m.config_.strokeLog != nullptr;
+  if (logged) [[unlikely]]
+    replayLogged(m, c, bx, by);
+  for (const CompiledOp *op = c.ops.data(), *last = op + (logged ? 0 : c.opCount); op != last;
+       ++op) {
     // Relative points get the start pen added: masks instead of branches.
     const int32_t from = -static_cast<int32_t>(op->relative & 1);
     const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
     const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
     if (op->kind == CompiledOp::Fill) {
-      if (strokes) strokes->area(screen, v, x1, y1, op->paint, op->border);
       fillArea(screen, v, x1, y1, op->paint, op->border, m.fillVisited_, m.fillSeeds_);
       continue;
     }
@@ -410,9 +442,6 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
     drawLine(screen, v, x0, y0, x1, y1, colour);
     if (log) log->push_back({x0, y0, x1, y1, colour, v});
-    if (strokes)  // the same points at full precision
-      strokes->line(op->x0 + (bx & from) + (ox << 8), op->y0 + (by & from) + (oy << 8),
-                    op->x1 + (bx & to) + (ox << 8), op->y1 + (by & to) + (oy << 8), colour, v);
   }
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
   g.penX = static_cast<int16_t>(ex >> 8);
