@@ -14,7 +14,10 @@ int main(int argc, char** argv) {
 
     const vecfont::Cp437Text text = vecfont::toCp437("Größe zählt");
     const vecfont::TextStyle style{.routine = vecfont::TextRoutine::Xouttext,
-                                   .size = 24, .colour = 14, .angle = 10, .effect = 2};
+                                   .size = 24,
+                                   .colour = 14,
+                                   .angle = 10,
+                                   .effect = 2};
     const vecfont::TextMeasure m = vecfont::measureText(tb.GLYPHTABLE, text.bytes, style);
     std::printf("advance %d,%d  ink %d..%d x %d..%d\n", m.advanceX, m.advanceY, m.ink.left,
                 m.ink.right, m.ink.top, m.ink.bottom);

@@ -31,10 +31,11 @@ const fs::path kFonts = fs::path(VECFONT_SOURCE_DIR) / "fonts";
 TEST(ReadFont, GivesWhatLoadfontLoads) {
   const std::string cases[] = {
       "R4\r\nU4\r\n",
-      "R4\rU4",               // CR alone ends a line; no line end at the end
-      "R4\nU4\r\n",           // a lone LF stays in the line
-      "R\0004\r\n\r\nU4",     // NULs are dropped, an empty line is an empty glyph
-      "R4\r\nU4\x1a" "D4\r\n",  // byte 26 ends the file
+      "R4\rU4",            // CR alone ends a line; no line end at the end
+      "R4\nU4\r\n",        // a lone LF stays in the line
+      "R\0004\r\n\r\nU4",  // NULs are dropped, an empty line is an empty glyph
+      "R4\r\nU4\x1a"
+      "D4\r\n",  // byte 26 ends the file
       "\r\n\r\n\r\n",
       std::string(257, '\r'),  // the most lines a font holds
   };
@@ -154,8 +155,10 @@ TEST(ReadFont, FontDirectoryHoldsTheShippedFontsOrWhatTheEnvironmentNames) {
   EXPECT_EQ(fontDirectory(), "/some/fonts");
   setenv("VECFONT_FONT_DIR", "", 1);  // empty: as if not set
   EXPECT_TRUE(fs::is_regular_file(fontDirectory() / "ASCII.VEC"));
-  if (before) setenv("VECFONT_FONT_DIR", saved.c_str(), 1);
-  else unsetenv("VECFONT_FONT_DIR");
+  if (before)
+    setenv("VECFONT_FONT_DIR", saved.c_str(), 1);
+  else
+    unsetenv("VECFONT_FONT_DIR");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_TRUE(fs::exists(dir.path() / "EMPTY.VEC"));  // never deleted
-  EXPECT_FALSE(fs::exists(dir.path() / "NOFONT"));     // never created
+  EXPECT_FALSE(fs::exists(dir.path() / "NOFONT"));    // never created
   EXPECT_FALSE(fs::exists(dir.path() / "GONE.VEC"));
   EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
 }
@@ -203,8 +203,8 @@ TEST(TextTool, LinesGoDownByTheLineHeightAndAlign) {
     const char* align;
     bool sameLeft, sameRight;
   };
-  for (const Case& c : {Case{"left", true, false}, Case{"right", false, true},
-                        Case{"centre", false, false}}) {
+  for (const Case& c :
+       {Case{"left", true, false}, Case{"right", false, true}, Case{"centre", false, false}}) {
     ASSERT_EQ(text(dir, std::string("--align ") + c.align + " -o al.png IIIIII I").exitCode, 0);
     const Rgba p = readRgba(dir.path() / "al.png");
     const auto top = p.columns(0, p.height / 2 - 1), bottom = p.columns(p.height / 2, p.height - 1);

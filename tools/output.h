@@ -21,9 +21,9 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
 // machine's screen, the colour of every attribute, and the lines drawn.
 struct Picture {
   const Machine* machine = nullptr;
-  ClipRect area;                      // the part of the screen shown, in screen pixels
-  std::array<Rgb, 256> palette{};     // the colour of each attribute
-  int transparent = -1;               // pixels of this attribute are see-through; -1: none
+  ClipRect area;                   // the part of the screen shown, in screen pixels
+  std::array<Rgb, 256> palette{};  // the colour of each attribute
+  int transparent = -1;            // pixels of this attribute are see-through; -1: none
   const std::vector<Segment>* lines = nullptr;  // the lines as drawn (for vector formats)
 };
 

@@ -138,8 +138,7 @@ void warnEmptyCodes(const GlyphTable& glyphs, const std::vector<std::string>& li
       const char32_t cp = cp437ToUnicode(code);
       if (cp >= 0x20 && cp != 0x7F) list += " (" + describeCodePoint(cp) + ")";
     }
-  if (!list.empty())
-    std::cerr << kName << ": warning: the font leaves code " << list << " empty\n";
+  if (!list.empty()) std::cerr << kName << ": warning: the font leaves code " << list << " empty\n";
 }
 
 struct Placed {
@@ -163,12 +162,17 @@ int runText(const TextRequest& request) {
     const bool transparent = request.background == "transparent";
     if (!transparent) background = colourOf("--background", request.background);
     if (transparent) background.index = -1;
-    if (request.align == "left") alignment = 0;
-    else if (request.align == "centre" || request.align == "center") alignment = 0.5;
-    else if (request.align == "right") alignment = 1;
-    else throw UsageError{"--align: '" + request.align + "' is not left, centre or right"};
+    if (request.align == "left")
+      alignment = 0;
+    else if (request.align == "centre" || request.align == "center")
+      alignment = 0.5;
+    else if (request.align == "right")
+      alignment = 1;
+    else
+      throw UsageError{"--align: '" + request.align + "' is not left, centre or right"};
     if (request.output.empty())
-      throw UsageError{"-o FILE is required (the format by its extension; - for PNG on standard output)"};
+      throw UsageError{
+          "-o FILE is required (the format by its extension; - for PNG on standard output)"};
     if (!knownFormat(request.output))
       throw UsageError{"-o: cannot tell the format of '" + request.output +
                        "' (known: " + knownFormats() + ")"};
@@ -249,12 +253,16 @@ int runText(const TextRequest& request) {
   const int slack = margin + 2;
   int left = slack - box.left, top = slack - box.top;  // where the first line starts
   // A start of -1 would mean "at the pen" to the routine; one more pixel of canvas avoids it.
-  while (std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.x + left == -1; }))
+  while (
+      std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.x + left == -1; }))
     ++left;
-  while (std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.y + top == -1; }))
+  while (
+      std::any_of(placed.begin(), placed.end(), [&](const Placed& p) { return p.y + top == -1; }))
     ++top;
-  const long width = static_cast<long>(box.right) - box.left + 1 + left - (slack - box.left) + 2L * slack;
-  const long height = static_cast<long>(box.bottom) - box.top + 1 + top - (slack - box.top) + 2L * slack;
+  const long width =
+      static_cast<long>(box.right) - box.left + 1 + left - (slack - box.left) + 2L * slack;
+  const long height =
+      static_cast<long>(box.bottom) - box.top + 1 + top - (slack - box.top) + 2L * slack;
   if (width > kCanvasMaxSide || height > kCanvasMaxSide || width * height > kCanvasMaxPixels) {
     std::cerr << kName << ": the picture would be " << width << "x" << height
               << " pixels, more than a canvas holds (" << kCanvasMaxSide << " a side, "
@@ -329,7 +337,8 @@ void addTextCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--size", request->size, "Size, 1 to 255 (4: a glyph unit is one pixel)")
       ->type_name("N")
       ->capture_default_str();
-  cmd->add_option("--colour,--color", request->colour, "Colour: 0 to 15 (the VGA colours) or #RRGGBB")
+  cmd->add_option("--colour,--color", request->colour,
+                  "Colour: 0 to 15 (the VGA colours) or #RRGGBB")
       ->type_name("C|#RRGGBB")
       ->capture_default_str();
   cmd->add_option("--angle", request->angle, "Angle in degrees, counter-clockwise, -360 to 360")
