@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -57,6 +58,7 @@ TEST(ReadFont, ErrorsNameTheFileTheLineAndTheCause) {
   writeFile(d / "long.VEC", "R1\r\n" + std::string(40000, 'R') + "\r\n");
   writeFile(d / "many.VEC", std::string(258, '\r'));
   writeFile(d / "bad.glyphs", "advance 6\nheight 10\nno such statement\n");
+  writeFile(d / "nul.glyphs", std::string("advance 6\nheight\0 10\n", 20));
   fs::create_directory(d / "folder.VEC");
   struct Case {
     fs::path file;
@@ -91,9 +93,48 @@ TEST(ReadFont, ErrorsNameTheFileTheLineAndTheCause) {
     EXPECT_EQ(what.rfind((d / "bad.glyphs").string() + ":3: ", 0), 0u) << what;
     EXPECT_EQ(dynamic_cast<const FontError&>(e).line(), 3);
   }
+  // A NUL byte in a source is a character of its word, refused with the line, not a hang.
+  try {
+    readFont(d / "nul.glyphs");
+    ADD_FAILURE() << "nul.glyphs was read";
+  } catch (const FontError& e) {
+    EXPECT_EQ(e.line(), 2) << e.what();
+  }
   // Nothing is created or deleted: the empty font is still there, no missing one appeared.
   EXPECT_TRUE(fs::exists(d / "empty.VEC"));
   EXPECT_FALSE(fs::exists(d / "missing.VEC"));
+}
+
+TEST(ReadFont, ASourceReadsNoOtherFileThanItsBaseBesideIt) {
+  TempDir dir("readfont");
+  const fs::path d = dir.path();
+  const std::string head = "advance 6\nheight 10\n";
+  writeFile(d / "base.glyphs", head + "glyph 'A'\n  0,0 2,0\n");
+  writeFile(d / "self.glyphs", head + "outline self.glyphs\n");
+  writeFile(d / "loop.glyphs", head + "outline self.glyphs\n");
+  writeFile(d / "up.glyphs", head + "outline ../base.glyphs\n");
+  writeFile(d / "abs.glyphs", head + "outline /dev/zero\n");
+  writeFile(d / "fifo.glyphs", head + "outline pipe\n");
+  ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* file;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"self.glyphs", "the base of an outline font is an outline font itself"},
+      {"loop.glyphs", "the base of an outline font is an outline font itself"},
+      {"up.glyphs", "outline names a source file in the same folder, without a folder"},
+      {"abs.glyphs", "outline names a source file in the same folder, without a folder"},
+      {"fifo.glyphs", "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    try {
+      readFont(d / c.file);
+      ADD_FAILURE() << c.file << " was read";
+    } catch (const FontError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.cause), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(ReadFont, CompilesSourcesInMemory) {
