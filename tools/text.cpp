@@ -364,8 +364,8 @@ void addTextCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("TEXT", request->texts, "The text, UTF-8; each argument is a line");
   cmd->footer(
       "Lines go down by the height the font's glyphs cover plus two glyph units, times SIZE/4. "
-      "Characters that code page 437 lacks are drawn as '?' with a warning; so is a warning for "
-      "codes the font leaves empty. A TEXT that begins with '-' needs '--' before it. Exit "
+      "Characters that code page 437 lacks are drawn as '?' with a warning; codes the font leaves "
+      "empty get a warning too. A TEXT that begins with '-' needs '--' before it. Exit "
       "codes: 0 written, 1 the font or the picture failed, 2 a bad command line.");
   cmd->callback([request, &exitCode] { exitCode = runText(*request); });
 }
