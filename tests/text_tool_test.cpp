@@ -126,6 +126,15 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
   EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
 }
 
+TEST(TextTool, ATextBeyondThePensRangeIsAnErrorThatSaysSo) {
+  TempDir dir("text");
+  const ToolRun run = text(dir, "--size 255 -o a.png " + std::string(200, 'W'));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("error 6: Overflow (the pen leaves its 16-bit range"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
+}
+
 TEST(TextTool, FontsByShippedNameByFileOrAsSource) {
   TempDir dir("text");
   const char* fontArgs[] = {"small", "SMALL.VEC", "'" VECFONT_SOURCE_DIR "/fonts/SMALL.VEC'",

@@ -225,7 +225,10 @@ int runText(const TextRequest& request) {
       placed[i].measure = measureText(glyphs, lines[i], style, placed[i].x, placed[i].y);
     }
   } catch (const BasicError& error) {
-    std::cerr << kName << ": error " << error.number() << ": " << error.message() << "\n";
+    std::cerr << kName << ": error " << error.number() << ": " << error.message();
+    if (error.number() == kOverflow)
+      std::cerr << " (the pen leaves its 16-bit range: a shorter text or a smaller --size)";
+    std::cerr << "\n";
     return 1;
   }
 
