@@ -163,7 +163,11 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
   Document doc{options.palette ? *options.palette : screen.palette, screen.colours,
                options.transparent};
   std::string& body = doc.body;
-  if (options.transparent != 0)
+  // The screen starts in colour 0, unless the first thing drawn covers it all.
+  const auto& items = log.items();
+  const bool covered = !items.empty() && items[0].kind == StrokeItem::Box &&
+                       items[0].box == ClipRect{0, 0, screen.width - 1, screen.height - 1};
+  if (options.transparent != 0 && !covered)
     body += "<rect x=\"" + whole(view.left) + "\" y=\"" + whole(view.top) + "\" width=\"" +
             whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
             "\" fill=\"" + doc.colour(0) + "\"/>\n";

@@ -2,6 +2,7 @@
 #include "tools/output.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -24,21 +25,132 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
   return false;
 }
 
-// ---- vector pictures ----
-
 namespace {
 
-std::string lowerExtension(const std::string& path) {
+RgbaImage pixelsOf(const Picture& picture) {
+  const Screen& screen = picture.machine->screenBuffer();
+  const ClipRect& a = picture.area;
+  RgbaImage image;
+  image.width = a.right - a.left + 1;
+  image.height = a.bottom - a.top + 1;
+  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  uint8_t* out = image.rgba.data();
+  for (int y = a.top; y <= a.bottom; ++y)
+    for (int x = a.left; x <= a.right; ++x, out += 4) {
+      const bool inside = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+      const int index = inside ? screen.at(x, y) : picture.transparent;
+      if (index == picture.transparent) continue;  // stays (0, 0, 0, 0)
+      const Rgb& c = picture.palette[static_cast<size_t>(index < 0 ? 0 : index)];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+    }
+  return image;
+}
+
+std::string writePng(const Picture& picture, const std::string& path) {
+  const RgbaImage image = pixelsOf(picture);
+  if (path == "-") return writeRgbaPng(image, stdout, "standard output");
+  return writeRgbaPng(image, std::filesystem::path(path));
+}
+
+// The vector formats, drawn from the stroke log.
+std::string writeSvg(const Picture& picture, const std::string& path) {
+  if (!picture.strokes) return "no lines were kept for " + path;
+  SvgOptions options;
+  options.crop = picture.area;
+  options.palette = &picture.palette;
+  options.transparent = picture.transparent;
+  return writeScreenSvg(*picture.machine, *picture.strokes, path, options);
+}
+
+std::string writePlotter(const Picture& picture, const std::string& path,
+                         PlotterOptions::Format format) {
+  if (!picture.strokes) return "no lines were kept for " + path;
+  const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
+  PlotterOptions options;
+  options.format = format;
+  options.scale = settings.scale;
+  options.feed = settings.feed;
+  options.penUp = settings.penUp;
+  options.penDown = settings.penDown;
+  options.raster = settings.raster;
+  options.crop = picture.area;
+  options.paper = picture.paper;
+  PlotterReport report;
+  const std::string problem =
+      writePlotterFile(*picture.machine, *picture.strokes, path, options, &report);
+  if (problem.empty() && settings.verbose) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%s: %ld strokes, %d pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                  "the order drawn)\n",
+                  path.c_str(), report.strokes, report.pens, report.drawnMm, report.travelMm,
+                  report.unorderedTravelMm);
+    std::cerr << line;
+    for (size_t i = 0; i < report.penColours.size(); ++i) {
+      const Rgb& c = picture.palette[report.penColours[i]];
+      std::snprintf(line, sizeof line, "  pen %zu: attribute %d, #%02x%02x%02x\n", i + 1,
+                    report.penColours[i], c.r, c.g, c.b);
+      std::cerr << line;
+    }
+  }
+  return problem;
+}
+
+std::string writeHpgl(const Picture& picture, const std::string& path) {
+  return writePlotter(picture, path, PlotterOptions::Hpgl);
+}
+
+std::string writeGcode(const Picture& picture, const std::string& path) {
+  return writePlotter(picture, path, PlotterOptions::Gcode);
+}
+
+// The formats by extension (lower case), each with its writer and whether it is drawn from the
+// stroke log.
+struct Format {
+  const char* extension;
+  std::string (*write)(const Picture&, const std::string&);
+  bool fromStrokes;
+};
+constexpr Format kFormats[] = {
+    {".png", writePng, false},
+    {".svg", writeSvg, true},
+    {".hpgl", writeHpgl, true},
+    {".gcode", writeGcode, true},
+};
+
+const Format* formatOf(const std::string& path) {
+  if (path == "-") return &kFormats[0];
   std::string extension = std::filesystem::path(path).extension().string();
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  for (const Format& format : kFormats)
+    if (extension == format.extension) return &format;
+  return nullptr;
 }
 
 }  // namespace
 
+bool knownFormat(const std::string& path) {
+  return formatOf(path) != nullptr;
+}
+
+std::string knownFormats() {
+  std::string list;
+  for (const Format& format : kFormats) {
+    if (!list.empty()) list += ", ";
+    list += format.extension;
+  }
+  return list;
+}
+
+std::string writePicture(const Picture& picture, const std::string& path) {
+  const Format* format = formatOf(path);
+  if (!format) return "cannot tell the format of " + path + " (known: " + knownFormats() + ")";
+  return format->write(picture, path);
+}
+
 bool needsStrokes(const std::string& path) {
-  const std::string extension = lowerExtension(path);
-  return extension == ".svg" || extension == ".hpgl" || extension == ".gcode";
+  const Format* format = formatOf(path);
+  return format && format->fromStrokes;
 }
 
 void addVectorOptions(CLI::App& command, VectorSettings& settings) {

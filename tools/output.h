@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
@@ -34,5 +36,32 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings);
 
 // Whether writing `path` needs the machine's stroke log: its extension names a vector format.
 bool needsStrokes(const std::string& path);
+
+// A picture a command made, for whichever format its output file asks for: a part of the
+// machine's screen, the colour of every attribute, and the lines drawn.
+struct Picture {
+  const Machine* machine = nullptr;
+  ClipRect area;                   // the part of the screen shown, in screen pixels
+  std::array<Rgb, 256> palette{};  // the colour of each attribute
+  int transparent = -1;            // pixels of this attribute are see-through; -1: none
+  // The lines as drawn, in screen pixels with their attributes; may be null.
+  const std::vector<Segment>* lines = nullptr;
+  // The geometry of the picture, which the vector formats (.svg, .hpgl, .gcode) are drawn from:
+  // the machine's stroke log (needsStrokes tells when one must be kept); null: none.
+  const StrokeLog* strokes = nullptr;
+  // The attribute a plotter leaves as the paper.
+  int paper = 0;
+  // The settings of the plotter files; null: the defaults.
+  const struct VectorSettings* vector = nullptr;
+};
+
+// Whether `path` names a format writePicture knows ("-" is standard output, PNG).
+bool knownFormat(const std::string& path);
+// The extensions writePicture knows, for messages: ".png, .svg, .hpgl, .gcode".
+std::string knownFormats();
+
+// Writes the picture to `path` in the format its extension names ("-": PNG to standard
+// output). Returns an empty string on success, else what went wrong, naming the path.
+std::string writePicture(const Picture& picture, const std::string& path);
 
 }  // namespace vecfont::tools
