@@ -13,6 +13,7 @@
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "svg_compare.h"
 #include "vecfont/backends/headless_image.h"
 #include "vecfont/backends/svg.h"
 #include "vecfont/services/strokes.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using namespace svgtest;
 
 TEST(SvgNumber, IsTheExactDecimalOfSixteenthsOfAPixel) {
   const std::vector<std::pair<int32_t, const char*>> cases = {
@@ -39,95 +41,6 @@ TEST(SvgNumber, IsTheExactDecimalOfSixteenthsOfAPixel) {
       {-32768 * 256, "-32768"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(svgNumber(value), text) << value;
-}
-
-// An RGB picture decoded from a PNG.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Picture readPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb = std::move(rgb);
-  return picture;
-}
-
-bool haveRsvg() {
-  return std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
-}
-
-// The SVG rasterised at width x height by rsvg-convert.
-Picture rasterise(const std::string& svg, int width, int height, const fs::path& dir,
-                  const std::string& stem) {
-  const fs::path in = dir / (stem + ".svg"), out = dir / (stem + ".png");
-  std::ofstream(in, std::ios::binary) << svg;
-  const std::string command = "rsvg-convert -w " + std::to_string(width) + " -h " +
-                              std::to_string(height) + " -o '" + out.string() + "' '" +
-                              in.string() + "'";
-  if (std::system(command.c_str()) != 0) return {};
-  return readPng(out);
-}
-
-bool sameColour(const uint8_t* a, const uint8_t* b) {
-  return std::abs(a[0] - b[0]) <= 8 && std::abs(a[1] - b[1]) <= 8 && std::abs(a[2] - b[2]) <= 8;
-}
-
-// Where the vector picture and the screen disagree by more than one pixel, as a description
-// of the first such place (empty when they agree). Only lit pixels (any colour but the
-// background's) count, both ways: every lit pixel of one has a pixel of its colour within one
-// pixel in the other. Where strokes of different colours overlap (or one erases another in the
-// background colour) two rasterisers may let different strokes win a pixel and swallow a
-// colour there entirely, so up to one lit pixel in a hundred may miss.
-std::string disagreement(const Picture& screen, const Picture& vector) {
-  if (screen.width != vector.width || screen.height != vector.height)
-    return "sizes differ: " + std::to_string(vector.width) + "x" + std::to_string(vector.height);
-  const int w = screen.width, h = screen.height;
-  const uint8_t background[3] = {0, 0, 0};
-  auto foundAround = [&](const Picture& in, int x, int y, const uint8_t* colour) {
-    for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy)
-      for (int xx = std::max(0, x - 1); xx <= std::min(w - 1, x + 1); ++xx)
-        if (sameColour(in.at(xx, yy), colour)) return true;
-    return false;
-  };
-  int bad = 0, lit = 0;
-  std::string first;
-  auto report = [&](int x, int y, const char* what) {
-    if (bad++ == 0) {
-      std::ostringstream out;
-      const uint8_t *s = screen.at(x, y), *v = vector.at(x, y);
-      out << what << " at (" << x << "," << y << "): screen " << int(s[0]) << "," << int(s[1])
-          << "," << int(s[2]) << ", vector " << int(v[0]) << "," << int(v[1]) << "," << int(v[2]);
-      first = out.str();
-    }
-  };
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const uint8_t* on = screen.at(x, y);
-      const uint8_t* shown = vector.at(x, y);
-      if (!sameColour(on, background)) {
-        ++lit;
-        if (!foundAround(vector, x, y, on)) report(x, y, "screen pixel not in the vector picture");
-      }
-      if (!sameColour(shown, background) && !foundAround(screen, x, y, shown))
-        report(x, y, "vector pixel not on the screen");
-    }
-  }
-  if (bad * 100 <= lit) return {};
-  return std::to_string(bad) + " of " + std::to_string(lit) +
-         " lit pixels disagree; the first: " + first;
 }
 
 Picture screenPicture(const Machine& m) {

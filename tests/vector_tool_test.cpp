@@ -1,0 +1,126 @@
+// The vector formats on the command line: `-o FILE.svg|.hpgl|.gcode` and their options.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "svg_compare.h"
+#include "test_support.h"
+
+namespace vecfont {
+namespace {
+
+using testing::TempDir;
+using namespace svgtest;
+
+struct ToolRun {
+  int exitCode;
+  std::string out, err;
+};
+
+// Runs `vecfont ARGS` (quoted for the shell) in `dir`.
+ToolRun tool(const TempDir& dir, const std::string& args) {
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && '" VECFONT_BINARY_DIR "/bin/vecfont' " + args +
+                              " 2>stderr.txt </dev/null";
+  ToolRun run{};
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(dir.path() / "stderr.txt");
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  return run;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The width and height attributes of an SVG's root.
+std::pair<int, int> svgSize(const std::string& svg) {
+  const size_t w = svg.find("width=\""), h = svg.find("height=\"");
+  if (w == std::string::npos || h == std::string::npos) return {-1, -1};
+  return {std::stoi(svg.substr(w + 7)), std::stoi(svg.substr(h + 8))};
+}
+
+TEST(VectorTool, TextInEveryShippedFontAndFormat) {
+  TempDir dir("vector-text");
+  struct Format {
+    const char* extension;
+    const char* start;
+    const char* end;
+  };
+  const std::vector<Format> formats = {{"svg", "<?xml", "</svg>\n"},
+                                       {"hpgl", "IN;\nSP1;\n", "PU;SP0;\n"},
+                                       {"gcode", "(vecfont", "M2\n"}};
+  for (const char* font : {"ascii", "outline", "small"}) {
+    for (const Format& f : formats) {
+      SCOPED_TRACE(std::string(font) + " " + f.extension);
+      const std::string file = std::string("hello.") + f.extension;
+      const ToolRun run = tool(
+          dir, std::string("text --font ") + font + " --size 16 -o " + file + " 'Hello, Größe'");
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      const std::string text = readFile(dir.path() / file);
+      EXPECT_EQ(text.rfind(f.start, 0), 0u) << text.substr(0, 40);
+      ASSERT_GE(text.size(), std::string(f.end).size());
+      EXPECT_EQ(text.substr(text.size() - std::string(f.end).size()), f.end);
+    }
+  }
+}
+
+// The SVG of a text has the size of its PNG, cropped alike, and shows the same pixels.
+TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
+  TempDir dir("vector-crop");
+  const std::vector<std::string> cases = {
+      "--size 20 --angle 25 --background 0 Wellen",
+      "--size 12 --effect 3 --background 1 --colour 14 --margin 5 rund",
+      "--font outline --size 32 --angle -40 --background 0 --align centre Zwei Zeilen",
+  };
+  for (const std::string& args : cases) {
+    SCOPED_TRACE(args);
+    ASSERT_EQ(tool(dir, "text -o t.png " + args).exitCode, 0);
+    ASSERT_EQ(tool(dir, "text -o t.svg " + args).exitCode, 0);
+    const Picture png = readPng(dir.path() / "t.png");
+    const std::string svg = readFile(dir.path() / "t.svg");
+    EXPECT_EQ(svgSize(svg), std::make_pair(png.width, png.height));
+    if (!haveRsvg()) continue;
+    const Picture drawn = rasterise(svg, png.width, png.height, dir.path(), "raster");
+    ASSERT_FALSE(drawn.rgb.empty());
+    EXPECT_EQ(disagreement(png, drawn), "");
+  }
+}
+
+TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
+  TempDir dir("vector-plot");
+  ToolRun run = tool(dir, "text --size 16 --scale 0.5 --verbose -o a.hpgl Plot");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("a.hpgl: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("pen-up travel"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("pen 1: attribute 15, #ffffff"), std::string::npos) << run.err;
+
+  run = tool(dir, "text --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode Plot");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string gcode = readFile(dir.path() / "a.gcode");
+  EXPECT_NE(gcode.find("\nM3 S30\nG1 "), std::string::npos);
+  EXPECT_NE(gcode.find(" F300\n"), std::string::npos);
+  EXPECT_NE(gcode.find("\nM5\n"), std::string::npos);
+
+  // Bad values are command-line errors naming the option.
+  for (const char* bad : {"--scale 0", "--scale abc", "--feed 0",
+                          "--pen-up \"$(printf 'G0\\nM2')\"", "--pen-down \"$(printf '\\033')\""}) {
+    run = tool(dir, std::string("text ") + bad + " -o b.gcode x");
+    EXPECT_NE(run.exitCode, 0) << bad << "\n" << run.err;
+    EXPECT_FALSE(run.err.empty()) << bad;
+    EXPECT_FALSE(fs::exists(dir.path() / "b.gcode")) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace vecfont
