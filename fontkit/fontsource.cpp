@@ -46,6 +46,11 @@ struct Compilation {
   std::size_t cells = 0;      // unit cells drawn for outlines
 };
 
+// Why a source file cannot be read, said of the file.
+struct SourceProblem {
+  std::string message;
+};
+
 // The bytes of a source: a regular file of at most kMaxSourceBytes, opened without waiting (a
 // FIFO or a device is refused, never read). A base of an outline font must not be a symbolic
 // link. `where` is set to the file's identity.
@@ -55,8 +60,8 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
   if (fd < 0) {
     int error = errno;
     if (base && error == ELOOP)
-      throw FontSourceError(path, 0, "is a symbolic link; an outline base must be a regular file");
-    throw FontSourceError(path, 0, std::string("cannot be read: ") + std::strerror(error));
+      throw SourceProblem{"is a symbolic link; an outline base must be a regular file"};
+    throw SourceProblem{std::string("cannot be read: ") + std::strerror(error)};
   }
   struct Closer {
     int fd;
@@ -64,14 +69,12 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
   } closer{fd};
   struct stat st {};
   if (::fstat(fd, &st) != 0)
-    throw FontSourceError(path, 0, std::string("cannot be read: ") + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) throw FontSourceError(path, 0, "is a folder, not a font source");
-  if (!S_ISREG(st.st_mode))
-    throw FontSourceError(path, 0, "is not a regular file; a font source must be one");
+    throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
+  if (S_ISDIR(st.st_mode)) throw SourceProblem{"is a folder, not a font source"};
+  if (!S_ISREG(st.st_mode)) throw SourceProblem{"is not a regular file; a font source must be one"};
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes)
-    throw FontSourceError(path, 0,
-                          "is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
-                              " MiB a font source may be");
+    throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                        " MiB a font source may be"};
   where.device = st.st_dev;
   where.inode = st.st_ino;
   std::string bytes;
@@ -81,22 +84,19 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
     if (have == bytes.size()) {
       // The file grew while it was read: take one more block to see whether it stays in bounds.
       if (bytes.size() > kMaxSourceBytes)
-        throw FontSourceError(path, 0,
-                              "is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
-                                  " MiB a font source may be");
+        throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                            " MiB a font source may be"};
       bytes.resize(std::min(bytes.size() + 65536, kMaxSourceBytes + 1));
     }
     ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      throw FontSourceError(path, 0, std::string("cannot be read: ") + std::strerror(errno));
+    if (n < 0) throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
     if (n == 0) break;
     have += static_cast<std::size_t>(n);
   }
   if (have > kMaxSourceBytes)
-    throw FontSourceError(path, 0,
-                          "is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
-                              " MiB a font source may be");
+    throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                        " MiB a font source may be"};
   bytes.resize(have);
   return bytes;
 }
@@ -218,24 +218,37 @@ class Reader {
  public:
   // `quoting`: messages may quote the source's words (not for a base named by another source,
   // whose words are not the user's to see).
-  Reader(const fs::path& path, Compilation& compilation, bool base)
-      : compilation_(compilation), quoting_(!base), base_(base) {
+  // `base`: the source is the outline base named at line `namedLine` of `namedBy`.
+  Reader(const fs::path& path, Compilation& compilation, bool base, const fs::path& namedBy = {},
+         int namedLine = 0)
+      : compilation_(compilation),
+        quoting_(!base),
+        base_(base),
+        namedBy_(namedBy),
+        namedLine_(namedLine) {
     font_.path = path;
   }
 
   FontSource read() {
     Compilation::Source self{};
-    std::string text = readSourceFile(font_.path, base_, self);
     self.name = font_.path.filename().string();
+    std::string text;
+    try {
+      text = readSourceFile(font_.path, base_, self);
+    } catch (const SourceProblem& problem) {
+      if (!base_) throw FontSourceError(font_.path, 0, problem.message);
+      throw FontSourceError(namedBy_, namedLine_,
+                            "the outline base '" + self.name + "' " + problem.message);
+    }
     for (const auto& s : compilation_.chain)
       if (s.device == self.device && s.inode == self.inode) {
         std::string cycle;
         for (const auto& c : compilation_.chain) cycle += c.name + " -> ";
-        throw FontSourceError(font_.path, 0,
+        throw FontSourceError(namedBy_, namedLine_,
                               "the outline bases form a cycle: " + cycle + self.name);
       }
     if (static_cast<int>(compilation_.chain.size()) > kMaxOutlineDepth)
-      throw FontSourceError(font_.path, 0,
+      throw FontSourceError(namedBy_, namedLine_,
                             "outline bases nest deeper than " + std::to_string(kMaxOutlineDepth));
     compilation_.chain.push_back(self);
     std::size_t pos = 0;
@@ -543,7 +556,7 @@ class Reader {
   // An outline font starts from the skeletons (strokes and parts) of its base font; its own
   // glyph and part lines replace them. At the end every skeleton is traced.
   void inheritBase() {
-    FontSource base = Reader(*font_.outlineOf, compilation_, true).read();
+    FontSource base = Reader(*font_.outlineOf, compilation_, true, font_.path, line_).read();
     baseAdvance_ = base.advance;
     for (int code = 0; code < 256; ++code)
       if (base.glyphs[code].defined) {
@@ -590,6 +603,8 @@ class Reader {
   Compilation& compilation_;
   bool quoting_;
   bool base_;
+  fs::path namedBy_;
+  int namedLine_;
   FontSource font_;
   int line_ = 0;
   int baseAdvance_ = 0;
