@@ -8,3 +8,10 @@ corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"
 "$bin" -max_total_time="$seconds" -max_len=512 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$corpus" "$(dirname "$0")/../fuzz/seeds" 2>&1 | tail -n 12
+# The font source compiler, seeded from the shipped sources, for half as long.
+bin="$build/bin/fuzz_compile"
+if [ -x "$bin" ]; then
+  mkdir -p "$build/fuzz-corpus-compile"
+  "$bin" -max_total_time="$((seconds / 2))" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "$build/fuzz-corpus-compile" "$(dirname "$0")/../fonts" 2>&1 | tail -n 12
+fi
