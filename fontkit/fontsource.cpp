@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <numeric>
 #include <set>
@@ -703,23 +702,33 @@ std::uint64_t pointKey(Point p) {
   return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
 }
 
-// A simplified stroke that is joined at its ends: a deque read forwards or backwards, so that
-// the shorter of two strokes is always the one copied.
+// A simplified stroke that is joined at its ends: points in one vector with room in front,
+// read forwards or backwards, so that the shorter of two strokes is always the one copied.
 struct Chain {
-  std::deque<Point> points;
+  std::vector<Point> buffer;
+  std::size_t head = 0;  // buffer[head..] are the points
   bool reversed = false;
 
-  std::size_t size() const { return points.size(); }
-  Point at(std::size_t i) const { return reversed ? points[points.size() - 1 - i] : points[i]; }
+  std::size_t size() const { return buffer.size() - head; }
+  Point raw(std::size_t i) const { return buffer[head + i]; }
+  Point at(std::size_t i) const { return reversed ? raw(size() - 1 - i) : raw(i); }
   Point front() const { return at(0); }
-  Point back() const { return at(points.size() - 1); }
-  void pushBack(Point p) { reversed ? points.push_front(p) : points.push_back(p); }
-  void pushFront(Point p) { reversed ? points.push_back(p) : points.push_front(p); }
-  void popBack() { reversed ? points.pop_front() : points.pop_back(); }
-  void popFront() { reversed ? points.pop_back() : points.pop_front(); }
+  Point back() const { return at(size() - 1); }
+  void rawPushFront(Point p) {
+    if (head == 0) {  // double the room in front
+      std::size_t room = std::max<std::size_t>(size(), 4);
+      buffer.insert(buffer.begin(), room, Point{});
+      head = room;
+    }
+    buffer[--head] = p;
+  }
+  void pushBack(Point p) { reversed ? rawPushFront(p) : buffer.push_back(p); }
+  void pushFront(Point p) { reversed ? buffer.push_back(p) : rawPushFront(p); }
+  void popBack() { reversed ? void(++head) : buffer.pop_back(); }
+  void popFront() { reversed ? buffer.pop_back() : void(++head); }
   bool isClosed() const { return size() > 2 && front() == back(); }
   Stroke stroke() const {
-    Stroke s(points.begin(), points.end());
+    Stroke s(buffer.begin() + static_cast<long>(head), buffer.end());
     if (reversed) std::reverse(s.begin(), s.end());
     return s;
   }
@@ -732,8 +741,7 @@ struct Chain {
 std::vector<Stroke> joinStrokes(const std::vector<Stroke>& strokes) {
   std::vector<Chain> chains(strokes.size());
   for (std::size_t i = 0; i < strokes.size(); ++i) {
-    Stroke s = simplify(strokes[i]);
-    chains[i].points.assign(s.begin(), s.end());
+    chains[i].buffer = simplify(strokes[i]);
   }
   auto eligible = [&](std::size_t i) { return chains[i].size() >= 2 && !chains[i].isClosed(); };
   struct Ends {
@@ -924,6 +932,12 @@ class NearestPoints {
 
 std::string encodeGlyph(const Glyph& glyph) {
   if (!glyph.defined) return {};
+  std::size_t points = 0;
+  for (const auto& s : glyph.strokes) points += s.size();
+  if (points > kMaxGlyphPoints)
+    throw FontSourceError({}, glyph.line,
+                          "the glyph has more than " + std::to_string(kMaxGlyphPoints) +
+                              " points, more than a line of a font can draw");
   std::vector<Stroke> left = joinStrokes(glyph.strokes);
   // Where each stroke may start (an end, or any corner of a closed one), and its ends.
   std::vector<NearestPoints::Entry> starts, endsOnly;
