@@ -559,6 +559,7 @@ class Reader {
     baseAdvance_ = base.advance;
     for (int code = 0; code < 256; ++code)
       if (base.glyphs[code].defined) {
+        base.glyphs[code].line = line_;  // its faults are said at the outline line
         pending_[code] = std::move(base.glyphs[code]);
         inheritedGlyphs_.insert(code);
       }

@@ -119,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (machine.graphics().penX != 320 + font.glyphs[code].advance ||
         machine.graphics().penY != 240)
       std::abort();
+    try {  // turned, as `vecfont check` draws it too
+      machine.draw("BM320,240S4TA45");
+      machine.draw(g);
+    } catch (const vecfont::BasicError&) {
+      std::abort();
+    }
   }
   return 0;
 }
