@@ -239,16 +239,8 @@ class Reader {
       throw FontSourceError(namedBy_, namedLine_,
                             "the outline base '" + self.name + "' " + problem.message);
     }
-    for (const auto& s : compilation_.chain)
-      if (s.device == self.device && s.inode == self.inode) {
-        std::string cycle;
-        for (const auto& c : compilation_.chain) cycle += c.name + " -> ";
-        throw FontSourceError(namedBy_, namedLine_,
-                              "the outline bases form a cycle: " + cycle + self.name);
-      }
-    if (static_cast<int>(compilation_.chain.size()) > kMaxOutlineDepth)
-      throw FontSourceError(namedBy_, namedLine_,
-                            "outline bases nest deeper than " + std::to_string(kMaxOutlineDepth));
+    if (std::string cycle = cycleTo(self); !cycle.empty())
+      throw FontSourceError(namedBy_, namedLine_, kBaseIsOutline + ", in a cycle: " + cycle);
     compilation_.chain.push_back(self);
     std::size_t pos = 0;
     int lineNo = 0;
@@ -273,6 +265,22 @@ class Reader {
  private:
   [[noreturn]] void fail(const std::string& message) const {
     throw FontSourceError(font_.path, line_, message);
+  }
+
+  inline static const std::string kBaseIsOutline =
+      "the base of an outline font is an outline font itself";
+
+  // The sources from `target` on to the one being read and back to `target`, when `target`
+  // is among them: "a.glyphs -> b.glyphs -> a.glyphs"; else "".
+  std::string cycleTo(const Compilation::Source& target) const {
+    const auto& chain = compilation_.chain;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      if (chain[i].device == target.device && chain[i].inode == target.inode) {
+        std::string cycle;
+        for (std::size_t k = i; k < chain.size(); ++k) cycle += chain[k].name + " -> ";
+        return cycle + target.name;
+      }
+    return "";
   }
 
   // A word of the source for a message: quoted (and shortened), or "a word" in a base.
@@ -326,7 +334,21 @@ class Reader {
         fail("outline comes before every part and glyph, once");
       const std::string& name = t[1].text;
       if (name.find('/') != std::string::npos || name == "." || name == "..")
-        fail("outline names a source in the same folder, without a folder part: " + quote(name));
+        fail("outline names a source file in the same folder, without a folder part: " +
+             quote(name));
+      if (base_) {
+        // One level only: a base is a stroke font, so that bases never lead on or round.
+        struct stat st {};
+        Compilation::Source target{};
+        target.name = name;
+        std::string cycle;
+        if (::stat((font_.path.parent_path() / name).c_str(), &st) == 0) {
+          target.device = st.st_dev;
+          target.inode = st.st_ino;
+          cycle = cycleTo(target);
+        }
+        fail(kBaseIsOutline + (cycle.empty() ? "" : ", in a cycle: " + cycle));
+      }
       font_.outlineOf = font_.path.parent_path() / name;
       inheritBase();
     } else if (word == "offset") {
