@@ -215,9 +215,8 @@ std::vector<Stroke> traceCells(const std::vector<Stroke>& strokes, std::size_t& 
 
 class Reader {
  public:
-  // `quoting`: messages may quote the source's words (not for a base named by another source,
-  // whose words are not the user's to see).
-  // `base`: the source is the outline base named at line `namedLine` of `namedBy`.
+  // `base`: the source is the outline base named at line `namedLine` of `namedBy`. Messages
+  // then quote none of its words: they are not the user's to see.
   Reader(const fs::path& path, Compilation& compilation, bool base, const fs::path& namedBy = {},
          int namedLine = 0)
       : compilation_(compilation),
