@@ -166,6 +166,22 @@ TEST(SvgPicture, EveryDemonstrationPageMatchesItsPicture) {
   expectSvgMatches(m, log, dir.path(), "end");
 }
 
+// The text screen comes from its cells, in the console font, as the PNG shows it; console
+// text in a graphics mode is drawn from the log's cells, through a scroll.
+TEST(SvgPicture, ConsoleTextMatchesItsPicture) {
+  if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  TempDir dir("svg-console");
+  for (int mode : {0, 12, 13}) {
+    SCOPED_TRACE(mode);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(mode);
+    if (mode) m.draw("C10 BM20,20 F150");
+    for (int i = 0; i < 32; ++i) m.print("Zeile " + std::to_string(i) + ": \x84\x94\x81 \xdb\xb1");
+    expectSvgMatches(m, log, dir.path(), "console-" + std::to_string(mode));
+  }
+}
+
 TEST(SvgPicture, TurnedAndBentTextMatchesItsPicture) {
   if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
   TempDir dir("svg-text");
