@@ -41,11 +41,11 @@ struct PlotterOptions {
 };
 
 struct PlotterReport {
-  int pens = 0;                      // colours drawn
-  std::vector<uint8_t> penColours;   // the attribute of pen 1, 2, ...
-  long strokes = 0;              // pen-down runs
-  double drawnMm = 0;            // length drawn with the pen down
-  double travelMm = 0;           // pen-up travel, from the origin, in the order written
+  int pens = 0;                     // colours drawn
+  std::vector<uint8_t> penColours;  // the attribute of pen 1, 2, ...
+  long strokes = 0;                 // pen-down runs
+  double drawnMm = 0;               // length drawn with the pen down
+  double travelMm = 0;              // pen-up travel, from the origin, in the order written
   double unorderedTravelMm = 0;  // pen-up travel had the strokes been drawn as the screen drew them
 };
 

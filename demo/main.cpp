@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   bool svg = false;
   app.add_flag("--svg", svg,
-                                 "With --snapshots: save every picture also as DIR/NN.svg "
-                                 "(and DIR/end.svg), drawn from the lines, areas and text");
+               "With --snapshots: save every picture also as DIR/NN.svg "
+               "(and DIR/end.svg), drawn from the lines, areas and text");
   app.add_option("--overview", overviewFile,
                  "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)")
       ->type_name("FILE");

@@ -211,8 +211,8 @@ class Machine {
   void setTurn(GraphicsState& g, int degrees) const noexcept;
   // A line between two points relative to the viewport, clipped, recorded when logging; the
   // fractions (1/256 pixel) place its ends for the stroke log.
-  void stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0 = 128,
-              uint8_t fy0 = 128, uint8_t fx1 = 128, uint8_t fy1 = 128);
+  void stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0 = 128, uint8_t fy0 = 128,
+              uint8_t fx1 = 128, uint8_t fy1 = 128);
   // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
   void paintFromPen(uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;

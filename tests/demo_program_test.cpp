@@ -183,9 +183,8 @@ TEST_F(DemoProgram, SvgPicturesBesideThePngs) {
   EXPECT_NE(alone.err.find("--svg"), std::string::npos) << alone.err;
   Outcome r = run("--keys ' \\e' " + kFonts + " --snapshots pages --svg");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(files(dir_ / "pages"), (std::vector<std::string>{"01.png", "01.svg", "02.png",
-                                                             "02.svg", "end.png", "end.svg",
-                                                             "end.txt"}));
+  EXPECT_EQ(files(dir_ / "pages"), (std::vector<std::string>{"01.png", "01.svg", "02.png", "02.svg",
+                                                             "end.png", "end.svg", "end.txt"}));
   for (const char* name : {"01.svg", "end.svg"}) {
     const std::string svg = readFile(dir_ / "pages" / name);
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << name;
