@@ -270,7 +270,8 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
   report.maxAdvance = maxAdvance;
 
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
-  constexpr int kX12 = 320, kY12 = 240, kX13 = 160, kY13 = 100;
+  constexpr int kX12 = kCheckStart12[0], kY12 = kCheckStart12[1];
+  constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
   Machine mode12, mode13;
   mode12.screen(12);
   mode13.screen(13);
