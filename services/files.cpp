@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 
 #include "vecfont/services/machine.h"
@@ -217,6 +219,78 @@ void Machine::kill(std::string_view name) {
       raiseError(kFileAlreadyOpen, "KILL");
   }
   if (::unlink(path.c_str()) != 0) raiseFileError(errno, path, "KILL");
+}
+
+FileIdentity Machine::fileIdentity(int channel) {
+  FileChannel& slot = openChannel(channels_, channel, "KILL");
+  struct stat status {};
+  if (::fstat(::fileno(slot.file), &status) != 0) raiseError(kDeviceIoError, "KILL");
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+bool Machine::killIfEmpty(std::string_view name, const FileIdentity& found) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  const std::filesystem::path path = config_.directory / std::filesystem::path(std::string(name));
+  const std::string base = path.filename().string();
+  if (base.empty() || base == "." || base == "..") return false;
+  for (const FileChannel& slot : channels_) {
+    struct stat open {};
+    if (slot.file && ::fstat(::fileno(slot.file), &open) == 0 &&
+        FileIdentity{static_cast<uint64_t>(open.st_dev), static_cast<uint64_t>(open.st_ino)} ==
+            found)
+      return false;  // still open on a channel
+  }
+  return removeIfStillEmpty(path.has_parent_path() ? path.parent_path() : ".", base, found);
+}
+
+namespace {
+
+// Whether the entry `name` of the folder `dir` is the file `found`, regular and empty; the
+// entry itself, a symbolic link not followed.
+bool isFoundAndEmpty(int dir, const char* name, const FileIdentity& found) {
+  struct stat status {};
+  if (::fstatat(dir, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(status.st_mode) && status.st_size == 0 &&
+         FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)} ==
+             found;
+}
+
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool removeIfStillEmpty(const std::filesystem::path& folder, const std::string& name,
+                        const FileIdentity& found,
+                        const std::function<void()>& betweenCheckAndRemoval) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    return false;
+  const Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) return false;
+  if (!isFoundAndEmpty(dir.fd, name.c_str(), found)) return false;
+  if (betweenCheckAndRemoval) betweenCheckAndRemoval();
+
+  // A private name in the same folder; the move never replaces an entry of that name.
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string aside =
+      "." + name + ".removing-" + std::to_string(::getpid()) + "-" + std::to_string(stamp);
+  if (::renameat2(dir.fd, name.c_str(), dir.fd, aside.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot move without replacing: check once more right before the
+    // removal, which leaves the shortest window this system allows.
+    if (!isFoundAndEmpty(dir.fd, name.c_str(), found)) return false;
+    return ::unlinkat(dir.fd, name.c_str(), 0) == 0;
+  }
+  // What was moved is held under the private name: nothing but this process knows it.
+  if (isFoundAndEmpty(dir.fd, aside.c_str(), found))
+    return ::unlinkat(dir.fd, aside.c_str(), 0) == 0;
+  ::renameat2(dir.fd, aside.c_str(), dir.fd, name.c_str(), RENAME_NOREPLACE);
+  return false;
 }
 
 }  // namespace vecfont

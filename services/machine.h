@@ -147,6 +147,12 @@ class Machine {
   void close();
   // KILL name: deletes the file; none: error 53.
   void kill(std::string_view name);
+  // The device and inode of the file open on `channel` (not open: error 52).
+  FileIdentity fileIdentity(int channel);
+  // The KILL of a file found empty: deletes `name` only while it is still the file `found`,
+  // a regular file and empty (removeIfStillEmpty). Returns whether it was deleted; a file that
+  // cannot or may not be deleted is left without an error.
+  bool killIfEmpty(std::string_view name, const FileIdentity& found);
 
   // ---- Program (program.cpp) ----
 

@@ -3,12 +3,18 @@
 // runs in a folder of its own, whose contents are checked afterwards.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/toolbox_fixture.h"
@@ -134,6 +140,173 @@ TEST(LOADFONT, MissingFontInAReadOnlyFolderGetsTheMessageNotAPermissionError) {
   if (access(f.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
   EXPECT_EQ(f.refusedLoad("MISSING.VEC"), 1);
   EXPECT_EQ(f.files(), std::set<std::string>{"base.VEC"});
+}
+
+TEST(LOADFONT, EmptyFontInAReadOnlyFolderGetsTheMessageAndStays) {
+  Folder f;
+  f.write("base.VEC", fontText({"base 0"}));
+  f.write("EMPTY.VEC", "");
+  LOADFONT(f.tb, "base.VEC");
+  std::filesystem::permissions(
+      f.dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(f.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
+  EXPECT_EQ(f.refusedLoad("EMPTY.VEC"), 1);
+  EXPECT_EQ(f.files(), (std::set<std::string>{"EMPTY.VEC", "base.VEC"}));
+}
+
+// A file of length 0 that the system does not let anyone delete, whoever runs the test: the
+// process-status files, whose length reads 0.
+TEST(LOADFONT, EmptyFontThatCannotBeDeletedGetsTheMessage) {
+  RecordingConsole keys{"x"};
+  Machine m(configFor("/proc/self", &keys));
+  Toolbox tb(m);
+  try {
+    LOADFONT(tb, "status");
+    ADD_FAILURE() << "loaded";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode(), 1);
+  }
+  EXPECT_EQ(keys.beeps, 1);
+  EXPECT_TRUE(std::filesystem::exists("/proc/self/status"));
+}
+
+// A symbolic link is never deleted as an empty font, nor what it points to.
+TEST(LOADFONT, SymbolicLinkToAnEmptyFileIsRefusedAndKept) {
+  const std::vector<std::pair<const char*, std::filesystem::path>> cases = {
+      {"an empty file in another folder", ""},
+      {"a process-status file", "/proc/self/status"},
+  };
+  for (const auto& [what, given] : cases) {
+    Folder f;
+    TempDir elsewhere;
+    std::filesystem::path target = given;
+    if (target.empty()) {
+      target = elsewhere.path() / "empty";
+      std::ofstream(target).close();
+    }
+    std::filesystem::create_symlink(target, f.dir.path() / "ASCII.VEC");
+    EXPECT_EQ(f.refusedLoad("ASCII.VEC"), 1) << what;
+    EXPECT_TRUE(std::filesystem::is_symlink(f.dir.path() / "ASCII.VEC")) << what;
+    EXPECT_TRUE(std::filesystem::exists(target)) << what;
+  }
+}
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+FileIdentity identityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// The deletion of a file found empty, with the folder changed after that check: only the
+// very file found, still empty, is deleted; whatever else stands there afterwards stays, and
+// nothing is left under another name.
+TEST(RemoveIfStillEmpty, DeletesOnlyTheFileFoundWhileItIsEmpty) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::filesystem::path& dir);
+    bool removed;
+    std::set<std::string> left;
+    std::string text;  // of FONT.VEC afterwards, when it is left
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](const std::filesystem::path&) {}, true, {"full"}, ""},
+      {"a full font moved in",
+       [](const std::filesystem::path& d) {
+         std::rename((d / "full").c_str(), (d / "FONT.VEC").c_str());
+       },
+       false,
+       {"FONT.VEC"},
+       "R4\r\n"},
+      {"the same file written to",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "FONT.VEC", std::ios::app) << "U4\r\n";
+       },
+       false,
+       {"FONT.VEC", "full"},
+       "U4\r\n"},
+      {"another empty file in its place",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "new").close();  // made while the old one lives: another inode
+         std::filesystem::rename(d / "new", d / "FONT.VEC");
+       },
+       false,
+       {"FONT.VEC", "full"},
+       ""},
+      {"a symbolic link to an empty file in its place",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "other").close();
+         std::filesystem::remove(d / "FONT.VEC");
+         std::filesystem::create_symlink("other", d / "FONT.VEC");
+       },
+       false,
+       {"FONT.VEC", "full", "other"},
+       ""},
+      {"gone",
+       [](const std::filesystem::path& d) { std::filesystem::remove(d / "FONT.VEC"); },
+       false,
+       {"full"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::ofstream(dir.path() / "FONT.VEC").close();
+    std::ofstream(dir.path() / "full", std::ios::binary) << "R4\r\n";
+    const FileIdentity found = identityOf(dir.path() / "FONT.VEC");
+    EXPECT_EQ(removeIfStillEmpty(dir.path(), "FONT.VEC", found, [&] { c.change(dir.path()); }),
+              c.removed)
+        << c.what;
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, c.left) << c.what;
+    if (left.count("FONT.VEC")) {
+      EXPECT_EQ(contents(dir.path() / "FONT.VEC"), c.text) << c.what;
+    }
+  }
+}
+
+// The race of a folder whose font is swapped all the while between an empty file and a full
+// one: LOADFONT may delete the empty one, but the full font must survive every load.
+TEST(LOADFONT, FontSwappedWhileLoadingIsNeverDeletedWhenFull) {
+  Folder f;
+  const std::filesystem::path dir = f.dir.path();
+  std::ofstream(dir / "ASCII.VEC").close();
+  std::ofstream(dir / "SPARE", std::ios::binary) << "R4\r\n";
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    while (!stop.load()) {
+      if (::renameat2(folder, "ASCII.VEC", folder, "SPARE", RENAME_EXCHANGE) == 0) continue;
+      // The empty file was deleted: a new one takes the free name.
+      for (const char* name : {"ASCII.VEC", "SPARE"}) {
+        const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    ::close(folder);
+  });
+  Machine m(configFor(dir, nullptr));
+  Toolbox tb(m);
+  for (int load = 0; load < 2000; ++load) {
+    try {
+      LOADFONT(tb, "ASCII.VEC");
+    } catch (const ProgramEnd&) {
+    } catch (const BasicError&) {
+    }
+  }
+  stop = true;
+  swapper.join();
+  int full = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    full += contents(entry.path()) == "R4\r\n";
+  EXPECT_EQ(full, 1);
 }
 
 TEST(LOADFONT, ReplacesExactlyTheEntriesOfItsLines) {

@@ -48,17 +48,24 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
   // error; "File not found" counts as a length of 0.
   int32_t length = 0;
   bool exists = true;
+  FileIdentity found;
   try {
     m.open(fileName, OpenMode::Input, 1);
   } catch (const BasicError& error) {
     if (error.number() != kFileNotFound) throw;
     exists = false;
   }
-  if (exists) length = m.lof(1);
+  if (exists) {
+    length = m.lof(1);
+    found = m.fileIdentity(1);
+  }
   m.close();
 
   if (length == 0) {
-    if (exists) m.kill(fileName);  // no empty font file is left behind
+    // No empty font file is left behind; but only the very file measured here is deleted,
+    // and only while it is still empty and no symbolic link. One that may not be deleted (a
+    // read-only folder) stays, and the message follows all the same.
+    if (exists) m.killIfEmpty(fileName, found);
     m.beep();
     m.print("");
     std::string message;
