@@ -35,7 +35,10 @@ struct MacroCache;  // draw_cache.h
 
 // A live variable reference made by VARPTR$: the three bytes a macro string carries (type 2
 // for a 16-bit integer or 3 for a string, then a handle, low byte first). The binding ends when
-// this object is destroyed; a macro that still carries the bytes then gets error 5.
+// this object is destroyed; a macro that still carries the bytes then gets error 5. A
+// reference may outlive its machine (its destructor then does nothing). The variable must
+// outlive the reference, as with any C++ reference: a variable destroyed while its VarRef
+// lives leaves the machine a dangling binding, and a DRAW that names it is undefined.
 class VarRef {
  public:
   VarRef(const VarRef&) = delete;
@@ -175,8 +178,10 @@ class Machine {
     uint16_t handle;
     uint8_t type;  // 2 integer, 3 string
     void* target;
+    VarRef* owner;  // the reference that ends the binding, disarmed when the machine goes
   };
   VarRef bind(uint8_t type, void* target);
+  void own(uint16_t handle, VarRef* owner) noexcept;
   void unbind(uint16_t handle) noexcept;
   // The live binding a reference's bytes name, or nullptr (forged, stale).
   const Binding* resolve(std::string_view refBytes) const noexcept;
