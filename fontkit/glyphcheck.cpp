@@ -36,24 +36,40 @@ FontFile readFontFile(const fs::path& path) {
   config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   Machine machine(config);
   const std::string name = path.filename().string();
+  // The same loop as LOADFONT: the entry is located before its line is read, so a 258th line
+  // stops the load with error 9 after 257 lines.
+  struct Lines {
+    std::vector<std::string>& lines;
+    int line = 0;  // the line being read, from 1
+  } lines{font.lines};
   try {
     machine.open(name, OpenMode::Input, 1);
-    // The same loop as LOADFONT: the entry is located before its line is read, so a 258th
-    // line stops the load with error 9 after 257 lines.
-    while (!machine.eof(1)) {
-      if (font.lines.size() > 256) {
-        font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
-                                  "LOADFONT at line 258"};
-        break;
-      }
-      font.lines.push_back(machine.lineInput(1));
-    }
-    machine.close();
+    machine.lineInputAll(
+        1,
+        [](void* context, int index) -> std::string& {
+          auto& l = *static_cast<Lines*>(context);
+          l.line = index + 1;
+          if (index > 256) raiseError(kSubscriptOutOfRange, "LOADFONT");
+          return l.lines.emplace_back();
+        },
+        &lines);
   } catch (const BasicError& error) {
-    font.problem = "cannot read font file '" + font.name + "': error " +
-                   std::to_string(error.number()) + " " + error.message();
-    font.lines.clear();
+    if (error.number() == kSubscriptOutOfRange && lines.line == 258) {
+      font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
+                                "LOADFONT at line 258"};
+    } else {
+      font.problem = "cannot read font file '" + font.name + "': error " +
+                     std::to_string(error.number()) + " " + error.message();
+      if (lines.line > 0) {
+        font.problem += " (line " + std::to_string(lines.line);
+        if (error.number() == kOutOfStringSpace)
+          font.problem += ": a line holds at most 32767 bytes";
+        font.problem += ")";
+      }
+      font.lines.clear();
+    }
   }
+  machine.close();
   return font;
 }
 

@@ -145,26 +145,25 @@ int32_t Machine::lof(int channel) {
   return static_cast<int32_t>(status.st_size);
 }
 
-bool Machine::eof(int channel) {
-  FileChannel& slot = openChannel(channels_, channel, "EOF");
-  const int next = nextByte(slot, "EOF");
+namespace {
+
+// EOF on an input channel: true at the end of the file or before byte 26; NUL bytes before
+// the next byte are taken.
+bool atEnd(FileChannel& slot, const char* where) {
+  const int next = nextByte(slot, where);
   if (next == EOF) return true;
   unread(slot);
   return next == kEndOfFileByte;
 }
 
-// The line ends at a CR (and a LF right after it is taken with it), at the end of the file or
-// before byte 26. A LF that follows no CR stays in the line, and so does a CR right after such
-// a LF. NUL bytes are as if absent. Runs of other bytes are copied at once.
-std::string Machine::lineInput(int channel) {
-  static constexpr const char* kWhere = "LINE INPUT";
-  FileChannel& slot = openChannel(channels_, channel, kWhere);
-  if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
-  if (eof(channel)) raiseError(kInputPastEndOfFile, kWhere);
-
-  std::string line;
+// The body of LINE INPUT, into `line` (emptied first, its storage kept). The line ends at a
+// CR (and a LF right after it is taken with it), at the end of the file or before byte 26. A
+// LF that follows no CR stays in the line, and so does a CR right after such a LF. NUL bytes
+// are as if absent. Runs of other bytes are copied at once.
+void readLine(FileChannel& slot, std::string& line, const char* where) {
+  line.clear();
   bool afterLineFeed = false;
-  while (fill(slot, kWhere)) {
+  while (fill(slot, where)) {
     const char* begin = slot.buffer.data() + slot.next;
     const char* stop = slot.buffer.data() + slot.end;
     const char* run = begin;
@@ -179,7 +178,7 @@ std::string Machine::lineInput(int channel) {
         break;
       }
       if (c == '\r' && !afterLineFeed) {
-        const int after = nextByte(slot, kWhere);
+        const int after = nextByte(slot, where);
         if (after != '\n' && after != EOF) unread(slot);
         break;
       }
@@ -191,14 +190,49 @@ std::string Machine::lineInput(int channel) {
     const size_t taken = std::min(static_cast<size_t>(run - begin), kMaxLineLength - line.size());
     line.append(begin, taken);
     slot.next += taken;
-    if (taken < static_cast<size_t>(run - begin)) raiseError(kOutOfStringSpace, kWhere);
+    if (taken < static_cast<size_t>(run - begin)) raiseError(kOutOfStringSpace, where);
     afterLineFeed = line.back() == '\n';
   }
+}
+
+}  // namespace
+
+bool Machine::eof(int channel) {
+  return atEnd(openChannel(channels_, channel, "EOF"), "EOF");
+}
+
+std::string Machine::lineInput(int channel) {
+  static constexpr const char* kWhere = "LINE INPUT";
+  FileChannel& slot = openChannel(channels_, channel, kWhere);
+  if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
+  if (atEnd(slot, "EOF")) raiseError(kInputPastEndOfFile, kWhere);
+  std::string line;
+  readLine(slot, line, kWhere);
   return line;
 }
 
+int Machine::lineInputAll(int channel, std::string& (*target)(void* context, int index),
+                          void* context) {
+  static constexpr const char* kWhere = "LINE INPUT";
+  FileChannel& slot = openChannel(channels_, channel, "EOF");
+  int count = 0;
+  while (!atEnd(slot, "EOF")) {
+    std::string& line = target(context, count);
+    if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
+    readLine(slot, line, kWhere);
+    ++count;
+  }
+  return count;
+}
+
 void Machine::close() {
-  for (FileChannel& slot : channels_) {
+  closeAllBut(-1);
+}
+
+void Machine::closeAllBut(int keep) {
+  for (size_t channel = 0; channel < channels_.size(); ++channel) {
+    if (static_cast<int>(channel) == keep) continue;
+    FileChannel& slot = channels_[channel];
     if (slot.file) std::fclose(slot.file);
     slot = FileChannel{};
   }

@@ -146,8 +146,17 @@ class Machine {
   bool eof(int channel);
   // LINE INPUT #channel: the next line without its line end. At EOF: error 62.
   std::string lineInput(int channel);
+  // The loop  WHILE NOT EOF(channel): LINE INPUT #channel, t$(k): k = k + 1: WEND  in one
+  // call, by the same rules as eof() and lineInput() and with the same errors: each line goes
+  // into the string `target(context, k)` names (k = 0, 1, ...; emptied first, its storage
+  // kept), asked for before the line is read, so that a target that raises (an index beyond
+  // a table) stops the loop with the lines before it stored. Returns the number of lines.
+  int lineInputAll(int channel, std::string& (*target)(void* context, int index), void* context);
   // CLOSE with no channel: closes every open file.
   void close();
+  // CLOSE everything but `keep`: every open file except the one on that channel, which stays
+  // open where it stands.
+  void closeAllBut(int keep);
   // KILL name: deletes the file; none: error 53.
   void kill(std::string_view name);
   // The device and inode of the file open on `channel` (not open: error 52).

@@ -309,6 +309,54 @@ TEST(LOADFONT, FontSwappedWhileLoadingIsNeverDeletedWhenFull) {
   EXPECT_EQ(full, 1);
 }
 
+// A font that fails to load keeps its error and says in the detail which file, which line
+// and what is wrong.
+TEST(LOADFONT, FailureNamesTheFileTheLineAndWhatIsWrong) {
+  struct Case {
+    std::string name, bytes;
+    int number;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"BIG.VEC", fontText(numbered("big ", 258)), kSubscriptOutOfRange,
+       "BIG.VEC, line 258: a font holds at most 257 lines"},
+      {"LONG.VEC", fontText({"a", "b", std::string(kMaxLineLength + 1, 'R')}), kOutOfStringSpace,
+       "LONG.VEC, line 3: a line holds at most 32767 bytes"},
+      {"sub", "", kPathFileAccessError, "sub: a folder, not a font file"},
+      {"nosuchdir/FONT.VEC", "", kPathNotFound,
+       "nosuchdir/FONT.VEC: a folder on its path does not exist"},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    std::filesystem::create_directory(f.dir.path() / "sub");
+    if (!c.bytes.empty()) f.write(c.name, c.bytes);
+    try {
+      LOADFONT(f.tb, c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.number(), c.number) << c.name;
+      EXPECT_EQ(error.detail(), c.detail) << c.name;
+    }
+  }
+}
+
+// CLOSE without channels: a load closes every file of the program, loaded or refused.
+TEST(LOADFONT, ClosesEveryOtherFile) {
+  for (const char* name : {"A.VEC", "EMPTY.VEC"}) {
+    Folder f;
+    f.write("A.VEC", fontText({"a"}));
+    f.write("EMPTY.VEC", "");
+    f.write("other.txt", "x\r\n");
+    f.m.open("other.txt", OpenMode::Input, 2);
+    try {
+      LOADFONT(f.tb, name);
+    } catch (const ProgramEnd&) {
+    }
+    EXPECT_EQ(testing::errorOf([&] { f.m.eof(2); }), kBadFileNumber) << name;
+    EXPECT_EQ(testing::errorOf([&] { f.m.eof(1); }), kBadFileNumber) << name;
+  }
+}
+
 TEST(LOADFONT, ReplacesExactlyTheEntriesOfItsLines) {
   struct Case {
     const char* what;

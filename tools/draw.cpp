@@ -56,7 +56,7 @@ int runDraw(const DrawRequest& request) {
   int exitCode = 0;
   if (m.screenMode() != 0) printPen(m);
   if (failure) {
-    std::cerr << "error " << failure->number() << ": " << failure->message() << "\n";
+    std::cerr << errorLine(*failure) << "\n";
     exitCode = 1;
   }
   if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
