@@ -80,6 +80,11 @@ struct MachineConfig {
   uint64_t workLimit = 0;
 };
 
+// The work limit the tools and the demonstration run with: far above what any statement of
+// the shipped fonts and the demonstration needs (the heaviest, a fill of the whole 640x480
+// screen, is about 0.3 million), low enough that a hostile macro ends within a second or so.
+inline constexpr uint64_t kToolWorkLimit = 100'000'000;
+
 class Machine {
  public:
   explicit Machine(MachineConfig config = {});
@@ -195,11 +200,22 @@ class Machine {
   // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
   void setTurn(GraphicsState& g, int degrees) const noexcept;
   // A line between two points relative to the viewport, clipped, recorded when logging.
-  void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
-  // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
-  void paintFromPen(uint8_t paint, uint8_t border);
+  // Returns the pixels set.
+  int stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // The fill of DRAW's P: from the pen, paint up to border, within the viewport. Returns the
+  // pixels painted.
+  size_t paintFromPen(uint8_t paint, uint8_t border);
+  // A fill from the screen pixel (x,y) within the viewport; skips one that would repaint the
+  // area of the last fill unchanged (valid while lastFill_ is).
+  size_t fillAt(int x, int y, uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;
   std::vector<uint32_t> fillSeeds_;
+  // The last fill of the running DRAW and its colours; fillVisited_ holds its area. Cleared
+  // when a DRAW starts and whenever it draws a line.
+  struct {
+    bool valid = false;
+    uint8_t paint = 0, border = 0;
+  } lastFill_;
   // Compiled glyph macros (draw_cache.h), made with the first graphics mode; nullptr while
   // MachineConfig::compiledMacros is off.
   std::shared_ptr<MacroCache> macroCache_;

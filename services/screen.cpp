@@ -158,7 +158,7 @@ void Machine::screen(int mode) {
   screen_.palette = mode == 13 ? palette256() : palette16();
   screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
-    macroCache_ = std::make_shared<MacroCache>();
+    macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used
   graphics_ = GraphicsState{};
   graphics_.viewport.right = screen_.width - 1;
   graphics_.viewport.bottom = screen_.height - 1;
