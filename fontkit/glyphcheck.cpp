@@ -33,6 +33,7 @@ FontFile readFontFile(const fs::path& path) {
   }
 
   MachineConfig config;
+  config.workLimit = kToolWorkLimit;
   config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   Machine machine(config);
   const std::string name = path.filename().string();
@@ -271,7 +272,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
 
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
   constexpr int kX12 = 320, kY12 = 240, kX13 = 160, kY13 = 100;
-  Machine mode12, mode13;
+  Machine mode12({.workLimit = kToolWorkLimit}), mode13({.workLimit = kToolWorkLimit});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);

@@ -80,10 +80,11 @@ struct MachineConfig {
   uint64_t workLimit = 0;
 };
 
-// The work limit the tools and the demonstration run with: far above what any statement of
-// the shipped fonts and the demonstration needs (the heaviest, a fill of the whole 640x480
-// screen, is about 0.3 million), low enough that a hostile macro ends within a second or so.
-inline constexpr uint64_t kToolWorkLimit = 100'000'000;
+// The work limit the tools and the demonstration run with. The heaviest DRAW of the
+// demonstration does 336 units of work, of a shipped glyph at size 255 about 3,000; this is
+// 10,000 times that and more than 100 whole-screen fills, yet a hostile macro meets it within
+// a fraction of a second.
+inline constexpr uint64_t kToolWorkLimit = uint64_t{1} << 25;
 
 class Machine {
  public:
