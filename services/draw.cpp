@@ -503,10 +503,12 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.state = CompiledMacro::Compiled;
 }
 
-// The cache's policy (draw_cache.h): a hit replays; a miss scans, and a macro is compiled
-// only when it misses a second time (one-off strings never cost a compile) and only while
-// compiling has been paying off lately (a working set larger than the cache does not thrash).
-// Macros with references or X never enter it.
+// The cache's policy (draw_cache.h): a hit replays. A miss compiles and replays while
+// compiles have been paying off (most compiled macros were replayed again before they were
+// replaced); once they stop paying, only a macro that misses a second time is compiled (one-off
+// strings cost no compile), and once they keep failing, none (a working set larger than the
+// cache does not thrash it: the cache keeps what it holds). Macros with references or X never
+// enter it.
 const CompiledMacro* MacroCache::find(std::string_view macro, const GraphicsState& g, int mode) {
   const uint64_t key = keyOf(macro, g, mode);
   Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
@@ -528,12 +530,15 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
   if (!compilable(macro)) return nullptr;
   const uint64_t key = keyOf(macro, g, mode);
   Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
-  // The first miss is only remembered.
-  bool seen = false;
-  for (uint64_t ghost : set.ghosts) seen |= ghost == key;
-  if (!seen) {
-    set.ghosts[set.nextGhost++ % kGhosts] = key;
-    return nullptr;
+  // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
+  // only remembered, and the second compiles.
+  if (credit < 0) {
+    bool seen = false;
+    for (uint64_t ghost : set.ghosts) seen |= ghost == key;
+    if (!seen) {
+      set.ghosts[set.nextGhost++ % kGhosts] = key;
+      return nullptr;
+    }
   }
   if (credit < kCreditLeast) {
     // Compiling has not paid lately: the cache keeps what it holds, and misses slowly restore

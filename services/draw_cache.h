@@ -57,9 +57,9 @@ struct alignas(64) CompiledMacro {
 };
 
 // Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
-// they run under; the policy is in draw.cpp. A miss is remembered among its set's ghosts and
-// compiled only when it misses again; it then replaces the way used least recently, unless
-// the credit says that recent compiles were evicted before their first replay.
+// they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
+// recently; the credit counts whether compiles were replayed before they were replaced, and
+// the ghosts remember the macros that missed once.
 struct MacroCache {
   static constexpr int kSets = 64, kWays = 4, kGhosts = 8;
   static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 64;
