@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   std::printf("\n== ratios ==\nbench_demo (the headless demonstration, no pictures saved)\n");
   if (run != end && floor != end && floor->second > 0)
     std::printf("  run %.3f ms  segment floor %.3f ms  |  run/floor %.2f (<= 3)\n", run->second,
-                floor->second * 1e3, run->second / floor->second);
+                floor->second, run->second / floor->second);
   if (run != end && loads != end && run->second > 0)
     std::printf("  font loads %.3f ms, %.0f%% of the run\n", loads->second,
                 100 * loads->second / run->second);
