@@ -33,6 +33,7 @@ FontFile readFontFile(const fs::path& path) {
   }
 
   MachineConfig config;
+  config.workLimit = kToolWorkLimit;
   config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   Machine machine(config);
   const std::string name = path.filename().string();
@@ -288,7 +289,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
   constexpr int kX12 = kCheckStart12[0], kY12 = kCheckStart12[1];
   constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
-  Machine mode12, mode13;
+  Machine mode12({.workLimit = kToolWorkLimit}), mode13({.workLimit = kToolWorkLimit});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vecfont/services/machine.h"
 
@@ -43,9 +44,11 @@ bool sameState(const vecfont::GraphicsState& a, const vecfont::GraphicsState& b)
          a.turnXY == b.turnXY && a.turnYX == b.turnYX && a.turnYY == b.turnYY;
 }
 
-// Runs the input on one machine; returns the error numbers of the two DRAWs (0: none).
+// Runs the input on one machine; returns the error numbers of the two DRAWs (0: none) and
+// the positions they gave.
 struct Outcome {
   int first = 0, second = 0;
+  int firstAt = -1, secondAt = -1;
 };
 
 Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
@@ -71,11 +74,14 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
   }
   m.pset(static_cast<int8_t>(data[5]) * 4 + data[6] % 4, static_cast<int8_t>(data[7]) * 4, data[8]);
   Outcome outcome;
-  for (int* error : {&outcome.first, &outcome.second}) {
+  for (auto [error, at] : {std::pair{&outcome.first, &outcome.firstAt},
+                           std::pair{&outcome.second, &outcome.secondAt}}) {
     try {
       m.draw(macro);
     } catch (const vecfont::BasicError& e) {
       *error = e.number();
+      *at = e.position();
+      if (*at < 0 || static_cast<size_t>(*at) > macro.size()) std::abort();
       if (*error != vecfont::kIllegalFunctionCall && *error != vecfont::kOverflow &&
           *error != vecfont::kTypeMismatch)
         std::abort();
@@ -93,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vecfont::Machine compiled, plain(plainConfig);
   const Outcome a = run(compiled, data, size), b = run(plain, data, size);
   if (a.first != b.first || a.second != b.second) std::abort();
+  if (a.firstAt != b.firstAt || a.secondAt != b.secondAt) std::abort();
   if (!sameState(compiled.graphics(), plain.graphics())) std::abort();
   if (!samePixels(compiled.screenBuffer(), plain.screenBuffer())) std::abort();
   const vecfont::Screen& s = compiled.screenBuffer();

@@ -83,6 +83,12 @@ struct MachineConfig {
   uint64_t workLimit = 0;
 };
 
+// The work limit the tools and the demonstration run with. The heaviest DRAW of the
+// demonstration does 336 units of work, of a shipped glyph at size 255 about 3,000; this is
+// 10,000 times that and more than 100 whole-screen fills, yet a hostile macro meets it within
+// a fraction of a second.
+inline constexpr uint64_t kToolWorkLimit = uint64_t{1} << 25;
+
 class Machine {
  public:
   explicit Machine(MachineConfig config = {});
@@ -215,11 +221,22 @@ class Machine {
   // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
   void setTurn(GraphicsState& g, int degrees) const noexcept;
   // A line between two points relative to the viewport, clipped, recorded when logging.
-  void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
-  // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
-  void paintFromPen(uint8_t paint, uint8_t border);
+  // Returns the pixels set.
+  int stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // The fill of DRAW's P: from the pen, paint up to border, within the viewport. Returns the
+  // pixels painted.
+  size_t paintFromPen(uint8_t paint, uint8_t border);
+  // A fill from the screen pixel (x,y) within the viewport; skips one that would repaint the
+  // area of the last fill unchanged (valid while lastFill_ is).
+  size_t fillAt(int x, int y, uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;
   std::vector<uint32_t> fillSeeds_;
+  // The last fill of the running DRAW and its colours; fillVisited_ holds its area. Cleared
+  // when a DRAW starts and whenever it draws a line.
+  struct {
+    bool valid = false;
+    uint8_t paint = 0, border = 0;
+  } lastFill_;
   // Compiled glyph macros (draw_cache.h), made with the first graphics mode; nullptr while
   // MachineConfig::compiledMacros is off.
   std::shared_ptr<MacroCache> macroCache_;

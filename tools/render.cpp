@@ -112,6 +112,7 @@ int render(const Request& request, const Routine& routine) {
   ToolConsole console;
   MachineConfig config;
   config.backend = &console;
+  config.workLimit = kToolWorkLimit;
   Machine m(config);
   Toolbox tb(m);
 
