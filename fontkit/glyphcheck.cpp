@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "vecfont/services/cp437.h"
@@ -212,10 +213,15 @@ namespace {
 std::optional<std::array<int, 4>> inkBox(const Machine& machine, int ox, int oy) {
   const Screen& screen = machine.screenBuffer();
   if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height) return {};
+  // Blank rows, most of the screen, are passed over a whole row at a time.
+  static constexpr std::array<uint8_t, 640> kBlankRow{};
+  const bool wholeRows = static_cast<size_t>(screen.width) <= kBlankRow.size();
   int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
   for (int y = 0; y < screen.height; ++y) {
     auto row = screen.pixels.begin() + static_cast<ptrdiff_t>(y) * screen.width;
     auto rowEnd = row + screen.width;
+    if (wholeRows && std::memcmp(&*row, kBlankRow.data(), static_cast<size_t>(screen.width)) == 0)
+      continue;
     auto first = std::find_if(row, rowEnd, [](uint8_t p) { return p != 0; });
     if (first == rowEnd) continue;
     auto last = std::find_if(std::make_reverse_iterator(rowEnd), std::make_reverse_iterator(row),
@@ -280,7 +286,7 @@ int exitCodeFor(const FontReport& report) {
   return report.ok() ? 0 : 1;
 }
 
-FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
+FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64_t workLimit) {
   FontReport report;
   report.file = font.name;
   report.loadError = font.loadError;
@@ -289,7 +295,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
   constexpr int kX12 = kCheckStart12[0], kY12 = kCheckStart12[1];
   constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
-  Machine mode12({.workLimit = kToolWorkLimit}), mode13({.workLimit = kToolWorkLimit});
+  Machine mode12({.workLimit = workLimit}), mode13({.workLimit = workLimit});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);
