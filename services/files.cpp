@@ -215,11 +215,16 @@ int Machine::lineInputAll(int channel, std::string& (*target)(void* context, int
                           void* context) {
   static constexpr const char* kWhere = "LINE INPUT";
   FileChannel& slot = openChannel(channels_, channel, "EOF");
+  // Each line is read aside and then swapped in, so that a line that fails (error 14) leaves
+  // its target as it was, as a LINE INPUT that fails assigns nothing; the storage of the
+  // strings goes round and is kept.
+  std::string line;
   int count = 0;
   while (!atEnd(slot, "EOF")) {
-    std::string& line = target(context, count);
+    std::string& into = target(context, count);
     if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
     readLine(slot, line, kWhere);
+    into.swap(line);
     ++count;
   }
   return count;

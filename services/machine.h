@@ -154,9 +154,10 @@ class Machine {
   std::string lineInput(int channel);
   // The loop  WHILE NOT EOF(channel): LINE INPUT #channel, t$(k): k = k + 1: WEND  in one
   // call, by the same rules as eof() and lineInput() and with the same errors: each line goes
-  // into the string `target(context, k)` names (k = 0, 1, ...; emptied first, its storage
-  // kept), asked for before the line is read, so that a target that raises (an index beyond
-  // a table) stops the loop with the lines before it stored. Returns the number of lines.
+  // into the string `target(context, k)` names (k = 0, 1, ...), asked for before the line is
+  // read, so that a target that raises (an index beyond a table) stops the loop with the lines
+  // before it stored; a line that fails leaves its string as it was. Returns the number of
+  // lines.
   int lineInputAll(int channel, std::string& (*target)(void* context, int index), void* context);
   // CLOSE with no channel: closes every open file.
   void close();

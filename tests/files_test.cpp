@@ -123,7 +123,7 @@ TEST_F(FilesTest, LineInputAllStopsWhereTheLoopWould) {
     static std::string& at(void* context, int index) {
       auto& t = *static_cast<Target*>(context);
       if (index >= t.limit) raiseError(kSubscriptOutOfRange);
-      return t.lines.emplace_back("stale");  // emptied before the line is read into it
+      return t.lines.emplace_back("stale");  // replaced by the line once it is read
     }
   };
   write("lines.txt", "a\r\nb\r\nc\r\n");
@@ -138,7 +138,7 @@ TEST_F(FilesTest, LineInputAllStopsWhereTheLoopWould) {
   m.open("long.txt", OpenMode::Input, 2);
   Target any{{}, 10};
   EXPECT_EQ(errorOf([&] { m.lineInputAll(2, &Target::at, &any); }), kOutOfStringSpace);
-  EXPECT_EQ(any.lines.size(), 2u);
+  EXPECT_EQ(any.lines, (std::vector<std::string>{"x", "stale"}));  // the failed line: as it was
   EXPECT_EQ(errorOf([&] { m.lineInputAll(3, &Target::at, &any); }), kBadFileNumber);
   m.open("random.txt", OpenMode::Random, 3);
   EXPECT_EQ(m.lineInputAll(3, &Target::at, &any), 0);  // empty: the loop never reads

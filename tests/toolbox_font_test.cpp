@@ -330,12 +330,18 @@ TEST(LOADFONT, FailureNamesTheFileTheLineAndWhatIsWrong) {
     Folder f;
     std::filesystem::create_directory(f.dir.path() / "sub");
     if (!c.bytes.empty()) f.write(c.name, c.bytes);
+    f.write("OLD.VEC", fontText(numbered("old ", 257)));
+    LOADFONT(f.tb, "OLD.VEC");
     try {
       LOADFONT(f.tb, c.name);
       ADD_FAILURE() << c.name << " loaded";
     } catch (const BasicError& error) {
       EXPECT_EQ(error.number(), c.number) << c.name;
       EXPECT_EQ(error.detail(), c.detail) << c.name;
+    }
+    if (c.number == kOutOfStringSpace) {
+      EXPECT_EQ(f.tb.GLYPHTABLE[1], "b");
+      EXPECT_EQ(f.tb.GLYPHTABLE[2], "old 2");  // a line that fails is not stored
     }
   }
 }
