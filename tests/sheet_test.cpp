@@ -232,6 +232,16 @@ TEST(SheetCommand, WritesThePictureOfTheMode) {
   EXPECT_EQ(runTool("sheet " + quoted(fixture("mixed.VEC")) + " --png " + quoted(mixed)), 1);
   EXPECT_EQ(pngSize(mixed).width, 640);
 
+  // Glyphs the check finds sound, however far they reach: a picture and exit 0, no abort.
+  for (const char* glyph :
+       {"BR12000", "BL9999BL9999BL9999BR9999BR9999BR9999R4", "BR9999BR9999BR9999"}) {
+    fs::path far = dir.path() / "far.VEC", farPng = dir.path() / "far.png";
+    std::ofstream(far, std::ios::binary) << glyph << "\r\n";
+    EXPECT_EQ(runTool("sheet " + quoted(far) + " --png " + quoted(farPng)), 0) << glyph;
+    EXPECT_EQ(pngSize(farPng).width, 640) << glyph;
+    fs::remove(farPng);
+  }
+
   fs::path none = dir.path() / "none.png";
   EXPECT_EQ(runTool("sheet " + quoted(dir.path() / "GONE.VEC") + " --png " + quoted(none)), 2);
   EXPECT_FALSE(fs::exists(none));
