@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/toolbox/vecfont.h"
@@ -28,12 +29,21 @@ constexpr uint64_t kFuzzWorkLimit = uint64_t{1} << 20;
 
 // A folder of this process's own for the font file, made once.
 const fs::path& folder() {
-  static const fs::path path = [] {
+  // Never destroyed, so that it is still there for the removal at exit.
+  static const fs::path* path = [] {
     std::string pattern = fs::temp_directory_path() / "vecfont-fuzz-font-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  return path;
+  static const bool removedAtExit = [] {
+    // Removed when the fuzzer exits normally; a crash leaves it for a look at the input.
+    return std::atexit([] {
+             std::error_code ignored;
+             fs::remove_all(*path, ignored);
+           }) == 0;
+  }();
+  (void)removedAtExit;
+  return *path;
 }
 
 bool drawError(int number) {

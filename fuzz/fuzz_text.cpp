@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "vecfont/toolbox/vecfont.h"
 
@@ -31,12 +32,21 @@ constexpr size_t kMaxText = 512;
 constexpr size_t kHeader = 15;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
+  // Never destroyed, so that it is still there for the removal at exit.
+  static const fs::path* path = [] {
     std::string pattern = fs::temp_directory_path() / "vecfont-fuzz-text-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  return path;
+  static const bool removedAtExit = [] {
+    // Removed when the fuzzer exits normally; a crash leaves it for a look at the input.
+    return std::atexit([] {
+             std::error_code ignored;
+             fs::remove_all(*path, ignored);
+           }) == 0;
+  }();
+  (void)removedAtExit;
+  return *path;
 }
 
 bool textError(int number) {
