@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // The work limit of one DRAW here: more than a shipped glyph needs at size 255, so that
 // every size is drawn, and small enough that a long text of fills stays quick.
 constexpr uint64_t kFuzzWorkLimit = uint64_t{1} << 13;
-constexpr size_t kMaxText = 512;
+constexpr size_t kMaxText = 1024;  // beyond the longest text whose CIRCTEXT turns fail (709)
 constexpr size_t kHeader = 15;
 
 const fs::path& folder() {
