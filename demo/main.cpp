@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   config.modes = *modes;
   config.directory = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
   config.backend = &recorder;
+  config.workLimit = vecfont::kToolWorkLimit;
   vecfont::StrokeLog strokes;
   if (svg) {
     config.strokeLog = &strokes;
