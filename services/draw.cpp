@@ -235,9 +235,12 @@ struct DrawInterpreter {
     int pixels = 0;
     if (recorder)
       recorder->move(g, (nx << 8) + fx, (ny << 8) + fy, absolute);
-    else if (!g.blind)
-      pixels = m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour), g.penFracX,
-                        g.penFracY, fx, fy);
+    else if (!g.blind) {
+      pixels = m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
+      if (m.config_.strokeLog) [[unlikely]]
+        m.logStroke(g.penX, g.penY, g.penFracX, g.penFracY, nx, ny, fx, fy,
+                    static_cast<uint8_t>(g.colour));
+    }
     if (!g.noUpdate) {
       g.penX = static_cast<int16_t>(nx);
       g.penY = static_cast<int16_t>(ny);

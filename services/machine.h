@@ -236,10 +236,13 @@ class Machine {
   void setPen(int16_t x, int16_t y) noexcept;
   // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
   void setTurn(GraphicsState& g, int degrees) const noexcept;
-  // A line between two points relative to the viewport, clipped, recorded when logging; the
-  // fractions (1/256 pixel) place its ends for the stroke log. Returns the pixels set.
-  int stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0 = 128, uint8_t fy0 = 128,
-             uint8_t fx1 = 128, uint8_t fy1 = 128);
+  // A line between two points relative to the viewport, clipped, recorded when logging.
+  // Returns the pixels set.
+  int stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // The same line into the stroke log (which must be set), its ends placed by their fractions
+  // in 1/256 pixel.
+  void logStroke(int x0, int y0, uint8_t fx0, uint8_t fy0, int x1, int y1, uint8_t fx1, uint8_t fy1,
+                 uint8_t colour);
   // The fill of DRAW's P: from the pen, paint up to border, within the viewport. Returns the
   // pixels painted.
   size_t paintFromPen(uint8_t paint, uint8_t border);

@@ -175,15 +175,19 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
 
 // ---- the machine's statements ----
 
-int Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour, uint8_t fx0, uint8_t fy0,
-                    uint8_t fx1, uint8_t fy1) {
+int Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
   const Viewport& v = graphics_.viewport;
   x0 += v.left, x1 += v.left, y0 += v.top, y1 += v.top;
   const int pixels = drawLine(screen_, v, x0, y0, x1, y1, colour);
   if (config_.segmentLog) config_.segmentLog->push_back({x0, y0, x1, y1, colour, v});
-  if (StrokeLog* log = config_.strokeLog)
-    log->line((x0 << 8) + fx0, (y0 << 8) + fy0, (x1 << 8) + fx1, (y1 << 8) + fy1, colour, v);
   return pixels;
+}
+
+void Machine::logStroke(int x0, int y0, uint8_t fx0, uint8_t fy0, int x1, int y1, uint8_t fx1,
+                        uint8_t fy1, uint8_t colour) {
+  const Viewport& v = graphics_.viewport;
+  config_.strokeLog->line(((x0 + v.left) << 8) + fx0, ((y0 + v.top) << 8) + fy0,
+                          ((x1 + v.left) << 8) + fx1, ((y1 + v.top) << 8) + fy1, colour, v);
 }
 
 // A fill repeated with the same colours from a point of the area the last one painted, with
@@ -245,13 +249,18 @@ void Machine::line(double x1, double y1, double x2, double y2, int colour, LineS
   requireGraphics("LINE");
   int16_t ax = toInteger(x1), ay = toInteger(y1), bx = toInteger(x2), by = toInteger(y2);
   uint8_t c = attribute(colour);
+  // A line of LINE, drawn and, with a stroke log, logged from pixel centre to pixel centre.
+  const auto edge = [&](int x0, int y0, int x1, int y1) {
+    stroke(x0, y0, x1, y1, c);
+    if (config_.strokeLog) logStroke(x0, y0, 128, 128, x1, y1, 128, 128, c);
+  };
   switch (style) {
-    case LineStyle::Line: stroke(ax, ay, bx, by, c); break;
+    case LineStyle::Line: edge(ax, ay, bx, by); break;
     case LineStyle::Box:
-      stroke(ax, ay, bx, ay, c);
-      stroke(bx, ay, bx, by, c);
-      stroke(bx, by, ax, by, c);
-      stroke(ax, by, ax, ay, c);
+      edge(ax, ay, bx, ay);
+      edge(bx, ay, bx, by);
+      edge(bx, by, ax, by);
+      edge(ax, by, ax, ay);
       break;
     case LineStyle::FilledBox: {
       const Viewport& v = graphics_.viewport;
