@@ -11,5 +11,6 @@ void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp
 void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp
 void addSheetCommand(CLI::App& app, int& exitCode);    // sheet.cpp
 void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
+void addImportCommand(CLI::App& app, int& exitCode);   // import.cpp
 
 }  // namespace vecfont::tools
