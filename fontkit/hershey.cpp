@@ -475,7 +475,8 @@ HersheyImport importHershey(const HersheyFont& font, const HersheyOptions& optio
         Point q{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
         maxX = std::max(maxX, q.x);
         maxY = std::max(maxY, q.y);
-        stroke.push_back(q);
+        // Points that round to the one before add nothing.
+        if (stroke.empty() || !(stroke.back() == q)) stroke.push_back(q);
       }
       glyph.strokes.push_back(std::move(stroke));
     }
