@@ -368,9 +368,10 @@ class Composer {
     if (!free(code) || !usable('f') || !usable('s')) return;
     std::vector<HStroke> stem = at('f').strokes;
     size_t before = stem.size();
-    std::erase_if(stem, [](const HStroke& s) {
-      return s.size() >= 2 &&
-             std::all_of(s.begin(), s.end(), [&](HersheyPoint p) { return p.y == s[0].y; });
+    // The bar: a stroke that runs across, at most a unit high (two strokes in a duplex font).
+    std::erase_if(stem, [&](const HStroke& s) {
+      Box b = boxOf({s});
+      return s.size() >= 2 && b.y1 - b.y0 <= std::max(1.0, u_) && b.x1 - b.x0 >= 3 * u_;
     });
     if (stem.size() == before || stem.empty()) return;
     // The stem's foot: the lowest point of the long s.
