@@ -30,7 +30,7 @@ build-asan: deps
 build-fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVECFONT_FUZZ=ON -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF -DVECFONT_WINDOW=OFF >/dev/null
-	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw
+	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw fuzz_import
 
 # The sanitizer run first, the normal run last so that the output ends with its summary.
 test: build build-asan build-fuzz
