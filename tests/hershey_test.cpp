@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "demo/pages.h"
 #include "tests/test_support.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/hershey.h"
@@ -490,6 +491,33 @@ TEST(HersheyTool, ImportWritesSourceOrFontAndReportsFaults) {
   EXPECT_EQ(ext.exitCode, 2);
   EXPECT_NE(ext.err.find("out.txt"), std::string::npos);
   EXPECT_EQ(runTool("import " + q(jhf) + " --height 0 -o " + q(dir.path() / "x.VEC")).exitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HersheyShipped, TheDemonstrationsTextsDrawInEveryImport) {
+  using vecfont::demo::Routine;
+  std::set<int> used;
+  for (const auto& page : vecfont::demo::pages())
+    for (const auto& item : page.items)
+      if (item.routine == Routine::Outtext || item.routine == Routine::Xouttext ||
+          item.routine == Routine::Circtext || item.routine == Routine::Sintext)
+        for (unsigned char c : item.text)
+          if (c > 32) used.insert(c);
+  ASSERT_TRUE(used.count(0x94) && used.count(0xE1)) << "the texts hold German letters";
+  for (const auto& s : kShipped) {
+    SCOPED_TRACE(s.name);
+    FontFile file = readFontFile(shippedDir() / s.vec);
+    // The script and the Greek f are no letter with a bar: no sharp s composed from them.
+    const bool sharpS = std::string(s.name) != "scripts" && std::string(s.name) != "greek";
+    for (int c : used) {
+      if (c == 0xE1 && !sharpS) continue;
+      ASSERT_LT(static_cast<size_t>(c), file.lines.size());
+      EXPECT_FALSE(file.lines[static_cast<size_t>(c)].empty()) << "code " << c;
+    }
+  }
 }
 
 }  // namespace
