@@ -3,6 +3,7 @@
 #include "vecfont/fontkit/hershey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -174,10 +175,12 @@ class Composer {
       dotSize_ = std::max(d.x1 - d.x0, d.y1 - d.y0);
     }
     // A dot smaller than a glyph unit would vanish into its neighbour: one unit square.
+    // (placed on the grid when the glyph is converted, so that it keeps its shape).
     if (dotSize_ < grid_) {
       double h = grid_ / 2;
       dot_ = {poly({{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}})};
       dotSize_ = grid_;
+      squareDots_ = true;
     }
   }
 
@@ -275,7 +278,8 @@ class Composer {
     const double u = u_;
     switch (kind) {
       case ':': {
-        double half = std::max({2.5 * u, dotSize_ / 2 + 1.5 * u, grid_});
+        // Centres three units apart at least: a free column between two unit squares.
+        double half = std::max({2.5 * u, dotSize_ / 2 + 1.5 * u, 1.5 * grid_});
         double cy = a - dotSize_ / 2;
         auto left = shifted(dot_, cx - half, cy), right = shifted(dot_, cx + half, cy);
         left.insert(left.end(), right.begin(), right.end());
@@ -286,7 +290,9 @@ class Composer {
       case '^': return {poly({{-3, 0}, {0, -3.5}, {3, 0}}, cx, a, u)};
       case '~':
         return {poly({{-4, -1}, {-3, -2.6}, {-1.6, -3}, {1.6, -1}, {3, -1.4}, {4, -3}}, cx, a, u)};
-      case 'o':
+      case 'o': {
+        // At least a unit across, so that the ring stays open on a coarse grid.
+        const double r = std::max(1.0, grid_ / (2 * u));
         return {poly({{0, -4.5},
                       {1.4, -3.9},
                       {2, -2.5},
@@ -296,7 +302,8 @@ class Composer {
                       {-2, -2.5},
                       {-1.4, -3.9},
                       {0, -4.5}},
-                     cx, a, u)};
+                     cx, a, u * r)};
+      }
       default: return {};
     }
   }
@@ -314,10 +321,25 @@ class Composer {
       double bx = bottomCentre(out.strokes), y = b.y1;
       marks = {poly({{0, 0}, {0, 1.5}, {1.5, 2.2}, {1.2, 3.5}, {-1.5, 4}}, bx, y, u_)};
     } else {
+      // Capitals are made a unit shorter, as the standard font's accented capitals are, so
+      // that the accent needs less room above the cap height.
+      if (std::isupper(static_cast<unsigned char>(base)) && b.y1 > b.y0) {
+        const double h = b.y1 - b.y0, k = std::max(0.5, (h - grid_) / h);
+        for (auto& st : out.strokes)
+          for (auto& p : st) p.y = static_cast<int>(std::lround(b.y1 - (b.y1 - p.y) * k));
+        b = boxOf(out.strokes);
+      }
       double top = base == 'i' ? xTop_ : b.y0;
-      double gap = kind == 'o' ? 0.5 * u_ : std::max(2 * u_, 0.8 * grid_);
+      // A free row between the letter and its accent (dots are whole unit squares).
+      double gap = kind == 'o' ? 0.5 * u_ : std::max(2 * u_, (kind == ':' ? 2 : 1.5) * grid_);
       marks = accent(kind, topCentre(out.strokes), top - gap);
+      if (kind == ':' && squareDots_)
+        for (size_t k = 0; k < marks.size(); ++k) out.dots.push_back(out.strokes.size() + k);
     }
+    // A mark wider than the letter widens its cell.
+    Box bm = boxOf(marks);
+    out.left = std::min(out.left, bm.x0);
+    out.right = std::max(out.right, bm.x1);
     out.strokes.insert(out.strokes.end(), marks.begin(), marks.end());
     put(code, std::move(out));
   }
@@ -398,6 +420,7 @@ class Composer {
   double u_ = 1;
   std::vector<HStroke> dot_;
   double dotSize_ = 2;
+  bool squareDots_ = false;
 };
 
 std::string stemOf(const std::filesystem::path& path) {
@@ -465,8 +488,24 @@ HersheyImport importHershey(const HersheyFont& font, const HersheyOptions& optio
     glyph.defined = true;
     glyph.line = g.line;
     glyph.advance = static_cast<int>(std::lround((g.right - g.left) * scale));
-    for (const auto& s : g.strokes) {
+    for (size_t si = 0; si < g.strokes.size(); ++si) {
+      const auto& s = g.strokes[si];
       Stroke stroke;
+      if (std::find(g.dots.begin(), g.dots.end(), si) != g.dots.end()) {
+        // A composed dot: the unit square nearest to where it lies, with its diagonals, as the
+        // standard font draws its dots.
+        Box b = boxOf({s});
+        int x0 = static_cast<int>(std::lround(((b.x0 + b.x1) / 2.0 - ox) * scale - 0.5));
+        int y0 = static_cast<int>(std::lround(((b.y0 + b.y1) / 2.0 - top) * scale - 0.5));
+        x0 = std::max(x0, 0);
+        y0 = std::max(y0, 0);
+        glyph.strokes.push_back(
+            {{x0, y0}, {x0 + 1, y0}, {x0 + 1, y0 + 1}, {x0, y0 + 1}, {x0, y0}, {x0 + 1, y0 + 1}});
+        glyph.strokes.push_back({{x0 + 1, y0}, {x0, y0 + 1}});
+        maxX = std::max(maxX, x0 + 1);
+        maxY = std::max(maxY, y0 + 1);
+        continue;
+      }
       for (auto p : s) {
         double x = (p.x - ox) * scale, y = (p.y - top) * scale;
         if (x > kMaxUnits || y > kMaxUnits)

@@ -41,6 +41,9 @@ struct HersheyGlyph {
   int line = 0;    // the file line the record starts on (0 for a composed glyph)
   int left = 0, right = 0;
   std::vector<std::vector<HersheyPoint>> strokes;  // polylines drawn with the pen down
+  // Composed glyphs on a grid coarser than the font's full stop: the strokes that stand for a
+  // dot, placed as the unit square (with its diagonals) nearest to them.
+  std::vector<size_t> dots;
 };
 
 struct HersheyFont {

@@ -299,10 +299,26 @@ TEST(HersheyCompose, AccentedLettersAreTheBaseLetterAndMarksOutsideIt) {
     ASSERT_TRUE(imp.composed[static_cast<size_t>(c.code)]);
     Strokes got = strokesAt(imp, c.code), base = strokesAt(imp, c.base);
     ASSERT_EQ(got.size(), base.size() + c.marks);
-    EXPECT_TRUE(std::equal(base.begin(), base.end(), got.begin()));
-    int top = 1 << 20, bottom = -(1 << 20);
+    int baseTop = 1 << 20, bottom = -(1 << 20);
     for (const auto& s : base)
-      for (auto p : s) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+      for (auto p : s) baseTop = std::min(baseTop, p.y), bottom = std::max(bottom, p.y);
+    if (std::islower(c.base)) {
+      EXPECT_TRUE(std::equal(base.begin(), base.end(), got.begin()));
+    } else {
+      // Capitals are made shorter toward their foot, to make room for the accent.
+      for (size_t k = 0; k < base.size(); ++k) {
+        ASSERT_EQ(got[k].size(), base[k].size());
+        for (size_t i = 0; i < base[k].size(); ++i) {
+          EXPECT_EQ(got[k][i].x, base[k][i].x);
+          EXPECT_GE(got[k][i].y, base[k][i].y);
+          EXPECT_LE(got[k][i].y, bottom);
+        }
+      }
+    }
+    int top = 1 << 20;
+    for (size_t k = 0; k < base.size(); ++k)
+      for (auto p : got[k]) top = std::min(top, p.y);
+    EXPECT_LE(top, baseTop + 5) << "shortened by more than a unit of the grid";
     for (size_t k = base.size(); k < got.size(); ++k)
       for (auto p : got[k]) {
         if (c.where == Above) {
@@ -331,12 +347,19 @@ TEST(HersheyCompose, TheDotsOfAnUmlautStayApartOnTheCoarseGrid) {
         b = {std::min(b[0], p.x), std::min(b[1], p.y), std::max(b[2], p.x), std::max(b[3], p.y)};
       return b;
     };
-    auto left = box(strokes[strokes.size() - 2]), right = box(strokes.back());
-    EXPECT_GE(right[0] - left[2], 1) << "dots touch";
+    // Each dot is a unit square with its diagonals: two strokes.
+    ASSERT_GE(strokes.size(), 5u);
+    auto left = box(strokes[strokes.size() - 4]), right = box(strokes[strokes.size() - 2]);
+    EXPECT_EQ(left[2] - left[0], 1);
+    EXPECT_EQ(left[3] - left[1], 1);
+    EXPECT_EQ(right[2] - right[0], 1);
+    EXPECT_EQ(right[1], left[1]);
+    // A free column between the dots and a free row above the letter, at size 4 too.
+    EXPECT_EQ(right[0] - left[2], 2) << "dots touch";
     int letterTop = 1 << 20;
-    for (size_t k = 0; k + 2 < strokes.size(); ++k)
+    for (size_t k = 0; k + 4 < strokes.size(); ++k)
       letterTop = std::min(letterTop, box(strokes[k])[1]);
-    EXPECT_GE(letterTop - std::max(left[3], right[3]), 1) << "dots touch the letter";
+    EXPECT_EQ(letterTop - left[3], 2) << "dots touch the letter";
   }
 }
 
