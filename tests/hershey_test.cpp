@@ -412,6 +412,34 @@ TEST(HersheyImport, SourceTextCarriesEveryGlyphWithItsAdvanceAndTheAcknowledgeme
     EXPECT_EQ(codes.count(c) > 0, imp.font.glyphs[static_cast<size_t>(c)].defined) << c;
 }
 
+TEST(HersheyImport, TheSourceTextCompilesToWhatTheImportCompilesTo) {
+  TempDir dir("hershey-source");
+  const std::pair<const char*, std::map<char, std::string>> fonts[] = {
+      {"plain", {}},
+      {"overhang", {{'j', "NVRMR[P_NaLbKb"}}},
+  };
+  for (const auto& [name, replace] : fonts)
+    for (double height : {6.0, 14.0}) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(height));
+      HersheyOptions options;
+      options.capHeight = height;
+      HersheyImport imp = importHershey(fixtureFont(replace), options);
+      fs::path source = dir.path() / (std::string(name) + ".glyphs");
+      {
+        std::ofstream out(source, std::ios::binary);
+        out << glyphsText(imp);
+      }
+      FontSource read = readFontSource(source);
+      EXPECT_EQ(compileFont(read), compileFont(imp.font));
+      for (int c = 0; c < 256; ++c)
+        if (imp.font.glyphs[static_cast<size_t>(c)].defined) {
+          EXPECT_EQ(read.glyphs[static_cast<size_t>(c)].advance,
+                    imp.font.glyphs[static_cast<size_t>(c)].advance)
+              << c;
+        }
+    }
+}
+
 // ---- The shipped imports ----
 
 struct Shipped {
@@ -444,6 +472,14 @@ TEST(HersheyShipped, ReimportingTheInstalledFontsGivesTheShippedFiles) {
     HersheyImport imp = importHershey(font);
     EXPECT_EQ(compileFont(imp.font), slurp(shippedDir() / s.vec));
     EXPECT_EQ(glyphsText(imp), slurp(shippedDir() / (std::string(s.name) + ".glyphs")));
+  }
+}
+
+TEST(HersheyShipped, SourcesCompileToTheShippedFonts) {
+  for (const auto& s : kShipped) {
+    SCOPED_TRACE(s.name);
+    FontSource source = readFontSource(shippedDir() / (std::string(s.name) + ".glyphs"));
+    EXPECT_EQ(compileFont(source), slurp(shippedDir() / s.vec));
   }
 }
 

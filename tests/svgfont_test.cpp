@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "vecfont/fontkit/fontsource.h"
-#include "vecfont/fontkit/hershey.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/services/cp437.h"
 
@@ -165,18 +164,18 @@ TEST(SvgFont, EveryGlyphsPathIsTheStrokesOfItsSource) {
 }
 
 TEST(SvgFont, TheShippedHersheyFontsExportTheirStrokes) {
-  const fs::path jhfDir = "/usr/share/hershey-fonts";
-  if (!fs::exists(jhfDir / "futural.jhf")) GTEST_SKIP() << "hershey-fonts-data is not installed";
   const fs::path fonts = fs::path(VECFONT_SOURCE_DIR) / "fonts/hershey";
   for (auto [name, vec] : {std::pair{"futural", "FUTURAL.VEC"},
+                           {"rowmand", "ROWMAND.VEC"},
                            {"scripts", "SCRIPTS.VEC"},
-                           {"gothicger", "GOTHICGER.VEC"}}) {
+                           {"gothicger", "GOTHICGER.VEC"},
+                           {"greek", "GREEK.VEC"}}) {
     SCOPED_TRACE(name);
-    HersheyImport imp = importHershey(readHershey(jhfDir / (std::string(name) + ".jhf")));
+    FontSource source = readFontSource(fonts / (std::string(name) + ".glyphs"));
     int foot = 0;
-    for (const auto& s : imp.font.glyphs['X'].strokes)
+    for (const auto& s : source.glyphs['X'].strokes)
       for (auto p : s) foot = std::max(foot, p.y);
-    expectExportMatches(imp.font, fonts / vec, foot);
+    expectExportMatches(source, fonts / vec, foot);
   }
 }
 
