@@ -13,5 +13,5 @@ imp="$build/bin/fuzz_import"
 if [ -x "$imp" ]; then
   mkdir -p "$build/fuzz-corpus-import"
   "$imp" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$build/fuzz-corpus-import" "$(dirname "$0")/../fuzz/seeds-import" 2>&1 | tail -n 12
+    -print_final_stats=1 "$build/fuzz-corpus-import" "$(dirname "$0")/../fuzz/seeds/import" 2>&1 | tail -n 12
 fi
