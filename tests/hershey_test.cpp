@@ -580,3 +580,34 @@ TEST(HersheyShipped, TheDemonstrationsTextsDrawInEveryImport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HersheyTool, ExportWritesAnSvgFontAndNamesGlyphsLeftOut) {
+  TempDir dir("hershey-export");
+  auto q = [](const fs::path& p) { return "'" + p.string() + "'"; };
+  const fs::path svg = dir.path() / "futural.svg";
+  ToolRun ok = runTool("export " + q(shippedDir() / "FUTURAL.VEC") + " -o " + q(svg));
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  std::string text = slurp(svg);
+  EXPECT_NE(text.find("<font-face font-family=\"FUTURAL\""), std::string::npos);
+  EXPECT_NE(text.find("unicode=\"\xC3\x9F\""), std::string::npos);  // the sharp s
+
+  fs::path broken = dir.path() / "BROKEN.VEC";
+  {
+    std::ofstream out(broken, std::ios::binary);
+    for (int c = 0; c < 256; ++c) out << (c == 'A' ? "R2" : c == 'B' ? "X" : "") << "\r\n";
+  }
+  ToolRun left = runTool("export " + q(broken) + " --family Mine -o " + q(dir.path() / "b.svg"));
+  EXPECT_EQ(left.exitCode, 1);
+  EXPECT_NE(left.err.find("left out"), std::string::npos) << left.err;
+  EXPECT_NE(left.err.find("66"), std::string::npos) << left.err;
+  EXPECT_NE(slurp(dir.path() / "b.svg").find("font-family=\"Mine\""), std::string::npos);
+
+  ToolRun missing =
+      runTool("export " + q(dir.path() / "NONE.VEC") + " -o " + q(dir.path() / "n.svg"));
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_FALSE(fs::exists(dir.path() / "n.svg"));
+}
+
+}  // namespace
