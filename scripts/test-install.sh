@@ -51,4 +51,8 @@ done
   { echo "vecfont render does not default to the installed font"; exit 1; }
 out=$("$prefix/bin/vecfont" render outtext "Hi" 10 20 4 15 0)
 grep -q '^args 10 20 4 15 0$' <<<"$out" || { echo "vecfont render: $out"; exit 1; }
+# The Hershey fonts go with the acknowledgement their licence asks for.
+[ -f "$prefix/share/vecfont/fonts/hershey/FUTURAL.VEC" ] &&
+  grep -q "Dr. A. V. Hershey" "$prefix/share/doc/vecfont/HERSHEY.txt" ||
+  { echo "the Hershey fonts or their acknowledgement are not installed"; exit 1; }
 echo "installed package works"
