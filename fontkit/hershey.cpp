@@ -2,11 +2,16 @@
 // set lacks, and placing the glyphs on the grid of glyph units.
 #include "vecfont/fontkit/hershey.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
@@ -114,19 +119,32 @@ HersheyFont parseHershey(std::string_view text, const std::filesystem::path& pat
 }
 
 HersheyFont readHershey(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw FontSourceError(path, 0, "is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FontSourceError(path, 0, "cannot be read");
+  auto fail = [&](const std::string& message) -> HersheyFont {
+    throw FontSourceError(path, 0, message);
+  };
+  const std::string tooLarge = "is larger than " + std::to_string(kHersheyMaxBytes) + " bytes";
+  // Opened without waiting, so that a FIFO or a device is refused rather than read from.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("is a folder");
+  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  if (static_cast<std::uintmax_t>(st.st_size) > kHersheyMaxBytes) return fail(tooLarge);
   std::string text;
   char buf[8192];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > kHersheyMaxBytes)
-      throw FontSourceError(path, 0,
-                            "is larger than " + std::to_string(kHersheyMaxBytes) + " bytes");
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kHersheyMaxBytes) return fail(tooLarge);  // it grew while read
   }
-  if (in.bad()) throw FontSourceError(path, 0, "cannot be read");
   return parseHershey(text, path);
 }
 

@@ -1,6 +1,7 @@
 // Hershey fonts: reading .jhf records, their faults, placing the glyphs on the glyph grid (what
 // DRAW draws against the file's coordinates), composed letters, and the shipped imports.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -149,6 +150,8 @@ TEST(HersheyRead, FilesThatCannotBeFontsAreRefusedBeforeReading) {
     std::ofstream out(big, std::ios::binary);
     out << std::string(kHersheyMaxBytes + 1, ' ');
   }
+  fs::path fifo = dir.path() / "pipe.jhf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     fs::path path;
     std::string message;
@@ -157,6 +160,8 @@ TEST(HersheyRead, FilesThatCannotBeFontsAreRefusedBeforeReading) {
       {dir.path() / "missing.jhf", "cannot be read"},
       {dir.path(), "is a folder"},
       {big, "is larger than"},
+      {fifo, "is not a regular file"},  // refused without waiting for a writer
+      {"/dev/zero", "is not a regular file"},
   };
   for (const auto& c : cases) {
     try {
