@@ -568,6 +568,10 @@ std::string glyphsText(const HersheyImport& imp) {
       "#   James Hurt, Cognition, Inc., 900 Technology Park Drive, Billerica, MA 01821\n"
       "#   (mit-eddie!ci-dandelion!hurt)\n"
       "#\n";
+  char scale[96];
+  std::snprintf(scale, sizeof scale, "# Scale: %.6g glyph units to a Hershey unit.\n",
+                imp.placement.scale);
+  out += scale;
   out += "# Points are glyph units; each glyph line gives its own advance.\n";
   out += "font " + imp.name + "\n";
   out += "advance " + std::to_string(f.advance) + "\n";
