@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/hershey.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/toolbox/vecfont.h"
@@ -72,6 +73,33 @@ void loggedDraw(benchmark::State& state) {
   vecfontDraw(state, true);
 }
 BENCHMARK(plainDraw)->Name("hershey/draw")->Arg(4)->Arg(16)->Arg(48);
+
+// The glyph macros alone, as DRAW statements: the scale set once a line, the pen set at each
+// line's start, every glyph ending where the next begins. What OUTTEXT adds per character
+// (looking the glyph up, its scale, colour and turn) is left out.
+void macrosOnly(benchmark::State& state) {
+  vecfont::fontkit::FontFile font =
+      vecfont::fontkit::readFontFile(VECFONT_SOURCE_DIR "/fonts/hershey/FUTURAL.VEC");
+  Machine m;
+  m.screen(12);
+  const int size = static_cast<int>(state.range(0));
+  const std::string scale = "S" + std::to_string(size);
+  auto page = [&] {
+    for (int row = 0; row < kRows; ++row) {
+      const int y = 30 + row * kLineHeight;
+      m.pset(4, y, m.point(4.0, static_cast<double>(y)));
+      m.draw(scale);
+      for (unsigned char c : kLine) m.draw(font.lines[c]);
+    }
+  };
+  page();
+  for (auto _ : state) {
+    page();
+    benchmark::ClobberMemory();
+  }
+  record(state, kRows * kLine.size());
+}
+BENCHMARK(macrosOnly)->Name("hershey/draw-macros")->Arg(4)->Arg(16)->Arg(48);
 BENCHMARK(loggedDraw)->Name("hershey/draw+segment-log")->Arg(4)->Arg(16)->Arg(48);
 
 #ifdef VECFONT_HAVE_LIBPLOT
@@ -195,10 +223,14 @@ int main(int argc, char** argv) {
     if (draw <= 0) continue;
     std::printf("\nFUTURAL.VEC at size %d, caps %d px: %.1f ns/glyph (%.1f million glyphs/s)\n",
                 size, capPixels(size), draw, 1e3 / draw);
+    const double macros = nsPerGlyph["hershey/draw-macros" + arg] * 1e9;
+    if (macros > 0) std::printf("  the glyph macros alone through DRAW: %.1f ns/glyph\n", macros);
     if (logged > 0)
       std::printf("  segment log on: %.1f ns/glyph, %.2fx the plain drawing\n", logged,
                   logged / draw);
     auto peer = nsPerGlyph.find("hershey/libplot-HersheySans" + arg);
+    if (peer != nsPerGlyph.end() && macros > 0)
+      std::printf("  libplot against the macros alone: %.0fx\n", peer->second / (macros / 1e9));
     if (peer != nsPerGlyph.end())
       std::printf(
           "  libplot HersheySans at the same cap height: %.0f ns/glyph; DRAW sets %.0fx "
