@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <numeric>
 #include <set>
@@ -240,16 +239,8 @@ class Reader {
       throw FontSourceError(namedBy_, namedLine_,
                             "the outline base '" + self.name + "' " + problem.message);
     }
-    for (const auto& s : compilation_.chain)
-      if (s.device == self.device && s.inode == self.inode) {
-        std::string cycle;
-        for (const auto& c : compilation_.chain) cycle += c.name + " -> ";
-        throw FontSourceError(namedBy_, namedLine_,
-                              "the outline bases form a cycle: " + cycle + self.name);
-      }
-    if (static_cast<int>(compilation_.chain.size()) > kMaxOutlineDepth)
-      throw FontSourceError(namedBy_, namedLine_,
-                            "outline bases nest deeper than " + std::to_string(kMaxOutlineDepth));
+    if (std::string cycle = cycleTo(self); !cycle.empty())
+      throw FontSourceError(namedBy_, namedLine_, kBaseIsOutline + ", in a cycle: " + cycle);
     compilation_.chain.push_back(self);
     std::size_t pos = 0;
     int lineNo = 0;
@@ -274,6 +265,22 @@ class Reader {
  private:
   [[noreturn]] void fail(const std::string& message) const {
     throw FontSourceError(font_.path, line_, message);
+  }
+
+  inline static const std::string kBaseIsOutline =
+      "the base of an outline font is an outline font itself";
+
+  // The sources from `target` on to the one being read and back to `target`, when `target`
+  // is among them: "a.glyphs -> b.glyphs -> a.glyphs"; else "".
+  std::string cycleTo(const Compilation::Source& target) const {
+    const auto& chain = compilation_.chain;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      if (chain[i].device == target.device && chain[i].inode == target.inode) {
+        std::string cycle;
+        for (std::size_t k = i; k < chain.size(); ++k) cycle += chain[k].name + " -> ";
+        return cycle + target.name;
+      }
+    return "";
   }
 
   // A word of the source for a message: quoted (and shortened), or "a word" in a base.
@@ -327,7 +334,21 @@ class Reader {
         fail("outline comes before every part and glyph, once");
       const std::string& name = t[1].text;
       if (name.find('/') != std::string::npos || name == "." || name == "..")
-        fail("outline names a source in the same folder, without a folder part: " + quote(name));
+        fail("outline names a source file in the same folder, without a folder part: " +
+             quote(name));
+      if (base_) {
+        // One level only: a base is a stroke font, so that bases never lead on or round.
+        struct stat st {};
+        Compilation::Source target{};
+        target.name = name;
+        std::string cycle;
+        if (::stat((font_.path.parent_path() / name).c_str(), &st) == 0) {
+          target.device = st.st_dev;
+          target.inode = st.st_ino;
+          cycle = cycleTo(target);
+        }
+        fail(kBaseIsOutline + (cycle.empty() ? "" : ", in a cycle: " + cycle));
+      }
       font_.outlineOf = font_.path.parent_path() / name;
       inheritBase();
     } else if (word == "offset") {
@@ -560,6 +581,7 @@ class Reader {
     baseAdvance_ = base.advance;
     for (int code = 0; code < 256; ++code)
       if (base.glyphs[code].defined) {
+        base.glyphs[code].line = line_;  // its faults are said at the outline line
         pending_[code] = std::move(base.glyphs[code]);
         inheritedGlyphs_.insert(code);
       }
@@ -703,23 +725,33 @@ std::uint64_t pointKey(Point p) {
   return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
 }
 
-// A simplified stroke that is joined at its ends: a deque read forwards or backwards, so that
-// the shorter of two strokes is always the one copied.
+// A simplified stroke that is joined at its ends: points in one vector with room in front,
+// read forwards or backwards, so that the shorter of two strokes is always the one copied.
 struct Chain {
-  std::deque<Point> points;
+  std::vector<Point> buffer;
+  std::size_t head = 0;  // buffer[head..] are the points
   bool reversed = false;
 
-  std::size_t size() const { return points.size(); }
-  Point at(std::size_t i) const { return reversed ? points[points.size() - 1 - i] : points[i]; }
+  std::size_t size() const { return buffer.size() - head; }
+  Point raw(std::size_t i) const { return buffer[head + i]; }
+  Point at(std::size_t i) const { return reversed ? raw(size() - 1 - i) : raw(i); }
   Point front() const { return at(0); }
-  Point back() const { return at(points.size() - 1); }
-  void pushBack(Point p) { reversed ? points.push_front(p) : points.push_back(p); }
-  void pushFront(Point p) { reversed ? points.push_back(p) : points.push_front(p); }
-  void popBack() { reversed ? points.pop_front() : points.pop_back(); }
-  void popFront() { reversed ? points.pop_back() : points.pop_front(); }
+  Point back() const { return at(size() - 1); }
+  void rawPushFront(Point p) {
+    if (head == 0) {  // double the room in front
+      std::size_t room = std::max<std::size_t>(size(), 4);
+      buffer.insert(buffer.begin(), room, Point{});
+      head = room;
+    }
+    buffer[--head] = p;
+  }
+  void pushBack(Point p) { reversed ? rawPushFront(p) : buffer.push_back(p); }
+  void pushFront(Point p) { reversed ? buffer.push_back(p) : rawPushFront(p); }
+  void popBack() { reversed ? void(++head) : buffer.pop_back(); }
+  void popFront() { reversed ? buffer.pop_back() : void(++head); }
   bool isClosed() const { return size() > 2 && front() == back(); }
   Stroke stroke() const {
-    Stroke s(points.begin(), points.end());
+    Stroke s(buffer.begin() + static_cast<long>(head), buffer.end());
     if (reversed) std::reverse(s.begin(), s.end());
     return s;
   }
@@ -732,8 +764,7 @@ struct Chain {
 std::vector<Stroke> joinStrokes(const std::vector<Stroke>& strokes) {
   std::vector<Chain> chains(strokes.size());
   for (std::size_t i = 0; i < strokes.size(); ++i) {
-    Stroke s = simplify(strokes[i]);
-    chains[i].points.assign(s.begin(), s.end());
+    chains[i].buffer = simplify(strokes[i]);
   }
   auto eligible = [&](std::size_t i) { return chains[i].size() >= 2 && !chains[i].isClosed(); };
   struct Ends {
@@ -924,6 +955,12 @@ class NearestPoints {
 
 std::string encodeGlyph(const Glyph& glyph) {
   if (!glyph.defined) return {};
+  std::size_t points = 0;
+  for (const auto& s : glyph.strokes) points += s.size();
+  if (points > kMaxGlyphPoints)
+    throw FontSourceError({}, glyph.line,
+                          "the glyph has more than " + std::to_string(kMaxGlyphPoints) +
+                              " points, more than a line of a font can draw");
   std::vector<Stroke> left = joinStrokes(glyph.strokes);
   // Where each stroke may start (an end, or any corner of a closed one), and its ends.
   std::vector<NearestPoints::Entry> starts, endsOnly;

@@ -26,9 +26,9 @@ namespace vecfont::fontkit {
 // without bound.
 inline constexpr std::size_t kMaxSourceBytes = std::size_t{4} << 20;  // every source file
 inline constexpr int kMaxCoordinate = 10000;  // |x|, |y| of every point, after every shift
-inline constexpr int kMaxOutlineDepth = 8;    // bases of bases of an outline font
 inline constexpr std::size_t kMaxPoints = std::size_t{1} << 22;        // points made in all
-inline constexpr std::size_t kMaxOutlineCells = std::size_t{1} << 24;  // cells traced in all
+inline constexpr std::size_t kMaxGlyphPoints = std::size_t{1} << 17;   // points of one glyph
+inline constexpr std::size_t kMaxOutlineCells = std::size_t{1} << 23;  // cells traced in all
 inline constexpr std::size_t kMaxGlyphMacro = 32767;  // bytes of one line of a font
 inline constexpr int kMaxMoveCount = 9999;            // the longest count one move is written with
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Runs the DRAW fuzz target for the given number of seconds: scripts/fuzz.sh BUILD_DIR SECONDS
+# Runs a fuzz target for the given number of seconds:
+#   scripts/fuzz.sh BUILD_DIR SECONDS [TARGET]
+# TARGET fuzz_draw (the default), fuzz_readfont, fuzz_compile or fuzz_import; seeds from
+# fuzz/seeds, fuzz/seeds-readfont, the shipped fonts and their sources, or fuzz/seeds-import.
 set -euo pipefail
-build=$1; seconds=$2
-bin="$build/bin/fuzz_draw"
+build=$1; seconds=$2; target=${3:-fuzz_draw}
+bin="$build/bin/$target"
 if [ ! -x "$bin" ]; then echo "fuzz: $bin not built yet, skipped"; exit 0; fi
-corpus="$build/fuzz-corpus"
+seeds="$(dirname "$0")/../fuzz/seeds"
+maxlen=512
+if [ "$target" = fuzz_readfont ]; then seeds="$seeds-readfont"; maxlen=8192; fi
+if [ "$target" = fuzz_compile ]; then seeds="$(dirname "$0")/../fonts"; maxlen=16384; fi
+if [ "$target" = fuzz_import ]; then seeds="$seeds-import"; maxlen=4096; fi
+corpus="$build/fuzz-corpus-${target#fuzz_}"
+[ "$target" = fuzz_draw ] && corpus="$build/fuzz-corpus"
 mkdir -p "$corpus"
-"$bin" -max_total_time="$seconds" -max_len=512 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$corpus" "$(dirname "$0")/../fuzz/seeds" 2>&1 | tail -n 12
-# The Hershey import, on its own corpus.
-imp="$build/bin/fuzz_import"
-if [ -x "$imp" ]; then
-  mkdir -p "$build/fuzz-corpus-import"
-  "$imp" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$build/fuzz-corpus-import" "$(dirname "$0")/../fuzz/seeds/import" 2>&1 | tail -n 12
-fi
+"$bin" -max_total_time="$seconds" -max_len="$maxlen" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$corpus" "$seeds" 2>&1 | tail -n 12

@@ -154,6 +154,28 @@ TEST(FontSource, BrokenSourcesStopAtTheirFileAndLine) {
        {},
        "a.glyphs:2: ",
        "more than the 32767"},
+      {"glyph of too many points",
+       "advance 4\nglyph 'a' " +
+           [] {
+             std::string s;
+             for (std::size_t k = 0; k <= kMaxGlyphPoints; ++k) s += "1,1 ";
+             return s;
+           }() +
+           "\n",
+       {},
+       "a.glyphs:2: ",
+       "more than 131072 points"},
+      {"outlines of too many cells",
+       "advance 10000\n\noutline base.glyphs\n",
+       {{"base.glyphs", "advance 10000\nglyph 'a' " +
+                            [] {
+                              std::string s;  // diagonals of 10001 cells each
+                              for (int k = 0; k < 900; ++k) s += "0,0 10000,10000 ; ";
+                              return s;
+                            }() +
+                            "0,0\n"}},
+       "a.glyphs:3: ",
+       "cover more than 8388608 cells"},
       {"advance of a glyph without its number",
        "advance 4\nglyph 'a' advance 0,0\n",
        {},
