@@ -215,9 +215,8 @@ std::vector<Stroke> traceCells(const std::vector<Stroke>& strokes, std::size_t& 
 
 class Reader {
  public:
-  // `quoting`: messages may quote the source's words (not for a base named by another source,
-  // whose words are not the user's to see).
-  // `base`: the source is the outline base named at line `namedLine` of `namedBy`.
+  // `base`: the source is the outline base named at line `namedLine` of `namedBy`. Messages
+  // then quote none of its words: they are not the user's to see.
   Reader(const fs::path& path, Compilation& compilation, bool base, const fs::path& namedBy = {},
          int namedLine = 0)
       : compilation_(compilation),
@@ -415,8 +414,12 @@ class Reader {
         lo = parseCode({s.substr(0, dash), false});
         hi = parseCode({s.substr(dash + 1), false});
       }
+      if (t[i].quoted && !lo)
+        fail("'" + (quoting_ ? s : std::string("?")) + "' is no character of code page 437");
       if (!lo || !hi || *lo > *hi) fail(quote(s) + " is no code range like 33-126");
       font_.outlineCodes.emplace_back(*lo, *hi);
+      for (int code = *lo; code <= *hi; ++code)
+        if (!codeKept_[code]) codeKept_[code] = true, codeOrder_.push_back(code);
     }
   }
 
@@ -592,33 +595,34 @@ class Reader {
   }
 
   void traceOutlines() {
-    auto ranges = font_.outlineCodes;
-    if (ranges.empty()) ranges.emplace_back(0, 255);
+    // The codes kept, each once, in the order the ranges first name them.
+    std::vector<int> order = codeOrder_;
+    if (font_.outlineCodes.empty())
+      for (int code = 0; code < 256; ++code) order.push_back(code);
     std::map<int, Glyph> traced;
-    for (auto [lo, hi] : ranges)
-      for (int code = lo; code <= hi; ++code) {
-        auto it = pending_.find(code);
-        if (it == pending_.end() || traced.count(code)) continue;
-        line_ = it->second.line;
-        std::vector<Stroke> shifted = it->second.strokes;
-        shift(shifted, font_.outlineOffset);
-        Glyph g;
-        std::size_t cellsLeft = kMaxOutlineCells - compilation_.cells;
-        try {
-          g.strokes = traceCells(shifted, cellsLeft);
-        } catch (const CellBudget&) {
-          fail("the outlines of the font cover more than " + std::to_string(kMaxOutlineCells) +
-               " cells");
-        }
-        compilation_.cells = kMaxOutlineCells - cellsLeft;
-        // A glyph of the base keeps its advance, widened as the outline font widens the base's.
-        g.advance = inheritedGlyphs_.count(code)
-                        ? std::max(0, it->second.advance + font_.advance - baseAdvance_)
-                        : it->second.advance;
-        g.defined = true;
-        g.line = it->second.line;
-        traced[code] = std::move(g);
+    for (int code : order) {
+      auto it = pending_.find(code);
+      if (it == pending_.end()) continue;
+      line_ = it->second.line;
+      std::vector<Stroke> shifted = it->second.strokes;
+      shift(shifted, font_.outlineOffset);
+      Glyph g;
+      std::size_t cellsLeft = kMaxOutlineCells - compilation_.cells;
+      try {
+        g.strokes = traceCells(shifted, cellsLeft);
+      } catch (const CellBudget&) {
+        fail("the outlines of the font cover more than " + std::to_string(kMaxOutlineCells) +
+             " cells");
       }
+      compilation_.cells = kMaxOutlineCells - cellsLeft;
+      // A glyph of the base keeps its advance, widened as the outline font widens the base's.
+      g.advance = inheritedGlyphs_.count(code)
+                      ? std::max(0, it->second.advance + font_.advance - baseAdvance_)
+                      : it->second.advance;
+      g.defined = true;
+      g.line = it->second.line;
+      traced[code] = std::move(g);
+    }
     pending_ = std::move(traced);
   }
 
@@ -635,6 +639,8 @@ class Reader {
   std::set<int> defined_;
   std::set<std::string> inheritedParts_;
   std::set<int> inheritedGlyphs_;
+  std::array<bool, 256> codeKept_{};  // named by a `codes` range
+  std::vector<int> codeOrder_;        // those codes in the order first named
 };
 
 // ---- Encoding ----

@@ -26,7 +26,7 @@ namespace vecfont::fontkit {
 // without bound.
 inline constexpr std::size_t kMaxSourceBytes = std::size_t{4} << 20;  // every source file
 inline constexpr int kMaxCoordinate = 10000;  // |x|, |y| of every point, after every shift
-inline constexpr std::size_t kMaxPoints = std::size_t{1} << 22;        // points made in all
+inline constexpr std::size_t kMaxPoints = std::size_t{1} << 20;        // points made in all
 inline constexpr std::size_t kMaxGlyphPoints = std::size_t{1} << 17;   // points of one glyph
 inline constexpr std::size_t kMaxOutlineCells = std::size_t{1} << 23;  // cells traced in all
 inline constexpr std::size_t kMaxGlyphMacro = 32767;  // bytes of one line of a font

@@ -126,6 +126,11 @@ TEST(FontSource, BrokenSourcesStopAtTheirFileAndLine) {
        {},
        "a.glyphs:2: ",
        "no character of code page 437"},
+      {"range of a character outside code page 437",
+       "advance 5\noutline b.glyphs\ncodes 'A' '\u20ac'\n",
+       {{"b.glyphs", "advance 4\n"}},
+       "a.glyphs:3: ",
+       "'\u20ac' is no character of code page 437"},
       {"broken UTF-8 literal",
        "advance 4\nglyph '\xC3' 0,0\n",
        {},
@@ -219,6 +224,16 @@ TEST(FontSource, OutlineBasesMustBeRegularFilesBesideTheSource) {
   // The same base as a regular file beside the source is traced.
   write(dir.path() / "o.glyphs", "advance 5\noutline real.glyphs\n");
   EXPECT_EQ(compileError(dir.path() / "o.glyphs"), "");
+  // Ranges that overlap keep each code once, as one range would.
+  write(dir.path() / "base.glyphs",
+        "advance 4\nglyph 'A' 0,0 2,2\nglyph 'B' 0,2 2,0\nglyph 'C' 1,1\n");
+  write(dir.path() / "once.glyphs", "advance 5\noutline base.glyphs\ncodes 65-66\n");
+  write(dir.path() / "many.glyphs",
+        "advance 5\noutline base.glyphs\ncodes 66 65-66 'A' 65-66 0x41-0x42\n");
+  auto once = compileGlyphs(readFontSource(dir.path() / "once.glyphs"));
+  EXPECT_EQ(compileGlyphs(readFontSource(dir.path() / "many.glyphs")), once);
+  EXPECT_FALSE(once['A'].empty());
+  EXPECT_TRUE(once['C'].empty());
   // A folder or a FIFO as the source itself.
   EXPECT_NE(compileError(dir.path()).find("is a folder, not a font source"), std::string::npos);
   EXPECT_NE(compileError(dir.path() / "fifo").find("not a regular file"), std::string::npos);
