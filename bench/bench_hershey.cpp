@@ -1,5 +1,5 @@
 // An imported Hershey font against GNU libplot's own Hershey text: the simplex sans
-// (fonts/hershey/FUTURAL.VEC, imported from futural.jhf) set by OUTTEXT through DRAW, and
+// (fonts/FUTURAL.VEC, imported from futural.jhf) set by OUTTEXT through DRAW, and
 // libplot's HersheySans, which draws the same glyph data, on a 640x480 bitmap at the same cap
 // height. Also the cost of the segment log beside the plain drawing. Prints glyphs/s, ns/glyph
 // and the ratio (target: DRAW at least 100 times as fast).
@@ -50,7 +50,7 @@ void drawPage(vecfont::Toolbox& tb, int size) {
 void vecfontDraw(benchmark::State& state, bool logged) {
   std::vector<vecfont::Segment> log;
   vecfont::MachineConfig config;
-  config.directory = VECFONT_SOURCE_DIR "/fonts/hershey";
+  config.directory = VECFONT_SOURCE_DIR "/fonts";
   if (logged) config.segmentLog = &log;
   Machine m(config);
   vecfont::Toolbox tb(m);
@@ -79,7 +79,7 @@ BENCHMARK(plainDraw)->Name("hershey/draw")->Arg(4)->Arg(16)->Arg(48);
 // (looking the glyph up, its scale, colour and turn) is left out.
 void macrosOnly(benchmark::State& state) {
   vecfont::fontkit::FontFile font =
-      vecfont::fontkit::readFontFile(VECFONT_SOURCE_DIR "/fonts/hershey/FUTURAL.VEC");
+      vecfont::fontkit::readFontFile(VECFONT_SOURCE_DIR "/fonts/FUTURAL.VEC");
   Machine m;
   m.screen(12);
   const int size = static_cast<int>(state.range(0));

@@ -464,7 +464,7 @@ std::string slurp(const fs::path& path) {
 }
 
 fs::path shippedDir() {
-  return fs::path(VECFONT_SOURCE_DIR) / "fonts/hershey";
+  return fs::path(VECFONT_SOURCE_DIR) / "fonts";
 }
 
 TEST(HersheyShipped, ReimportingTheInstalledFontsGivesTheShippedFiles) {
@@ -613,6 +613,27 @@ TEST(HersheyTool, ExportWritesAnSvgFontAndNamesGlyphsLeftOut) {
       runTool("export " + q(dir.path() / "NONE.VEC") + " -o " + q(dir.path() / "n.svg"));
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_FALSE(fs::exists(dir.path() / "n.svg"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HersheyTool, TextFindsTheImportsByName) {
+  TempDir dir("hershey-text");
+  for (const auto& s : kShipped) {
+    SCOPED_TRACE(s.name);
+    const fs::path png = dir.path() / (std::string(s.name) + ".png");
+    ToolRun run =
+        runTool("text --font " + std::string(s.name) + " --background 0 -o '" + png.string() +
+                "' 'Schriftgr\xC3\xB6\xC3\x9F"
+                "e f\xC3\xBCr \xC3\x84pfel'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(png));
+    // Only the fonts without a sharp s warn, and only of it.
+    const bool sharpS = std::string(s.name) != "scripts" && std::string(s.name) != "greek";
+    EXPECT_EQ(run.err.find("empty") == std::string::npos, sharpS) << run.err;
+  }
 }
 
 }  // namespace

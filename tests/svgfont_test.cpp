@@ -164,7 +164,7 @@ TEST(SvgFont, EveryGlyphsPathIsTheStrokesOfItsSource) {
 }
 
 TEST(SvgFont, TheShippedHersheyFontsExportTheirStrokes) {
-  const fs::path fonts = fs::path(VECFONT_SOURCE_DIR) / "fonts/hershey";
+  const fs::path fonts = fs::path(VECFONT_SOURCE_DIR) / "fonts";
   for (auto [name, vec] : {std::pair{"futural", "FUTURAL.VEC"},
                            {"rowmand", "ROWMAND.VEC"},
                            {"scripts", "SCRIPTS.VEC"},
