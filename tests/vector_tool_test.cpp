@@ -60,12 +60,16 @@ TEST(VectorTool, TextInEveryShippedFontAndFormat) {
   const std::vector<Format> formats = {{"svg", "<?xml", "</svg>\n"},
                                        {"hpgl", "IN;\nSP1;\n", "PU;SP0;\n"},
                                        {"gcode", "(vecfont", "M2\n"}};
-  for (const char* font : {"ascii", "outline", "small"}) {
+  std::vector<std::string> fonts;
+  for (const auto& entry : fs::directory_iterator(VECFONT_SOURCE_DIR "/fonts"))
+    if (entry.path().extension() == ".VEC") fonts.push_back(entry.path().string());
+  ASSERT_GE(fonts.size(), 3u);
+  for (const std::string& font : fonts) {
     for (const Format& f : formats) {
-      SCOPED_TRACE(std::string(font) + " " + f.extension);
+      SCOPED_TRACE(font + " " + f.extension);
       const std::string file = std::string("hello.") + f.extension;
-      const ToolRun run = tool(
-          dir, std::string("text --font ") + font + " --size 16 -o " + file + " 'Hello, Größe'");
+      const ToolRun run =
+          tool(dir, "text --font '" + font + "' --size 16 -o " + file + " 'Hello, Größe'");
       ASSERT_EQ(run.exitCode, 0) << run.err;
       const std::string text = readFile(dir.path() / file);
       EXPECT_EQ(text.rfind(f.start, 0), 0u) << text.substr(0, 40);
@@ -82,6 +86,8 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
       "--size 20 --angle 25 --background 0 Wellen",
       "--size 12 --effect 3 --background 1 --colour 14 --margin 5 rund",
       "--font outline --size 32 --angle -40 --background 0 --align centre Zwei Zeilen",
+      "--font futural --size 24 --angle 10 --background 0 'Größe und Weite'",
+      "--font scripts --size 40 --background 0 --colour 12 Schrift",
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
