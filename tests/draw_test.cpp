@@ -504,6 +504,10 @@ const WorkCase kWorkCases[] = {
      .pen = {321, 241}},  // 16 bytes, 16 pixels of lines, 4 of the fill
 };
 
+void PrintTo(const WorkCase& c, std::ostream* os) {
+  *os << '"' << c.macro << "\" under " << c.limit;
+}
+
 class WorkTable : public ::testing::TestWithParam<WorkCase> {};
 
 TEST_P(WorkTable, StopsWhereTheLimitIsPassed) {
