@@ -51,6 +51,7 @@ struct alignas(64) CompiledMacro {
   bool anyRelative;
 
   uint8_t opCount, fills;  // ops, and how many of them are fills
+  bool plainLines;         // lines only, every point relative
   uint32_t hits;           // replays since it was compiled
   std::array<char, kMaxText> text;
   std::array<CompiledOp, kMaxOps> ops;
@@ -62,7 +63,10 @@ struct alignas(64) CompiledMacro {
 // the ghosts remember the macros that missed once.
 struct MacroCache {
   static constexpr int kSets = 64, kWays = 4, kGhosts = 8;
-  static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 64;
+  static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 256;
+  // A compile costs about a scan more than the scan it replaces; it pays once it is replayed
+  // this often.
+  static constexpr uint32_t kPaysAfter = 2;
   struct Set {
     std::array<uint64_t, kWays> tags;      // each way's key; 0: empty
     std::array<uint32_t, kWays> lastUse;   // clock of each way's last use

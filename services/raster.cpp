@@ -54,6 +54,7 @@ namespace {
   const int64_t iHi = su > 0 ? int64_t{uHi} - u0 : int64_t{u0} - uLo;
   first = std::max(first, iLo);
   last = std::min(last, iHi);
+  if (first > last) return 0;
   // Minor axis: k(i) within [kLo, kHi].
   const int64_t kLo = sv > 0 ? int64_t{vLo} - v0 : int64_t{v0} - vHi;
   const int64_t kHi = sv > 0 ? int64_t{vHi} - v0 : int64_t{v0} - vLo;
