@@ -18,23 +18,16 @@ constexpr int64_t ceilDiv(int64_t a, int64_t b) {
   return -floorDiv(-a, b);
 }
 
-// Horizontal runs at least this long are written as one span; shorter ones cost less as steps.
-constexpr int kSpan = 16;
-
 }  // namespace
 
-// The line is walked along its major axis u, step i = 0..n (n = |du|); the minor coordinate
-// moves k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
+// A line with an end outside `clip` (raster.h has the common case). The line is walked along
+// its major axis u, step i = 0..n (n = |du|); the minor coordinate moves
+// k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
 // rectangle form one interval [first, last], found from both axes by integer division; the
-// walk starts at `first` with the error term it would have had there. A line with both ends
-// inside needs neither: it starts at step 0 with k = 0 and the error term n. Runs along an
-// axis are written as one span.
-namespace {
-
-// The part of a line inside `clip` when an end lies outside. Kept apart from the common case
-// of both ends inside, which then needs few registers.
-[[gnu::noinline]] int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1,
-                                      int y1, uint8_t colour) noexcept {
+// walk starts at `first` with the error term it would have had there. A long horizontal run is
+// written as one span.
+int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                    uint8_t colour) noexcept {
   const ptrdiff_t stride = screen.width;
   uint8_t* const pixels = screen.pixels.data();
   const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
@@ -76,7 +69,7 @@ namespace {
   const int64_t x = xMajor ? u : v, y = xMajor ? v : u;
   const int pixelCount = static_cast<int>(last - first) + 1;
   uint8_t* p = pixels + y * stride + x;
-  if (m == 0 && xMajor && pixelCount > kSpan) {  // a clipped horizontal run
+  if (m == 0 && xMajor && pixelCount > kSpanAtLeast) {  // a clipped horizontal run
     std::memset(su > 0 ? p : p - (pixelCount - 1), colour, static_cast<size_t>(pixelCount));
     return pixelCount;
   }
@@ -95,47 +88,6 @@ namespace {
     }
   }
   return pixelCount;
-}
-
-}  // namespace
-
-int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
-             uint8_t colour) noexcept {
-  if (!(clip.contains(x0, y0) && clip.contains(x1, y1)))
-    return drawClippedLine(screen, clip, x0, y0, x1, y1, colour);
-  const ptrdiff_t stride = screen.width;
-  uint8_t* const pixels = screen.pixels.data();
-  {
-    // Inside: every difference fits 16 bits, so plain ints and no clipping.
-    const int dx = x1 - x0, dy = y1 - y0;
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (dy == 0 && adx >= kSpan) {
-      std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
-      return adx + 1;
-    }
-    uint8_t* p = pixels + y0 * stride + x0;
-    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
-    if (dx == 0) {
-      for (int count = ady;; --count, p += sy) {
-        *p = colour;
-        if (count == 0) return ady + 1;
-      }
-    }
-    const bool xMajor = adx >= ady;
-    const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-    const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
-    int err = n;
-    for (int count = n;; --count) {
-      *p = colour;
-      if (count == 0) return n + 1;
-      p += stepMajor;
-      err += twoM;
-      if (err >= twoN) {
-        err -= twoN;
-        p += stepMinor;
-      }
-    }
-  }
 }
 
 void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
