@@ -584,9 +584,10 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
   // only remembered, and the second compiles.
   if (credit < 0) {
     bool seen = false;
-    for (uint64_t ghost : set.ghosts) seen |= ghost == key;
+    Ghosts& missed = ghosts[static_cast<size_t>(&set - sets.data())];
+    for (uint64_t ghost : missed.keys) seen |= ghost == key;
     if (!seen) {
-      set.ghosts[set.nextGhost++ % kGhosts] = key;
+      missed.keys[missed.next++ % kGhosts] = key;
       return nullptr;
     }
   }
@@ -604,7 +605,11 @@ void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
   lastFill_.valid = false;
-  if (macroCache_ && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
+  // A setting through a reference ("S=", "TA=" and its three bytes) never enters the cache:
+  // it is known by its '=' before any lookup.
+  const bool setting =
+      macro.size() >= 2 && (macro[1] == '=' || (macro.size() >= 3 && macro[2] == '='));
+  if (macroCache_ && !setting && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
     MacroCache& cache = *macroCache_;
     const CompiledMacro* c = cache.find(macro, graphics_, screen_.mode);
     if (!c) {

@@ -67,11 +67,14 @@ struct MacroCache {
   // A compile costs about a scan more than the scan it replaces; it pays once it is replayed
   // this often.
   static constexpr uint32_t kPaysAfter = 2;
-  struct Set {
-    std::array<uint64_t, kWays> tags;      // each way's key; 0: empty
-    std::array<uint32_t, kWays> lastUse;   // clock of each way's last use
-    std::array<uint64_t, kGhosts> ghosts;  // keys that missed once
-    uint32_t nextGhost;
+  // What a lookup reads, in one cache line.
+  struct alignas(64) Set {
+    std::array<uint64_t, kWays> tags;     // each way's key; 0: empty
+    std::array<uint32_t, kWays> lastUse;  // clock of each way's last use
+  };
+  struct Ghosts {
+    std::array<uint64_t, kGhosts> keys;  // keys that missed once
+    uint32_t next;
   };
 
   // The compiled entry of the macro under this state, or nullptr.
@@ -80,6 +83,7 @@ struct MacroCache {
   CompiledMacro* admit(std::string_view macro, const GraphicsState& g, int mode);
 
   std::array<Set, kSets> sets{};
+  std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
   uint32_t idleMisses = 0;
   uint32_t clock = 0;
