@@ -555,7 +555,7 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
 // enter it.
 const CompiledMacro* MacroCache::find(std::string_view macro, const GraphicsState& g, int mode) {
   const uint64_t key = keyOf(macro, g, mode);
-  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
+  Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
   for (int way = 0; way < kWays; ++way) {
     if (set.tags[way] != key) continue;
     CompiledMacro& c = ways[static_cast<size_t>(&set - sets.data())][way];
@@ -579,7 +579,7 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
   }
   if (!compilable(macro)) return nullptr;
   const uint64_t key = keyOf(macro, g, mode);
-  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
+  Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
   // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
   // only remembered, and the second compiles.
   if (credit < 0) {

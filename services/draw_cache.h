@@ -60,9 +60,10 @@ struct alignas(64) CompiledMacro {
 // Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
 // they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
 // recently; the credit counts whether compiles were replayed before they were replaced, and
-// the ghosts remember the macros that missed once.
+// the ghosts remember the macros that missed once. 1,024 entries (about 1.2 MB, of which only
+// the entries compiled are ever touched): a font at two or three sizes and a hundred turns.
 struct MacroCache {
-  static constexpr int kSets = 64, kWays = 4, kGhosts = 8;
+  static constexpr int kSetBits = 8, kSets = 1 << kSetBits, kWays = 4, kGhosts = 8;
   static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 256;
   // A compile costs about a scan more than the scan it replaces; it pays once it is replayed
   // this often.
