@@ -8,10 +8,11 @@
 // the macro runs (handles 1 and 2), so "=\x02\x01\x00" and "X\x03\x02\x00" name them. The
 // macro runs twice, the second time from its compiled form where it has one.
 //
-// A DRAW costs at most its commands (X nested 32 deep repeating them) times the cost of one:
-// a line is at most the viewport's diagonal, a fill its whole area. So that an input full of
-// fills stays within the fuzzer's time limit under the sanitizers, one with more than two P
-// commands runs in a viewport of at most 80x50 pixels.
+// Every input runs on the whole screen (or the viewport it sets), fills included, under a work
+// limit: a DRAW that does more work than kFuzzWorkLimit stops with error 256, at the same byte
+// in the scan and in the replay. The limit keeps an input full of fills or X repetitions
+// within the fuzzer's time limit under the sanitizers; it is a few whole-screen fills, so the
+// fills themselves are fuzzed at every size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,9 @@
 #include "vecfont/services/machine.h"
 
 namespace {
+
+// The work limit of one DRAW here: pixels written plus macro bytes scanned.
+constexpr uint64_t kFuzzWorkLimit = uint64_t{1} << 20;
 
 // Whether every pixel holds an attribute of the mode. Kept out of the coverage counters: it
 // runs over every pixel of every input.
@@ -61,14 +65,9 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data) + 11, size - 11);
   std::string_view macro = rest.substr(0, rest.find('\xff'));
   if (macro.size() < rest.size()) text = rest.substr(macro.size() + 1);
-  int fills = 0;
-  for (size_t i = 11; i < size; ++i) fills += (data[i] | 0x20) == 'p';
 
   m.screen(mode13 ? 13 : 12);
-  if (fills > 2) {
-    int left = data[1] * (width - 80) / 256, top = data[2] * (height - 50) / 256;
-    m.view(left, top, left + data[3] % 80, top + data[4] % 50, data[0] >> 4, 14);
-  } else if (data[0] & 2) {
+  if (data[0] & 2) {
     m.view(data[1] * width / 256, data[2] * height / 256, data[3] * width / 256,
            data[4] * height / 256, data[0] >> 4, data[0] >> 2 & 3 ? 14 : -1);
   }
@@ -83,7 +82,7 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
       *at = e.position();
       if (*at < 0 || static_cast<size_t>(*at) > macro.size()) std::abort();
       if (*error != vecfont::kIllegalFunctionCall && *error != vecfont::kOverflow &&
-          *error != vecfont::kTypeMismatch)
+          *error != vecfont::kTypeMismatch && *error != vecfont::kWorkLimitExceeded)
         std::abort();
     }
   }
@@ -94,9 +93,11 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 11) return 0;
-  vecfont::MachineConfig plainConfig;
+  vecfont::MachineConfig compiledConfig;
+  compiledConfig.workLimit = kFuzzWorkLimit;
+  vecfont::MachineConfig plainConfig = compiledConfig;
   plainConfig.compiledMacros = false;
-  vecfont::Machine compiled, plain(plainConfig);
+  vecfont::Machine compiled(compiledConfig), plain(plainConfig);
   const Outcome a = run(compiled, data, size), b = run(plain, data, size);
   if (a.first != b.first || a.second != b.second) std::abort();
   if (a.firstAt != b.firstAt || a.secondAt != b.secondAt) std::abort();
