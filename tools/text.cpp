@@ -278,6 +278,7 @@ int runText(const TextRequest& request) {
   StrokeLog strokes;
   MachineConfig config;
   config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;
   if (needsStrokes(request.output)) config.strokeLog = &strokes;
   Machine machine(config);
   Toolbox tb(machine);
