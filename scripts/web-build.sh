@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the browser pages: scripts/web-build.sh OUT_DIR [JOBS]
+# Compiles the run time, the toolbox, the font kit and the demonstration to WebAssembly with
+# emscripten (a configure of web/ of its own beside OUT_DIR), then gathers the static files:
+# the pages, their scripts and styles, the module and the shipped fonts.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$1
+jobs=${2:-2}
+work="$out-build"
+
+command -v emcc >/dev/null || { echo "web: emcc not found (Debian package emscripten)" >&2; exit 1; }
+# Debian's emcc runs its JavaScript optimiser with node, which finds Debian's acorn only here.
+acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$' || true)
+[ -n "$acorn" ] && export NODE_PATH="$(dirname "$acorn")${NODE_PATH:+:$NODE_PATH}"
+
+if [ ! -f "$work/build.ninja" ]; then
+  emcmake cmake -S "$here/web" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$work" -j "$jobs"
+
+mkdir -p "$out/fonts"
+cp "$work/vecfont-wasm.js" "$work/vecfont-wasm.wasm" "$out/"
+cp "$here"/web/*.html "$here"/web/*.css "$here"/web/*.js "$out/"
+cp "$here"/fonts/*.VEC "$here"/fonts/*.glyphs "$out/fonts/"
+echo "web: pages in $out"
