@@ -85,6 +85,8 @@ void CanvasBackend::drawn(const Machine& machine) {
   }
 }
 
-void CanvasBackend::beep() { vf_beep(); }
+void CanvasBackend::beep() {
+  vf_beep();
+}
 
 }  // namespace vecfont::web

@@ -43,16 +43,18 @@ var vecfontCommon = (function () {
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
 
-  // Offers a file to the user: a download of the bytes or data URL under `name`.
+  // Offers a file to the user under `name`: a data URL as it is, else the bytes or text of
+  // `data` as a file of `type`.
   function download(name, data, type) {
     var a = document.createElement('a');
-    var url = typeof data === 'string' ? data : URL.createObjectURL(new Blob([data], { type: type }));
+    var isUrl = typeof data === 'string' && data.startsWith('data:');
+    var url = isUrl ? data : URL.createObjectURL(new Blob([data], { type: type }));
     a.href = url;
     a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
-    if (typeof data !== 'string') setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
+    if (!isUrl) setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
   }
 
   return { load: load, cp437Table: cp437Table, blit: blit, download: download,
