@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 
 namespace vecfont::web {
 
@@ -14,10 +15,19 @@ namespace {
 constexpr double kFrameMs = 16, kStatementMs = 1.2, kPaceSlackMs = 50, kMinSleepMs = 4;
 
 // clang-format off
+// The page takes the picture when it next shows a frame; the pixels stay put until the next
+// present, and the module's memory is looked up then (it may have grown meanwhile).
 EM_JS(void, vf_blit, (const uint8_t* rgba, int width, int height), {
-  Module.vecfontPage.blit(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  Module.vecfontPage.blit(function() {
+    return HEAPU8.subarray(rgba, rgba + width * height * 4);
+  }, width, height);
 });
-EM_JS(void, vf_key_wait, (), { Module.vecfontPage.keyWait(); });
+// The picture of a key wait as a copy of its palette indices and palette, a quarter of its
+// RGBA size, for the page's snapshots.
+EM_JS(void, vf_key_wait, (const uint8_t* indices, int width, int height, const uint32_t* colours), {
+  Module.vecfontPage.keyWait(HEAPU8.slice(indices, indices + width * height), width, height,
+                             HEAPU32.slice(colours >> 2, (colours >> 2) + 256));
+});
 EM_ASYNC_JS(int, vf_next_key, (), { return await Module.vecfontPage.nextKey(); });
 // A zero-length pause that lets the page show the canvas and take key events; faster than a
 // timer, which browsers hold back to several milliseconds.
@@ -36,29 +46,43 @@ EM_JS(void, vf_beep, (), { Module.vecfontPage.beep(); });
 
 }  // namespace
 
-void screenRgba(const Machine& machine, IndexedImage& image, std::vector<uint8_t>& rgba) {
-  renderScreen(machine, image);
-  rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-  uint8_t* out = rgba.data();
-  for (uint8_t index : image.pixels) {
-    const Rgb& c = image.palette[index];
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = 255;
-    out += 4;
+ScreenPicture screenPicture(const Machine& machine, IndexedImage& image) {
+  // A graphics mode's framebuffer is already the picture; only the text screen is drawn.
+  const Screen& screen = machine.screenBuffer();
+  const bool graphics = machine.screenMode() != 0;
+  if (!graphics) renderScreen(machine, image);
+  ScreenPicture picture;
+  picture.width = graphics ? screen.width : image.width;
+  picture.height = graphics ? screen.height : image.height;
+  picture.indices = graphics ? screen.pixels.data() : image.pixels.data();
+  const std::array<Rgb, 256>& palette = graphics ? screen.palette : image.palette;
+  // The module's memory is little-endian: R in the low byte.
+  for (int i = 0; i < 256; ++i) {
+    const Rgb& c = palette[i];
+    picture.colours[i] = 0xFF000000u | (uint32_t{c.b} << 16) | (uint32_t{c.g} << 8) | c.r;
   }
+  return picture;
+}
+
+ScreenPicture screenRgba(const Machine& machine, IndexedImage& image, std::vector<uint8_t>& rgba) {
+  const ScreenPicture picture = screenPicture(machine, image);
+  const size_t count = static_cast<size_t>(picture.width) * picture.height;
+  rgba.resize(count * 4);
+  auto* out = reinterpret_cast<uint32_t*>(rgba.data());
+  for (size_t i = 0; i < count; ++i) out[i] = picture.colours[picture.indices[i]];
+  return picture;
 }
 
 void CanvasBackend::present(const Machine& machine) {
-  screenRgba(machine, image_, rgba_);
-  vf_blit(rgba_.data(), image_.width, image_.height);
+  const ScreenPicture picture = screenRgba(machine, image_, rgba_);
+  vf_blit(rgba_.data(), picture.width, picture.height);
   lastPresent_ = emscripten_get_now();
 }
 
 uint8_t CanvasBackend::readKey(const Machine& machine) {
-  present(machine);
-  vf_key_wait();
+  const ScreenPicture picture = screenRgba(machine, image_, rgba_);
+  vf_blit(rgba_.data(), picture.width, picture.height);
+  vf_key_wait(picture.indices, picture.width, picture.height, picture.colours.data());
   const int key = vf_next_key();
   if (key < 0) throw ProgramEnd(3);
   paceDue_ = emscripten_get_now();

@@ -4,6 +4,7 @@
 // does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,13 +34,23 @@ class CanvasBackend : public Backend {
  private:
   bool paced_;
   IndexedImage image_;
-  std::vector<uint8_t> rgba_;
-  double lastPresent_ = 0;  // milliseconds, the page's clock
+  std::vector<uint8_t> rgba_;  // 4-byte aligned, as the allocator gives it
+  double lastPresent_ = 0;     // milliseconds, the page's clock
   double paceDue_ = 0;
   bool started_ = false;
 };
 
-// The screen of `machine` as RGBA bytes (opaque), reusing `image` and `rgba`.
-void screenRgba(const Machine& machine, IndexedImage& image, std::vector<uint8_t>& rgba);
+// The screen at the mode's own resolution: palette indices (the framebuffer, or for the text
+// screen the cells drawn into `image`), valid until the machine or `image` changes, and the
+// palette as opaque RGBA pixels.
+struct ScreenPicture {
+  int width = 0, height = 0;
+  const uint8_t* indices = nullptr;
+  std::array<uint32_t, 256> colours{};
+};
+ScreenPicture screenPicture(const Machine& machine, IndexedImage& image);
+
+// The same screen as RGBA bytes in `rgba` (reused).
+ScreenPicture screenRgba(const Machine& machine, IndexedImage& image, std::vector<uint8_t>& rgba);
 
 }  // namespace vecfont::web

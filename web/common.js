@@ -33,13 +33,14 @@ var vecfontCommon = (function () {
     return { toByte: toByte, toChar: toChar };
   }
 
-  // Puts RGBA pixels into a canvas, resizing it to the picture.
+  // Puts RGBA pixels (a view of the module's memory) into a canvas, resizing it to the picture.
   function blit(canvas, pixels, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    var image = new ImageData(new Uint8ClampedArray(pixels), width, height);
+    var view = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length);
+    var image = new ImageData(view, width, height);
     canvas.getContext('2d').putImageData(image, 0, 0);
   }
 

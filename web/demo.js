@@ -134,10 +134,46 @@
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
 
+  // The screen reaches the canvas once a display frame: a picture given more often than that
+  // could never be seen, so only the latest is taken, when the frame comes.
+  var latest = null;  // { pixels (a function answering them), width, height }
+  var frameAsked = false;
+  function flush() {
+    if (!latest) return;
+    vecfontCommon.blit(canvas, latest.pixels(), latest.width, latest.height);
+    latest = null;
+  }
+  function present(pixels, width, height) {
+    latest = { pixels: pixels, width: width, height: height };
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(function () { frameAsked = false; flush(); });
+    }
+  }
+
+  // The screen of a key wait, kept as palette indices and made a PNG data URL when first read,
+  // so that neither the copy nor the encoding slows the run down.
+  function snapshot(indices, width, height, colours) {
+    var url = null;
+    Object.defineProperty(state.snapshots, state.snapshots.length, {
+      enumerable: true,
+      get: function () {
+        if (!url) {
+          var rgba = new Uint32Array(width * height);
+          for (var i = 0; i < rgba.length; ++i) rgba[i] = colours[indices[i]];
+          var copy = document.createElement('canvas');
+          vecfontCommon.blit(copy, new Uint8Array(rgba.buffer), width, height);
+          url = copy.toDataURL('image/png');
+        }
+        return url;
+      },
+    });
+  }
+
   var page = {
-    blit: function (pixels, width, height) { vecfontCommon.blit(canvas, pixels, width, height); },
-    keyWait: function () {
-      state.snapshots.push(canvas.toDataURL('image/png'));
+    blit: present,
+    keyWait: function (indices, width, height, colours) {
+      snapshot(indices, width, height, colours);
       statusLine.textContent = 'Key wait ' + state.snapshots.length + ': press a key (Escape ends).';
     },
     nextKey: function () {
@@ -192,6 +228,7 @@
   document.getElementById('shot').addEventListener('click', function (event) {
     event.currentTarget.blur();
     var n = String(++shots).padStart(2, '0');
+    flush();
     vecfontCommon.download('vecfont-' + n + '.png', canvas.toDataURL('image/png'));
   });
 

@@ -45,3 +45,19 @@ EMSCRIPTEN_KEEPALIVE uint32_t vecfont_cp437_unicode(int byte) {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+// The whole demonstration in the module alone, with no page around it (every key a space, no
+// screen shown): the module's share of the page's time, for the benchmark.
+EMSCRIPTEN_KEEPALIVE double vecfont_demo_compute(const char* fontDir) {
+  vecfont::MachineConfig config;
+  config.directory = fontDir;
+  const double started = emscripten_get_now();
+  vecfont::Machine machine(config);
+  const int code = vecfont::demo::run(machine);
+  const double elapsed = emscripten_get_now() - started;
+  return code == 0 ? elapsed : -1;
+}
+
+}  // extern "C"

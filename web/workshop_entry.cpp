@@ -37,8 +37,8 @@ enum Target { kTextPicture = 0, kMacroPicture = 1, kSheetPicture = 2 };
 void show(Target target, const Machine& machine) {
   static IndexedImage image;
   static std::vector<uint8_t> rgba;
-  web::screenRgba(machine, image, rgba);
-  vf_show(target, rgba.data(), image.width, image.height);
+  const web::ScreenPicture size = web::screenRgba(machine, image, rgba);
+  vf_show(target, rgba.data(), size.width, size.height);
 }
 
 std::string answer;
