@@ -50,6 +50,7 @@ fuzz: build-fuzz
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+	@bash scripts/web-bench.sh $(BUILD)
 
 web: deps
 	@bash scripts/web-build.sh $(WEB) $(JOBS)

@@ -5,7 +5,7 @@
 set -euo pipefail
 version=1.66.1
 dir=$1
-installed=$(node -p "require('$dir/node_modules/playwright-core/package.json').version" 2>/dev/null || true)
+installed=$(node -p "require(require('path').resolve(process.argv[1], 'node_modules/playwright-core/package.json')).version" "$dir" 2>/dev/null || true)
 [ "$installed" = "$version" ] && exit 0
 mkdir -p "$dir"
 echo "web: installing playwright-core@$version into $dir"

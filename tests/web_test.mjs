@@ -7,11 +7,11 @@ import { spawn, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { decodeDataUrl, decodePng, difference } from './web_png.mjs';
 
 const [source, build, web, modules] = process.argv.slice(2);
-const { chromium } = createRequire(join(modules, 'x.js'))('playwright-core');
+const { chromium } = createRequire(join(resolve(modules), 'x.js'))('playwright-core');
 const vecfont = join(build, 'bin', 'vecfont');
 const nativeDemo = join(build, 'bin', 'vecfont-demo');
 
