@@ -246,7 +246,7 @@
     g.translate(0.5, 0.5);
     g.strokeStyle = 'rgba(255, 80, 200, 0.9)';
     g.fillStyle = 'rgba(255, 80, 200, 0.9)';
-    g.lineWidth = 0.5;
+    g.lineWidth = 0.75;
     answer.segments.forEach(function (s) {
       g.beginPath();
       g.moveTo(s[0], s[1]);
