@@ -3,7 +3,7 @@
 //   node tests/web_test.mjs SOURCE_DIR BUILD_DIR WEB_DIR NODE_MODULES_DIR
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -124,6 +124,62 @@ describe('the demonstration page', () => {
     });
   }
 
+  test('paced like the window: the same pictures', async () => {
+    const result = await runDemo('keys=' + encodeURIComponent(' '.repeat(12)));
+    assert.equal(result.exitCode, 0, result.status);
+    assert.equal(result.snapshots.length, 12);
+    result.snapshots.forEach((snapshot, i) => {
+      const name = String(i + 1).padStart(2, '0') + '.png';
+      assertSame(snapshot, join(source, 'tests', 'golden', name), 'key wait ' + (i + 1));
+    });
+  });
+
+  test('the page\'s keys become the bytes the window gives', async () => {
+    const page = await openPage('index.html?keys=' + encodeURIComponent('\\e'));
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    // key, modifiers, byte (null: not a key for the program)
+    const cases = [
+      ['a', {}, 97], ['Z', {}, 90], [' ', {}, 32], ['ä', {}, 132], ['ö', {}, 148], ['ü', {}, 129],
+      ['ß', {}, 225], ['Ä', {}, 142], ['é', {}, 130], ['€', {}, 63], ['☺', {}, 1],
+      ['Escape', {}, 27], ['Enter', {}, 13], ['Backspace', {}, 8], ['Tab', {}, 9], ['Delete', {}, 0],
+      ['ArrowLeft', {}, 0], ['F1', {}, 0], ['Home', {}, 0], ['PageDown', {}, 0],
+      ['a', { ctrlKey: true }, 1], ['Z', { ctrlKey: true }, 26], ['@', { ctrlKey: true, altKey: true }, 64],
+      ['x', { altKey: true }, null], ['ArrowUp', { altKey: true }, null],
+      ['Shift', {}, null], ['Control', {}, null], ['CapsLock', {}, null], ['Dead', {}, null],
+    ];
+    const got = await page.evaluate((cases) => cases.map(([key, mods]) =>
+      window.vecfontKeys.keyByte(Object.assign({ key: key, ctrlKey: false, altKey: false }, mods))), cases);
+    cases.forEach(([key, mods, byte], i) => assert.equal(got[i], byte, `${key} ${JSON.stringify(mods)}`));
+    // key script, bytes (null: refused)
+    const scripts = [
+      ['ab', [97, 98]], ['\\e\\r\\n\\t\\\\', [27, 13, 10, 9, 92]], ['\\x41\\xff', [65, 255]],
+      ['ä', [132]], ['\\x4', null], ['\\q', null], ['\\', null], ['€', null],
+    ];
+    const parsed = await page.evaluate((scripts) => scripts.map(([text]) => window.vecfontKeys.parseKeys(text)), scripts);
+    scripts.forEach(([text, bytes], i) => assert.deepEqual(parsed[i], bytes, text));
+    await page.close();
+  });
+
+  test('the screenshot button and running again', async () => {
+    const page = await openPage('index.html?speed=max');
+    await page.waitForFunction(() => window.vecfont.snapshots.length === 1);
+    const download = page.waitForEvent('download');
+    await page.click('#shot');
+    const file = await (await download).path();
+    assert.equal(difference(decodePng(readFileSync(file)), decodePng(readFileSync(join(source, 'tests', 'golden', '01.png')))), null);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.vecfont.exitCode === 0);
+    await page.click('#again');
+    await page.waitForFunction(() => window.vecfont.exitCode === null && window.vecfont.snapshots.length === 1);
+    for (let i = 0; i < 12; ++i) await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    const result = await page.evaluate(() => window.vecfont);
+    assert.equal(result.exitCode, 0);
+    assert.equal(result.snapshots.length, 12);
+    assertSame(result.snapshots[11], join(source, 'tests', 'golden', '12.png'), 'key wait 12 of the second run');
+    await page.close();
+  });
+
   test('keys typed on the page: typed ahead, Escape ends with 0', async () => {
     const result = await runDemo('speed=max', async (page) => {
       await page.waitForFunction(() => window.vecfont.snapshots.length >= 1);
@@ -195,6 +251,22 @@ describe('the font workshop', () => {
       assert.equal((await page.textContent('#text-out')).trim(), expected.out.trim());
     });
   }
+
+  test('a font opened from the disk sets the text as the tool does', async () => {
+    const font = join(source, 'tests', 'fixtures', 'check', 'mixed.VEC');
+    await page.setInputFiles('#open', font);
+    await page.waitForFunction(() => document.getElementById('font').value === 'opened');
+    await page.selectOption('#routine', 'outtext');
+    for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
+    await page.fill('#text', 'ABC abc 123');
+    const png = join(scratch, 'opened.png');
+    const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
+    assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
+    const shown = await page.textContent('#text-out');
+    assert.ok(shown.startsWith(out.stdout.trim()), shown);
+    if (out.stderr.trim()) assert.ok(shown.includes(out.stderr.trim()), shown);
+    assert.match(await page.textContent('#font-name'), /mixed\.VEC/);
+  });
 
   test('a run-time error of the call is shown as the tool words it', async () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'xouttext', text: 'x', numbers: [10, 10, 8, 15, 0, 300] });

@@ -61,3 +61,64 @@ var vecfontCommon = (function () {
   return { load: load, cp437Table: cp437Table, blit: blit, download: download,
            shippedFonts: shippedFonts, shippedSources: shippedSources };
 })();
+
+// The keyboard of the demonstration: key scripts and the page's keys as the machine's bytes.
+// `table` (vecfontCommon.cp437Table) is set once the module is loaded.
+var vecfontKeys = (function () {
+  // The escapes of the native program's --keys: \e \r \n \t \\ \xHH; other characters stand
+  // for their CP437 byte. Returns null for a bad escape or a character CP437 lacks.
+  function parseKeys(text) {
+    var bytes = [];
+    var chars = Array.from(text);
+    for (var i = 0; i < chars.length; ++i) {
+      var c = chars[i];
+      if (c !== '\\') {
+        var b = c.codePointAt(0) < 128 ? c.codePointAt(0) : vecfontKeys.table.toByte.get(c);
+        if (b === undefined) return null;
+        bytes.push(b);
+        continue;
+      }
+      var e = chars[++i];
+      if (e === 'e') bytes.push(27);
+      else if (e === 'r') bytes.push(13);
+      else if (e === 'n') bytes.push(10);
+      else if (e === 't') bytes.push(9);
+      else if (e === '\\') bytes.push(92);
+      else if (e === 'x' && /^[0-9a-fA-F]{2}$/.test((chars[i + 1] || '') + (chars[i + 2] || ''))) {
+        bytes.push(parseInt(chars[i + 1] + chars[i + 2], 16));
+        i += 2;
+      } else return null;
+    }
+    return bytes;
+  }
+
+  function modifierOrLock(key) {
+    return ['Control', 'Shift', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock',
+            'ScrollLock', 'Fn', 'FnLock', 'Hyper', 'Super', 'ContextMenu', 'Dead',
+            'Unidentified', 'Process', 'Compose'].indexOf(key) >= 0;
+  }
+
+  // The window's mapping: characters as their CP437 bytes ('?' for one CP437 lacks), Escape 27,
+  // Return 13, Backspace 8, Tab 9, Ctrl+A..Z 1..26, other keys without a character 0.
+  function keyByte(event) {
+    var key = event.key;
+    switch (key) {
+      case 'Escape': return 27;
+      case 'Enter': return 13;
+      case 'Backspace': return 8;
+      case 'Tab': return 9;
+      case 'Delete': return 0;
+    }
+    if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(key))
+      return key.toLowerCase().charCodeAt(0) - 96;
+    if (Array.from(key).length === 1) {
+      if (event.altKey && !event.ctrlKey) return null;
+      var b = key.codePointAt(0) < 128 ? key.codePointAt(0) : vecfontKeys.table.toByte.get(key);
+      return b === undefined ? 63 : b;
+    }
+    if (modifierOrLock(key) || event.altKey) return null;
+    return 0;
+  }
+
+  return { table: null, parseKeys: parseKeys, keyByte: keyByte };
+})();

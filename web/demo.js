@@ -16,7 +16,6 @@
   var modes = params.has('modes') ? params.get('modes') : '12,13';
   var paced = params.get('speed') !== 'max';
   var module = null;
-  var table = null;
   var running = false;
 
   // ---- keys ----
@@ -25,66 +24,11 @@
   var waiting = null;  // resolves the key wait in progress
   var scripted = null; // the bytes of ?keys=, when given
 
-  // The escapes of the native program's --keys: \e \r \n \t \\ \xHH; other characters stand
-  // for their CP437 byte. Returns null for a bad escape or a character CP437 lacks.
-  function parseKeys(text) {
-    var bytes = [];
-    var chars = Array.from(text);
-    for (var i = 0; i < chars.length; ++i) {
-      var c = chars[i];
-      if (c !== '\\') {
-        var b = c.codePointAt(0) < 128 ? c.codePointAt(0) : table.toByte.get(c);
-        if (b === undefined) return null;
-        bytes.push(b);
-        continue;
-      }
-      var e = chars[++i];
-      if (e === 'e') bytes.push(27);
-      else if (e === 'r') bytes.push(13);
-      else if (e === 'n') bytes.push(10);
-      else if (e === 't') bytes.push(9);
-      else if (e === '\\') bytes.push(92);
-      else if (e === 'x' && /^[0-9a-fA-F]{2}$/.test((chars[i + 1] || '') + (chars[i + 2] || ''))) {
-        bytes.push(parseInt(chars[i + 1] + chars[i + 2], 16));
-        i += 2;
-      } else return null;
-    }
-    return bytes;
-  }
-
-  function modifierOrLock(key) {
-    return ['Control', 'Shift', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'NumLock',
-            'ScrollLock', 'Fn', 'FnLock', 'Hyper', 'Super', 'ContextMenu', 'Dead',
-            'Unidentified', 'Process', 'Compose'].indexOf(key) >= 0;
-  }
-
-  // The window's mapping: characters as their CP437 bytes ('?' for one CP437 lacks), Escape 27,
-  // Return 13, Backspace 8, Tab 9, Ctrl+A..Z 1..26, other keys without a character 0.
-  function keyByte(event) {
-    var key = event.key;
-    switch (key) {
-      case 'Escape': return 27;
-      case 'Enter': return 13;
-      case 'Backspace': return 8;
-      case 'Tab': return 9;
-      case 'Delete': return 0;
-    }
-    if (event.ctrlKey && !event.altKey && /^[a-zA-Z]$/.test(key))
-      return key.toLowerCase().charCodeAt(0) - 96;
-    if (Array.from(key).length === 1) {
-      if (event.altKey && !event.ctrlKey) return null;
-      var b = key.codePointAt(0) < 128 ? key.codePointAt(0) : table.toByte.get(key);
-      return b === undefined ? 63 : b;
-    }
-    if (modifierOrLock(key) || event.altKey) return null;
-    return 0;
-  }
-
   function onKey(event) {
     unlockAudio();
     if (!running || scripted) return;
     if (event.target && event.target.tagName === 'BUTTON' && event.key === 'Enter') return;
-    var b = keyByte(event);
+    var b = vecfontKeys.keyByte(event);
     if (b === null) return;
     event.preventDefault();
     if (waiting) {
@@ -198,7 +142,7 @@
     state.elapsedMs = null;
     queue = [];
     if (params.has('keys')) {
-      scripted = parseKeys(params.get('keys'));
+      scripted = vecfontKeys.parseKeys(params.get('keys'));
       if (!scripted) {
         state.problem = '?keys=: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH';
         statusLine.textContent = state.problem;
@@ -240,7 +184,7 @@
   layout();
   vecfontCommon.load(page).then(function (loaded) {
     module = loaded;
-    table = vecfontCommon.cp437Table(module);
+    vecfontKeys.table = vecfontCommon.cp437Table(module);
     return run();
   }).catch(function (error) {
     state.problem = String(error);
