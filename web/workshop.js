@@ -412,7 +412,10 @@
     renderText();
     showGlyph(font.source);
     clearTimeout(sheetTimer);
-    sheetTimer = setTimeout(drawSheet, 120);
+    sheetTimer = setTimeout(function () {
+      if (!font.source) module.ccall('ws_font_check', null, [], []);
+      drawSheet();
+    }, 120);
     state.redraw = performance.now() - started;
   }
 

@@ -97,8 +97,13 @@ std::string textBytes(std::string_view text) {
 fontkit::FontFile font;
 fontkit::FontReport report;
 
+// The line `vecfont check` prints for one code of the open font.
 std::string glyphCheckLine(int code) {
-  const std::string text = fontkit::reportText(report);
+  fontkit::FontReport one = report;
+  one.glyphs.clear();
+  for (const fontkit::GlyphReport& g : report.glyphs)
+    if (g.code == code) one.glyphs.push_back(g);
+  const std::string text = fontkit::reportText(one);
   char head[16];
   std::snprintf(head, sizeof head, "%4d ", code);
   std::istringstream lines(text);
@@ -198,11 +203,27 @@ EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path) {
 }
 
 // Replaces the macro of one code in the open font (lines up to it are added empty) and checks
-// the font again.
+// that glyph at once; the whole font's summary follows with ws_font_check.
 EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
   if (code < 0 || code > 256) return;
   if (font.lines.size() <= static_cast<size_t>(code)) font.lines.resize(code + 1);
   font.lines[code] = macro;
+  // The glyph alone: a font whose other lines are empty checks in a fraction of the time.
+  fontkit::FontFile alone;
+  alone.name = font.name;
+  alone.lines.resize(font.lines.size());
+  alone.lines[code] = font.lines[code];
+  fontkit::FontReport checked = fontkit::checkFont(alone);
+  const size_t index = static_cast<size_t>(code);
+  if (report.glyphs.size() != font.lines.size() || index >= checked.glyphs.size()) {
+    report = fontkit::checkFont(font);
+    return;
+  }
+  report.glyphs[index] = checked.glyphs[index];
+}
+
+// Checks the whole open font again (its summary, the sheet's layout and marks).
+EMSCRIPTEN_KEEPALIVE void ws_font_check() {
   report = fontkit::checkFont(font);
 }
 
