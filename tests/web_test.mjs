@@ -5,9 +5,9 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { basename, join, resolve } from 'node:path';
 import { decodeDataUrl, decodePng, difference } from './web_png.mjs';
 
 const [source, build, web, modules] = process.argv.slice(2);
@@ -252,21 +252,25 @@ describe('the font workshop', () => {
     });
   }
 
-  test('a font opened from the disk sets the text as the tool does', async () => {
-    const font = join(source, 'tests', 'fixtures', 'check', 'mixed.VEC');
-    await page.setInputFiles('#open', font);
-    await page.waitForFunction(() => document.getElementById('font').value === 'opened');
-    await page.selectOption('#routine', 'outtext');
-    for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
-    await page.fill('#text', 'ABC abc 123');
-    const png = join(scratch, 'opened.png');
-    const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
-    assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
-    const shown = await page.textContent('#text-out');
-    assert.ok(shown.startsWith(out.stdout.trim()), shown);
-    if (out.stderr.trim()) assert.ok(shown.includes(out.stderr.trim()), shown);
-    assert.match(await page.textContent('#font-name'), /mixed\.VEC/);
-  });
+  // Fonts opened from the disk: one with faulty glyphs, and one with a line too many, which
+  // LOADFONT stops at with error 9.
+  const tooLong = join(scratch, 'LONG.VEC');
+  writeFileSync(tooLong, Array.from({ length: 258 }, () => 'U4 R4 D4 L4 BR6').join('\r\n') + '\r\n');
+  for (const font of [join(source, 'tests', 'fixtures', 'check', 'mixed.VEC'), tooLong]) {
+    test(`${basename(font)} opened from the disk sets the text as the tool does`, async () => {
+      await page.setInputFiles('#open', font);
+      await page.waitForFunction((name) => document.getElementById('font-name').textContent === name, basename(font));
+      await page.selectOption('#routine', 'outtext');
+      for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
+      await page.fill('#text', 'ABC abc 123');
+      const png = join(scratch, 'opened.png');
+      const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
+      assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
+      const shown = await page.textContent('#text-out');
+      assert.ok(shown.startsWith(out.stdout.trim()), shown);
+      assert.ok(shown.includes(out.stderr.trim()), shown);
+    });
+  }
 
   test('a run-time error of the call is shown as the tool words it', async () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'xouttext', text: 'x', numbers: [10, 10, 8, 15, 0, 300] });

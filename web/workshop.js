@@ -91,6 +91,9 @@
     }
     font.name = name;
     font.lines = answer.lines;
+    // The text is set from the file itself until a glyph is edited, so that a file LOADFONT
+    // takes differently from its lines (too many of them) is taken as the tool takes it.
+    font.renderPath = path;
     saveSessionFont();
     $('font-name').textContent = name;
     return true;
@@ -192,7 +195,7 @@
     var answer;
     try {
       answer = json('ws_render', ['string', 'string', 'string', 'number', 'number', 'number', 'number'],
-                    [sessionFont, routine, $('text').value, at, Number($('mode').value), seeded ? 1 : 0,
+                    [font.renderPath, routine, $('text').value, at, Number($('mode').value), seeded ? 1 : 0,
                      seeded ? seed : 0]);
     } finally {
       module._free(at);
@@ -398,6 +401,7 @@
     if (font.source) return;
     module.ccall('ws_font_set', null, ['number', 'string'], [code, $('glyph-macro').value]);
     saveSessionFont();
+    font.renderPath = sessionFont;
     refreshAfterEdit();
   }
 
