@@ -15,7 +15,10 @@ acorn=$(dpkg -L node-acorn 2>/dev/null | grep -m1 '/acorn$' || true)
 [ -n "$acorn" ] && export NODE_PATH="$(dirname "$acorn")${NODE_PATH:+:$NODE_PATH}"
 
 if [ ! -f "$work/build.ninja" ]; then
-  emcmake cmake -S "$here/web" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  if ! log=$(emcmake cmake -S "$here/web" -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=Release 2>&1); then
+    echo "$log" >&2
+    exit 1
+  fi
 fi
 cmake --build "$work" -j "$jobs"
 
