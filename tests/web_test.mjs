@@ -302,6 +302,21 @@ describe('the font workshop', () => {
     assert.ok(segments > 0);
   });
 
+  // macro, the pen after each of its moves (x, y, blind) from the start at 100,100; null: none
+  const paths = [
+    ['S8 U8 R4 BR3 D2', [[100, 100, false], [100, 84, false], [108, 84, false], [114, 84, true], [114, 88, false]]],
+    ['bm+5,5 n r9 c4 e1', [[100, 100, false], [105, 105, true], [105, 105, false], [106, 104, false]]],
+    ['TA90 U 1 2', [[100, 100, false], [88, 100, false]]],
+    ['U8 Q3', null],
+  ];
+  for (const [macro, path] of paths) {
+    test(`the pen's path of ${macro}`, async () => {
+      await page.fill('#macro-at', '100,100');
+      await page.fill('#macro-text', macro);
+      assert.deepEqual(await page.evaluate(() => window.workshop.macro.path), path);
+    });
+  }
+
   test('a glyph edit changes the text, the sheet and the saved font', async () => {
     const before = await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AAA', numbers: [50, 50, 8, 15, 0] });
     const sheetBefore = await page.evaluate(() => document.getElementById('sheet').toDataURL('image/png'));

@@ -235,7 +235,8 @@
     drawPath(answer);
   }
 
-  // The lines the macro drew, over the picture: each from a dot to a dot, the pen a cross.
+  // Over the picture: the ends of the lines the macro drew, its blind moves dashed, and the
+  // pen where it ends as a cross.
   function drawPath(answer) {
     var picture = $('macro-picture');
     var overlay = $('macro-overlay');
@@ -247,17 +248,27 @@
     g.save();
     g.scale(2, 2);
     g.translate(0.5, 0.5);
-    g.strokeStyle = 'rgba(255, 80, 200, 0.9)';
+    // The ends of the lines drawn (the lines themselves are in the picture).
     g.fillStyle = 'rgba(255, 80, 200, 0.9)';
-    g.lineWidth = 0.75;
     answer.segments.forEach(function (s) {
-      g.beginPath();
-      g.moveTo(s[0], s[1]);
-      g.lineTo(s[2], s[3]);
-      g.stroke();
       g.fillRect(s[0] - 0.75, s[1] - 0.75, 1.5, 1.5);
       g.fillRect(s[2] - 0.75, s[3] - 0.75, 1.5, 1.5);
     });
+    // The pen's blind moves, from the pen before to the pen after.
+    if (answer.path) {
+      g.strokeStyle = 'rgba(255, 220, 80, 0.95)';
+      g.fillStyle = 'rgba(255, 220, 80, 0.95)';
+      g.setLineDash([2, 2]);
+      for (var i = 1; i < answer.path.length; ++i) {
+        var from = answer.path[i - 1], to = answer.path[i];
+        if (!to[2]) continue;
+        g.beginPath();
+        g.moveTo(from[0], from[1]);
+        g.lineTo(to[0], to[1]);
+        g.stroke();
+      }
+      g.setLineDash([]);
+    }
     // The pen is reported relative to the viewport, which is the whole screen here.
     var x = answer.pen[0], y = answer.pen[1];
     g.strokeStyle = 'rgba(80, 255, 120, 0.95)';

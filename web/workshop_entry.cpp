@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -112,6 +113,58 @@ std::string glyphCheckLine(int code) {
   return {};
 }
 
+// The macro in pieces that each end with one move (U D L R E F G H M) and its number, the
+// commands before it (B, N, C, S, A, TA, P) in the same piece. Nothing for a macro that holds
+// "=" or "X": variable references are bytes that letters cannot be told from.
+std::optional<std::vector<std::string_view>> movePieces(std::string_view macro) {
+  if (macro.find_first_of("=Xx") != std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  bool afterMove = false;
+  for (size_t i = 0; i < macro.size(); ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(macro[i])));
+    if (c < 'A' || c > 'Z') continue;
+    if (afterMove) {
+      pieces.push_back(macro.substr(start, i - start));
+      start = i;
+    }
+    afterMove = std::string_view("UDLREFGHM").find(c) != std::string_view::npos;
+  }
+  pieces.push_back(macro.substr(start));
+  return pieces;
+}
+
+// The pen after each move of the macro, found by running it piece by piece on a machine set
+// up as `reference` was before the macro: [x, y, blind] relative to the screen. Nothing when
+// the pieces do not end where the whole macro ended (the path would not be the macro's).
+std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y, int colour,
+                        const GraphicsState& reference) {
+  const auto pieces = movePieces(macro);
+  if (!pieces) return "null";
+  Machine m;
+  std::string out;
+  try {
+    m.screen(mode);
+    if (at) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
+    m.draw("C" + std::to_string(colour));
+    out = "[[" + std::to_string(m.graphics().penX) + "," + std::to_string(m.graphics().penY) +
+          ",false]";
+    for (std::string_view piece : *pieces) {
+      m.draw(piece);
+      const bool blind = piece.find_first_of("Bb") != std::string_view::npos;
+      out += ",[" + std::to_string(m.graphics().penX) + "," + std::to_string(m.graphics().penY) +
+             (blind ? ",true]" : ",false]");
+    }
+  } catch (const BasicError&) {
+    return "null";
+  }
+  const GraphicsState& g = m.graphics();
+  if (g.penX != reference.penX || g.penY != reference.penY || g.penFracX != reference.penFracX ||
+      g.penFracY != reference.penFracY)
+    return "null";
+  return out + "]";
+}
+
 }  // namespace
 
 extern "C" {
@@ -187,8 +240,10 @@ EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, in
     pen = penJson(m);
     show(kMacroPicture, m);
   }
+  const std::string path =
+      error == "null" ? penPathJson(macro, mode, at != 0, x, y, colour, m.graphics()) : "null";
   return reply("{\"pen\":" + pen + ",\"error\":" + error +
-               ",\"segments\":" + segmentsJson(segments) + "}");
+               ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
 }
 
 // Opens a .VEC font for the glyph editor, reading it as LOADFONT does, and checks it.
