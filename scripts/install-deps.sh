@@ -25,7 +25,11 @@ done
 command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 # The browser tests drive the installed Chromium with a pinned playwright-core in the build.
-web_test_deps() { bash "$here/scripts/web-test-deps.sh" "$here/build/web-test"; }
+# Without the npm registry everything else still builds and runs; the browser test tries again.
+web_test_deps() {
+  bash "$here/scripts/web-test-deps.sh" "$here/build/web-test" ||
+    echo "vecfont: playwright-core could not be installed now (npm registry unreachable?)" >&2
+}
 
 if [ ${#missing[@]} -eq 0 ]; then
   web_test_deps
