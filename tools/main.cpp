@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   vecfont::tools::addCheckCommand(app, exitCode);
   vecfont::tools::addSheetCommand(app, exitCode);
   vecfont::tools::addCompileCommand(app, exitCode);
+  vecfont::tools::addTextCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }

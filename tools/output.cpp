@@ -1,6 +1,9 @@
 // The pen line and the picture of the drawing subcommands.
 #include "tools/output.h"
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "vecfont/backends/png.h"
@@ -18,6 +21,72 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
   if (problem.empty()) return true;
   std::cerr << command << ": " << problem << "\n";
   return false;
+}
+
+namespace {
+
+RgbaImage pixelsOf(const Picture& picture) {
+  const Screen& screen = picture.machine->screenBuffer();
+  const ClipRect& a = picture.area;
+  RgbaImage image;
+  image.width = a.right - a.left + 1;
+  image.height = a.bottom - a.top + 1;
+  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  uint8_t* out = image.rgba.data();
+  for (int y = a.top; y <= a.bottom; ++y)
+    for (int x = a.left; x <= a.right; ++x, out += 4) {
+      const bool inside = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+      const int index = inside ? screen.at(x, y) : picture.transparent;
+      if (index == picture.transparent) continue;  // stays (0, 0, 0, 0)
+      const Rgb& c = picture.palette[static_cast<size_t>(index < 0 ? 0 : index)];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+    }
+  return image;
+}
+
+std::string writePng(const Picture& picture, const std::string& path) {
+  const RgbaImage image = pixelsOf(picture);
+  if (path == "-") return writeRgbaPng(image, stdout, "standard output");
+  return writeRgbaPng(image, std::filesystem::path(path));
+}
+
+// The formats by extension (lower case), each with its writer.
+struct Format {
+  const char* extension;
+  std::string (*write)(const Picture&, const std::string&);
+};
+constexpr Format kFormats[] = {
+    {".png", writePng},
+};
+
+const Format* formatOf(const std::string& path) {
+  if (path == "-") return &kFormats[0];
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Format& format : kFormats)
+    if (extension == format.extension) return &format;
+  return nullptr;
+}
+
+}  // namespace
+
+bool knownFormat(const std::string& path) {
+  return formatOf(path) != nullptr;
+}
+
+std::string knownFormats() {
+  std::string list;
+  for (const Format& format : kFormats) {
+    if (!list.empty()) list += ", ";
+    list += format.extension;
+  }
+  return list;
+}
+
+std::string writePicture(const Picture& picture, const std::string& path) {
+  const Format* format = formatOf(path);
+  if (!format) return "cannot tell the format of " + path + " (known: " + knownFormats() + ")";
+  return format->write(picture, path);
 }
 
 }  // namespace vecfont::tools

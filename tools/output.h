@@ -2,7 +2,9 @@
 // that both speak alike.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "vecfont/services/machine.h"
 
@@ -14,5 +16,25 @@ void printPen(Machine& machine);
 // Saves the screen as `png` when one is named; on failure says so on standard error, prefixed
 // with the command's name. Returns false only when a picture was asked for and not written.
 bool savePicture(const Machine& machine, const std::string& png, const char* command);
+
+// A picture a command made, for whichever format its output file asks for: a part of the
+// machine's screen, the colour of every attribute, and the lines drawn.
+struct Picture {
+  const Machine* machine = nullptr;
+  ClipRect area;                   // the part of the screen shown, in screen pixels
+  std::array<Rgb, 256> palette{};  // the colour of each attribute
+  int transparent = -1;            // pixels of this attribute are see-through; -1: none
+  // The lines as drawn, in screen pixels with their attributes (for vector formats); may be null.
+  const std::vector<Segment>* lines = nullptr;
+};
+
+// Whether `path` names a format writePicture knows ("-" is standard output, PNG).
+bool knownFormat(const std::string& path);
+// The extensions writePicture knows, for messages: ".png".
+std::string knownFormats();
+
+// Writes the picture to `path` in the format its extension names ("-": PNG to standard
+// output). Returns an empty string on success, else what went wrong, naming the path.
+std::string writePicture(const Picture& picture, const std::string& path);
 
 }  // namespace vecfont::tools
