@@ -272,6 +272,19 @@ describe('the font workshop', () => {
     });
   }
 
+  test('a source opened from the disk is compiled and sets the text as its .VEC does', async () => {
+    await page.setInputFiles('#open', join(source, 'fonts', 'small.glyphs'));
+    await page.waitForFunction(() => !document.getElementById('source-area').hidden);
+    assert.match(await page.inputValue('#source-text'), /^font /m);
+    await page.selectOption('#mode', '13');
+    await page.selectOption('#routine', 'outtext');
+    for (const [i, v] of [[0, 4], [1, 20], [2, 4], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
+    await page.fill('#text', 'small text, 80 a line');
+    const expected = render('SMALL.VEC', 'outtext', 'small text, 80 a line', [4, 20, 4, 15, 0], '13');
+    assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), expected.png, 'the text picture');
+    await page.selectOption('#mode', '12');
+  });
+
   test('a run-time error of the call is shown as the tool words it', async () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'xouttext', text: 'x', numbers: [10, 10, 8, 15, 0, 300] });
     assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
