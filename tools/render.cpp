@@ -112,6 +112,7 @@ int render(const Request& request, const Routine& routine) {
   ToolConsole console;
   MachineConfig config;
   config.backend = &console;
+  config.workLimit = kToolWorkLimit;
   Machine m(config);
   Toolbox tb(m);
 
@@ -128,7 +129,7 @@ int render(const Request& request, const Routine& routine) {
     called = true;
     routine.call(tb, textBytes(request.text), v);
   } catch (const BasicError& error) {
-    std::cerr << "error " << error.number() << ": " << error.message() << "\n";
+    std::cerr << errorLine(error) << "\n";
     exitCode = 1;
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode();
@@ -169,7 +170,8 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       "'--' "
       "after the routine's name. Prints 'args' (the numbers after the call) and 'pen X Y'; a "
       "run-time "
-      "error is 'error N: MESSAGE' on standard error and exit code 1.");
+      "error is 'error N: MESSAGE' on standard error (a font that fails to load adds the file, the "
+      "line and what is wrong in parentheses) and exit code 1.");
 
   for (const Routine& routine : routines()) {
     auto* sub = cmd->add_subcommand(routine.name, routine.help);

@@ -40,7 +40,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
     }
     FontReport report = checkFont(font);
     SheetLayout layout = sheetLayout(report, {options->mode, options->size});
-    Machine machine;
+    Machine machine({.workLimit = kToolWorkLimit});
     drawSheet(machine, font, report, layout, options->mode);
     if (std::string failure = writeScreenPng(machine, options->png); !failure.empty()) {
       std::cerr << "vecfont sheet: " << failure << "\n";
