@@ -268,7 +268,8 @@ describe('the font workshop', () => {
       assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
       const shown = await page.textContent('#text-out');
       assert.ok(shown.startsWith(out.stdout.trim()), shown);
-      assert.ok(shown.includes(out.stderr.trim()), shown);
+      // The page names an opened file by its own name, the tool by the path it was given.
+      assert.ok(shown.includes(out.stderr.split(font).join(basename(font)).trim()), shown);
     });
   }
 
@@ -290,17 +291,21 @@ describe('the font workshop', () => {
     assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
   });
 
-  // macro, what the page says
+  // macro, what the page says beyond what `vecfont draw` prints first
   const macros = [
     ['S8 U8 R4 D8 BR3', /^pen 114 100$/m],
-    ['U8 Q3', /^pen 100 92\nerror 5: Illegal function call\n {2}in DRAW/],
-    ['M+1', /error 5: Illegal function call/],
+    ['U8 Q3', /^error 5: Illegal function call \(macro 1 "U8 Q3", byte 4\)\n {2}in DRAW\n {2}U8 Q3\n {5}\^$/m],
+    ['M+1', /^error 5: Illegal function call/m],
+    ['S255 R32767', /^error 6: Overflow/m],
   ];
   for (const [macro, expected] of macros) {
     test(`the macro line ${macro}`, async () => {
       await page.fill('#macro-at', '100,100');
       await page.fill('#macro-text', macro);
-      assert.match(await page.textContent('#macro-out'), expected);
+      const shown = await page.textContent('#macro-out');
+      assert.match(shown, expected);
+      const tool = spawnSync(vecfont, ['draw', '--at', '100,100', '--', macro], { encoding: 'utf8' });
+      assert.ok(shown.startsWith((tool.stdout + tool.stderr).trim()), shown + '\n---\n' + tool.stdout + tool.stderr);
     });
   }
 

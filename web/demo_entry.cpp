@@ -33,6 +33,7 @@ EMSCRIPTEN_KEEPALIVE int vecfont_demo(const char* modes, const char* fontDir, in
   config.modes = parseModes(modes);
   config.directory = fontDir;
   config.backend = &canvas;
+  config.workLimit = vecfont::kToolWorkLimit;  // as the native program
   vecfont::Machine machine(config);
   const int code = vecfont::demo::run(machine);
   canvas.present(machine);
@@ -53,6 +54,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE double vecfont_demo_compute(const char* fontDir) {
   vecfont::MachineConfig config;
   config.directory = fontDir;
+  config.workLimit = vecfont::kToolWorkLimit;
   const double started = emscripten_get_now();
   vecfont::Machine machine(config);
   const int code = vecfont::demo::run(machine);

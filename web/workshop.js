@@ -48,16 +48,25 @@
     return JSON.parse(call(name, types, args));
   }
 
-  // "error N: MESSAGE" as the tool prints it, then where it happened.
-  function describeError(error, macro) {
-    var lines = ['error ' + error.number + ': ' + error.message];
-    var where = [];
-    if (error.where) where.push('in ' + error.where);
-    if (error.position >= 0) where.push('at byte ' + error.position + (macro === undefined ? " of the glyph's macro" : ''));
-    if (where.length) lines.push('  ' + where.join(' '));
-    if (error.detail) lines.push('  ' + error.detail);
-    if (macro !== undefined && error.position >= 0 && error.position <= macro.length)
-      lines.push('  ' + macro, '  ' + ' '.repeat(error.position) + '^');
+  // The names the page gives its files in the module's memory, as the user knows them.
+  function userNames(text) {
+    return text.split('/session/user/opened.VEC').join(opened ? opened.name : 'opened.VEC')
+      .split(sessionFont).join(font.name)
+      .split('/session/compiled.VEC').join(font.name)
+      .split('/session/src/').join('')
+      .split('/fonts/').join('');
+  }
+
+  // "error N: MESSAGE" and its place as the tool prints them (`place`: what `vecfont draw` adds
+  // for a macro), then the statement it stopped in and, for a macro, a mark under the byte.
+  function describeError(error, macro, place) {
+    var first = 'error ' + error.number + ': ' + error.message;
+    if (macro === undefined && error.detail) first += ' (' + userNames(error.detail) + ')';
+    if (place) first += place;
+    var lines = [first];
+    if (error.where) lines.push('  in ' + error.where);
+    if (macro !== undefined && error.position > 0 && error.position <= macro.length)
+      lines.push('  ' + macro, '  ' + ' '.repeat(error.position - 1) + '^');
     return lines.join('\n');
   }
 
@@ -231,7 +240,7 @@
                        Math.max(-32768, Math.min(32767, colour))]);
     state.macro = answer;
     setOutput($('macro-out'), answer.pen ? 'pen ' + answer.pen.join(' ') : '',
-              answer.error ? describeError(answer.error, macro) : '');
+              answer.error ? describeError(answer.error, macro, answer.place) : '');
     drawPath(answer);
   }
 

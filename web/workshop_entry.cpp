@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -62,6 +63,26 @@ std::string errorJson(const BasicError& error) {
          ",\"message\":" + jsonString(error.message()) + ",\"where\":" + jsonString(error.where()) +
          ",\"position\":" + std::to_string(error.position()) +
          ",\"detail\":" + jsonString(error.detail()) + "}";
+}
+
+// Where DRAW stopped in the macro line, as `vecfont draw` words it for its first macro:
+// ` (macro 1 "R10 Q5", byte 5)`; a long macro shortened, control bytes shown as \xHH.
+std::string macroPlace(const BasicError& error, std::string_view macro) {
+  if (error.position() < 0) return {};
+  constexpr size_t kShown = 40;
+  std::string shown;
+  for (size_t i = 0; i < macro.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(macro[i]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (macro.size() > kShown) shown += "...";
+  return " (macro 1 \"" + shown + "\", byte " + std::to_string(error.position()) + ")";
 }
 
 std::string penJson(Machine& machine) {
@@ -141,7 +162,7 @@ std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y,
                         const GraphicsState& reference) {
   const auto pieces = movePieces(macro);
   if (!pieces) return "null";
-  Machine m;
+  Machine m({.workLimit = kToolWorkLimit});
   std::string out;
   try {
     m.screen(mode);
@@ -178,6 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_render(const char* fontPath, const char* rou
   PageConsole console;
   MachineConfig config;
   config.backend = &console;
+  config.workLimit = kToolWorkLimit;  // as `vecfont render`
   Machine m(config);
   Toolbox tb(m);
   std::array<int16_t, 7> v{};
@@ -224,16 +246,20 @@ EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, in
   std::vector<Segment> segments;
   MachineConfig config;
   config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;  // as `vecfont draw`
   Machine m(config);
-  std::string error = "null";
+  std::string error = "null", place;
+  bool inMacro = false;
   try {
     m.screen(mode);
     if (at) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
     segments.clear();
     m.draw("C" + std::to_string(colour));
+    inMacro = true;
     m.draw(macro);
   } catch (const BasicError& e) {
     error = errorJson(e);
+    if (inMacro) place = macroPlace(e, macro);
   }
   std::string pen = "null";
   if (m.screenMode() != 0) {
@@ -242,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, in
   }
   const std::string path =
       error == "null" ? penPathJson(macro, mode, at != 0, x, y, colour, m.graphics()) : "null";
-  return reply("{\"pen\":" + pen + ",\"error\":" + error +
+  return reply("{\"pen\":" + pen + ",\"error\":" + error + ",\"place\":" + jsonString(place) +
                ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
 }
 
@@ -315,6 +341,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   std::vector<Segment> segments;
   MachineConfig config;
   config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;
   Machine m(config);
   constexpr int kStartX = 320, kStartY = 240;
   std::string error = "null";
@@ -333,7 +360,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
 // Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.
 EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
   const fontkit::SheetLayout layout = fontkit::sheetLayout(report, {mode, std::nullopt});
-  Machine m;
+  Machine m({.workLimit = kToolWorkLimit});  // as `vecfont sheet`
   fontkit::drawSheet(m, font, report, layout, mode);
   show(kSheetPicture, m);
   return reply(
