@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   vecfont::tools::addSheetCommand(app, exitCode);
   vecfont::tools::addCompileCommand(app, exitCode);
   vecfont::tools::addTextCommand(app, exitCode);
+  vecfont::tools::addImportCommand(app, exitCode);
+  vecfont::tools::addExportCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   return exitCode;
 }
