@@ -22,8 +22,17 @@ if [ ! -f "$work/build.ninja" ]; then
 fi
 cmake --build "$work" -j "$jobs"
 
+rm -rf "$out/fonts"
 mkdir -p "$out/fonts"
 cp "$work/vecfont-wasm.js" "$work/vecfont-wasm.wasm" "$out/"
 cp "$here"/web/*.html "$here"/web/*.css "$here"/web/*.js "$out/"
-cp "$here"/fonts/*.VEC "$here"/fonts/*.glyphs "$out/fonts/"
+cp "$here"/fonts/*.VEC "$here"/fonts/*.glyphs "$here"/fonts/*.txt "$out/fonts/"
+# The list of the shipped fonts, which the pages load: the standard font first.
+node -e '
+  const names = require("fs").readdirSync(process.argv[1]).sort();
+  const fonts = names.filter((n) => n.endsWith(".VEC"));
+  fonts.sort((a, b) => (b === "ASCII.VEC") - (a === "ASCII.VEC"));
+  const sources = names.filter((n) => n.endsWith(".glyphs"));
+  require("fs").writeFileSync(process.argv[1] + "/fonts.json", JSON.stringify({ fonts, sources }) + "\n");
+' "$out/fonts"
 echo "web: pages in $out"

@@ -235,9 +235,10 @@ describe('the font workshop', () => {
   before(async () => { page = await openWorkshop(); });
   after(async () => { await page.close(); });
 
-  // A text in each shipped font and with each routine, against the tool.
+  // A text in each shipped font, and with each routine, against the tool.
+  const shippedFonts = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.VEC')).sort();
   const calls = [
-    { font: 'ASCII.VEC', routine: 'outtext', text: 'Größe 1234 ÄÖÜ', numbers: [40, 200, 12, 14, 0] },
+    ...shippedFonts.map((font) => ({ font, routine: 'outtext', text: 'Größe 1234 ÄÖÜ', numbers: [20, 200, 12, 14, 0] })),
     { font: 'OUTLINE.VEC', routine: 'circtext', text: 'around a circle', numbers: [320, 240, 8, 11] },
     { font: 'SMALL.VEC', routine: 'sintext', text: 'along a sine wave', numbers: [10, 100, 4, 10, 0, 0], mode: '13' },
     { font: 'ASCII.VEC', routine: 'xouttext', text: 'random colours', numbers: [20, 300, 16, 15, 10, 4], seed: '7' },
@@ -360,6 +361,17 @@ describe('the font workshop', () => {
     execFileSync('cp', [await (await download).path(), font]);
     execFileSync(vecfont, ['render', '--font', font, '--png', expected, 'outtext', 'AAA', '50', '50', '8', '15', '0']);
     assertSame(afterEdit, expected, 'the edited text');
+  });
+
+  test('the SVG font saved is the one vecfont export writes', async () => {
+    await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    const download = page.waitForEvent('download');
+    await page.click('#save-svg');
+    const saved = await download;
+    assert.equal(saved.suggestedFilename(), 'OUTLINE.svg');
+    const expected = join(scratch, 'OUTLINE.svg');
+    execFileSync(vecfont, ['export', join(source, 'fonts', 'OUTLINE.VEC'), '-o', expected]);
+    assert.equal(readFileSync(await saved.path(), 'utf8'), readFileSync(expected, 'utf8'));
   });
 
   test('a bad glyph macro shows its error in the check and in the text', async () => {

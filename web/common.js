@@ -3,15 +3,20 @@
 'use strict';
 
 var vecfontCommon = (function () {
-  var shippedFonts = ['ASCII.VEC', 'OUTLINE.VEC', 'SMALL.VEC'];
-  var shippedSources = ['ascii.glyphs', 'outline.glyphs', 'small.glyphs'];
+  var shipped = { fonts: [], sources: [] };
 
-  // Loads the module and writes the shipped fonts (and their sources) to /fonts.
+  // Loads the module and writes the shipped fonts (and their sources) to /fonts; their names
+  // are then in `shipped`.
   async function load(page) {
+    var list = await fetch('fonts/fonts.json');
+    if (!list.ok) throw new Error('fonts/fonts.json: ' + list.status);
+    var names = await list.json();
+    shipped.fonts = names.fonts;
+    shipped.sources = names.sources;
     var module = await createVecfont({ vecfontPage: page });
     module.vecfontPage = page;
     module.FS.mkdir('/fonts');
-    var names = shippedFonts.concat(shippedSources);
+    names = shipped.fonts.concat(shipped.sources);
     var files = await Promise.all(names.map(async function (name) {
       var response = await fetch('fonts/' + name);
       if (!response.ok) throw new Error('fonts/' + name + ': ' + response.status);
@@ -58,8 +63,7 @@ var vecfontCommon = (function () {
     if (!isUrl) setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
   }
 
-  return { load: load, cp437Table: cp437Table, blit: blit, download: download,
-           shippedFonts: shippedFonts, shippedSources: shippedSources };
+  return { load: load, cp437Table: cp437Table, blit: blit, download: download, shipped: shipped };
 })();
 
 // The keyboard of the demonstration: key scripts and the page's keys as the machine's bytes.

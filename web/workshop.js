@@ -456,6 +456,12 @@
     vecfontCommon.download(font.sourceName.replace(/[^\w.-]/g, '_'), $('source-text').value, 'text/plain');
   }
 
+  function saveSvgFont() {
+    var family = font.name.replace(/\.[^.]*$/, '');
+    var svg = call('ws_font_svg', ['string'], [family]);
+    vecfontCommon.download(family.replace(/[^\w.-]/g, '_') + '.svg', svg, 'image/svg+xml');
+  }
+
   function exportPng() {
     vecfontCommon.download('vecfont-text.png', $('text-picture').toDataURL('image/png'));
   }
@@ -466,10 +472,10 @@
     module = loaded;
     table = vecfontCommon.cp437Table(module);
     ['/session', '/session/src', '/session/user'].forEach(function (dir) { module.FS.mkdir(dir); });
-    vecfontCommon.shippedSources.forEach(function (name) {
+    vecfontCommon.shipped.sources.forEach(function (name) {
       module.FS.writeFile('/session/src/' + name, module.FS.readFile('/fonts/' + name));
     });
-    vecfontCommon.shippedFonts.concat(vecfontCommon.shippedSources).forEach(function (name) {
+    vecfontCommon.shipped.fonts.concat(vecfontCommon.shipped.sources).forEach(function (name) {
       var option = document.createElement('option');
       option.value = 'shipped:' + name;
       option.textContent = /\.glyphs$/.test(name) ? name + ' (source)' : name;
@@ -494,6 +500,7 @@
     $('source-text').addEventListener('input', editSource);
     $('save-vec').addEventListener('click', saveVec);
     $('save-source').addEventListener('click', saveSource);
+    $('save-svg').addEventListener('click', saveSvgFont);
     $('export-png').addEventListener('click', exportPng);
     useVec('/fonts/ASCII.VEC', 'ASCII.VEC');
     refreshAll();

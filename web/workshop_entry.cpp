@@ -17,6 +17,7 @@
 
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/svgfont.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/toolbox/vecfont.h"
@@ -315,6 +316,12 @@ EMSCRIPTEN_KEEPALIVE const char* ws_font_save(const char* path) {
   for (const std::string& line : font.lines) out << line << "\r\n";
   out.close();
   return reply(out ? "" : std::string(path) + ": cannot be written");
+}
+
+// The open font as an SVG font of single-line paths, as `vecfont export` writes it, under the
+// family name `family`.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_svg(const char* family) {
+  return reply(fontkit::exportSvgFont(font, family).text);
 }
 
 // One glyph of the open font: its macro, what the check says, and the lines it draws at size 4
