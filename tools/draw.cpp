@@ -23,6 +23,7 @@ struct DrawRequest {
   std::string at;  // "X,Y", empty: the pen stays at the centre of the screen
   int colour = 15;
   std::string png;
+  std::string output;  // -o: the format by the extension
   std::vector<std::string> macros;
 };
 
@@ -40,7 +41,7 @@ int runDraw(const DrawRequest& request) {
   int x = 0, y = 0;
   if (!request.at.empty() && !parsePoint(request.at, x, y)) {
     std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
-    return 2;
+    return kExitUsage;
   }
   Machine m;
   std::optional<BasicError> failure;
@@ -59,7 +60,8 @@ int runDraw(const DrawRequest& request) {
     std::cerr << "error " << failure->number() << ": " << failure->message() << "\n";
     exitCode = 1;
   }
-  if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont draw", PictureFormat::Png)) exitCode = 1;
+  if (!savePicture(m, request.output, "vecfont draw")) exitCode = 1;
   return exitCode;
 }
 
@@ -93,7 +95,9 @@ void addDrawCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
       ->check(CLI::Range(-32768, 32767))
       ->capture_default_str();
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)");
+  addOutputOption(*cmd, request->output);
+  cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)")
+      ->type_name("FILE");
   cmd->add_option("MACRO", request->macros, "Macros, run in order");
   cmd->footer(kMacroHelp);
   cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });

@@ -97,6 +97,7 @@ struct Request {
   int mode = 12;
   std::optional<double> seed;
   std::string png;
+  std::string output;  // -o: the format by the extension
   std::string text;
   std::array<int, 7> numbers{};
 };
@@ -106,6 +107,38 @@ struct Request {
 std::string textBytes(const std::string& text) {
   if (auto cp437 = utf8ToCp437(text)) return *cp437;
   return text;
+}
+
+// The argument to blame when the routine stopped with an error, if one is out of the range the
+// routine's DRAW settings take: "SIZE 300: the scale takes 0 to 255"; empty otherwise.
+std::string blamedArgument(const Routine& routine, const std::array<int, 7>& numbers) {
+  for (size_t i = 0; i < routine.numbers.size(); ++i) {
+    const std::string_view name = routine.numbers[i];
+    const int value = numbers[i];
+    const std::string head = std::string(name) + " " + std::to_string(value) + ": ";
+    if (name == "SIZE" && (value < 0 || value > 255))
+      return head + "the scale takes 1 to 255 (0 means 4)";
+    if (name == "ANGLE" && (value < -360 || value > 360))
+      return head + "the turn takes -360 to 360 degrees";
+    if (name == "WIDTH" && (value < -360 || value > 360))
+      return head + "the largest turn takes -360 to 360 degrees";
+  }
+  return {};
+}
+
+// The codes of `bytes` whose glyph is empty in the font in use, each named once, in the order
+// they first appear: "130 ('é'), 200 ('╚')".
+std::string emptyGlyphs(const Toolbox& tb, std::string_view bytes) {
+  std::array<bool, 256> seen{};
+  std::string names;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (seen[code] || !tb.GLYPHTABLE[code].empty()) continue;
+    seen[code] = true;
+    if (!names.empty()) names += ", ";
+    names += std::to_string(code) + " ('" + cp437ToUtf8(std::string_view(&byte, 1), true) + "')";
+  }
+  return names;
 }
 
 int render(const Request& request, const Routine& routine) {
@@ -126,9 +159,16 @@ int render(const Request& request, const Routine& routine) {
     if (request.seed) m.randomize(*request.seed);
     m.screen(request.mode);
     called = true;
-    routine.call(tb, textBytes(request.text), v);
+    const std::string bytes = textBytes(request.text);
+    if (const std::string empty = emptyGlyphs(tb, bytes); !empty.empty())
+      std::cerr << "vecfont render: warning: the font draws nothing for " << empty << "\n";
+    routine.call(tb, bytes, v);
   } catch (const BasicError& error) {
-    std::cerr << "error " << error.number() << ": " << error.message() << "\n";
+    std::string detail = called ? blamedArgument(routine, request.numbers) : std::string();
+    if (detail.empty()) detail = error.detail();
+    std::cerr << "error " << error.number() << ": " << error.message();
+    if (!detail.empty()) std::cerr << " (" << detail << ")";
+    std::cerr << "\n";
     exitCode = 1;
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode();
@@ -141,7 +181,8 @@ int render(const Request& request, const Routine& routine) {
     std::cout << '\n';
     printPen(m);
   }
-  if (!savePicture(m, request.png, "vecfont render")) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont render", PictureFormat::Png)) exitCode = 1;
+  if (!savePicture(m, request.output, "vecfont render")) exitCode = 1;
   return exitCode;
 }
 
@@ -162,14 +203,15 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
   cmd->add_option_function<double>(
       "--seed", [request](double seed) { request->seed = seed; },
       "RANDOMIZE N before the call (random colours of effect 4)");
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file");
+  addOutputOption(*cmd, request->output);
+  cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
   cmd->require_subcommand(1);
   cmd->footer(
-      "Numbers may be negative (x or y -1: start at the pen). A TEXT that begins with '-' needs "
-      "'--' "
-      "after the routine's name. Prints 'args' (the numbers after the call) and 'pen X Y'; a "
-      "run-time "
-      "error is 'error N: MESSAGE' on standard error and exit code 1.");
+      "Options may stand before or after the routine and its numbers. Numbers may be negative "
+      "(x or y -1: start at the pen). A TEXT that begins with '-' needs '--' after the routine's "
+      "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
+      "'error N: MESSAGE' on standard error (with the argument to blame, if any) and exit code "
+      "1.");
 
   for (const Routine& routine : routines()) {
     auto* sub = cmd->add_subcommand(routine.name, routine.help);
@@ -179,6 +221,7 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       sub->add_option(routine.numbers[i], request->numbers[i])
           ->required()
           ->check(CLI::Range(-32768, 32767));
+    sub->fallthrough();  // the options of render may also stand after the numbers
     sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
   }
 }
