@@ -1,0 +1,204 @@
+// The command lines of `vecfont` and `vecfont-demo` as a user types them: bad ones exit 2 with
+// one line that names the culprit, --help and --version, options after the arguments, -o by
+// extension, output paths checked before the demonstration runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace vecfont {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs `program` (a file in the build's bin folder) with `args` (quoted for the shell) in `dir`.
+ProgramRun runIn(const fs::path& dir, const std::string& program, const std::string& args) {
+  const std::string command = "cd '" + dir.string() + "' && '" VECFONT_BINARY_DIR "/bin/" +
+                              program + "' " + args + " 2>stderr.txt </dev/null";
+  ProgramRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream err(dir / "stderr.txt");
+  run.err.assign(std::istreambuf_iterator<char>(err), {});
+  fs::remove(dir / "stderr.txt");
+  return run;
+}
+
+const std::string kFont = "'" VECFONT_SOURCE_DIR "/fonts/ASCII.VEC'";
+
+TEST(ToolCommandLine, EveryBadOneExitsTwoWithOneLineNamingTheCulprit) {
+  TempDir dir("cli");
+  struct Case {
+    std::string args, culprit;
+  };
+  const std::vector<Case> cases = {
+      {"", "no command"},
+      {"bogus", "bogus"},
+      {"--bogus", "--bogus"},
+      {"draw --bogus R1", "--bogus"},
+      {"draw --mode", "--mode"},
+      {"draw --mode x R1", "'x'"},
+      {"draw --mode 14 R1", "14"},
+      {"draw --colour 99999 R1", "99999"},
+      {"draw --at 1,x R1", "1,x"},
+      {"draw -o picture.jpg R1", ".jpg"},
+      {"draw -o picture R1", "picture"},
+      {"render", "no command"},
+      {"render bogus hi 1 2 3 4 5", "bogus"},
+      {"render --font", "--font"},
+      {"render outtext hi 1 2 3", "COLOUR"},
+      {"render outtext hi 1 2 3 4 5 6", "'6'"},
+      {"render outtext hi 1 2 x 4 5", "x"},
+      {"render outtext hi 1 2 3 4 99999", "99999"},
+      {"render outtext hi 1 2 3 4 5 --seed", "--seed"},
+      {"render outtext hi 1 2 3 4 5 --wrong", "--wrong"},
+      {"check", "font"},
+      {"check " + kFont + " extra", "extra"},
+      {"check --max-advance -5 " + kFont, "-5"},
+      {"sheet " + kFont, "-o"},
+      {"sheet " + kFont + " -o a.png --png b.png", "-o"},
+      {"sheet --size 0 " + kFont + " -o a.png", "0"},
+      {"compile", "SOURCE"},
+      {"compile a.glyphs", "--output"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+    ASSERT_FALSE(run.err.empty()) << c.args;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.culprit), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("vecfont", 0), 0u) << c.args << ": " << run.err;
+  }
+  // Nothing was written on the way.
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ToolCommandLine, HelpAndVersionGoToStandardOutput) {
+  TempDir dir("cli");
+  struct Case {
+    std::string program, args, expected;
+  };
+  const std::vector<Case> cases = {
+      {"vecfont", "--version", "vecfont " VECFONT_VERSION "\n"},
+      {"vecfont-demo", "--version", "vecfont-demo " VECFONT_VERSION "\n"},
+      {"vecfont", "--help", "Exit codes:"},
+      {"vecfont", "render --help", "-o,--output"},
+      {"vecfont", "draw --help", "-o,--output"},
+      {"vecfont", "sheet --help", "-o,--output"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), c.program, c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.program << " " << c.args;
+    EXPECT_EQ(run.err, "") << c.program << " " << c.args;
+    if (c.args == "--version") {
+      EXPECT_EQ(run.out, c.expected);
+    } else {
+      EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.program << " " << c.args;
+    }
+  }
+}
+
+bool isPng(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[8] = {};
+  in.read(head, sizeof head);
+  return in && std::string(head, 8) == "\x89PNG\r\n\x1a\n";
+}
+
+// Options stand anywhere (GNU style), negative numbers stay numbers, and -o picks the format by
+// the file's extension alike on every command that writes a picture.
+TEST(ToolCommandLine, OptionsAfterArgumentsAndOutputByExtension) {
+  TempDir dir("cli");
+  struct Case {
+    std::string args, file, out;
+  };
+  const std::vector<Case> cases = {
+      {"draw R5 -o a.png", "a.png", "pen 325 240\n"},
+      {"draw --at 10,20 R5 -o B.PNG", "B.PNG", "pen 15 20\n"},
+      {"draw R5 --png c.picture", "c.picture", "pen 325 240\n"},
+      {"render outtext Hi -1 -1 8 15 0 -o d.png --font " + kFont, "d.png",
+       "args 320 240 8 15 0\npen 344 240\n"},
+      {"render --mode 13 outtext Hi 10 20 4 15 0 --png e.png", "e.png",
+       "args 10 20 4 15 0\npen 22 20\n"},
+      {"sheet " + kFont + " -o f.png", "f.png", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args << "\n" << run.err;
+    EXPECT_TRUE(isPng(dir.path() / c.file)) << c.args;
+    if (!c.out.empty()) {
+      EXPECT_EQ(run.out, c.out) << c.args;
+    }
+  }
+}
+
+// When an argument is out of the range the routine's DRAW settings take, the error names it.
+TEST(ToolCommandLine, RenderErrorsNameTheArgumentToBlame) {
+  TempDir dir("cli");
+  struct Case {
+    std::string args, blamed;
+  };
+  const std::vector<Case> cases = {
+      {"outtext Hi 10 10 300 15 0", "SIZE 300"},  {"outtext Hi 10 10 -2 15 0", "SIZE -2"},
+      {"outtext Hi 10 10 8 15 400", "ANGLE 400"}, {"xouttext Hi 10 10 8 15 -361 1", "ANGLE -361"},
+      {"circtext Hi 10 10 256 15", "SIZE 256"},   {"sintext Hi 10 10 8 15 1 1000", "WIDTH 1000"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", "render --font " + kFont + " " + c.args);
+    EXPECT_EQ(run.exitCode, 1) << c.args;
+    EXPECT_EQ(run.err.rfind("error 5: Illegal function call (" + c.blamed + ":", 0), 0u)
+        << c.args << ": " << run.err;
+  }
+  // In range, no argument is blamed for an error of the font's own.
+  const ProgramRun fine =
+      runIn(dir.path(), "vecfont", "render --font " + kFont + " outtext Hi 1 1 255 15 360");
+  EXPECT_EQ(fine.exitCode, 0) << fine.err;
+}
+
+// Every output path is checked before the run: exit 2, the path and the reason, nothing made.
+TEST(DemoCommandLine, UnwritableOutputsAreRefusedBeforeTheRun) {
+  TempDir dir("cli");
+  std::ofstream(dir.path() / "file.txt") << "x";
+  struct Case {
+    std::string args, named, reason;
+  };
+  const std::vector<Case> cases = {
+      {"--overview missing/sheet.png", "missing/sheet.png", "does not exist"},
+      {"--overview .", ".", "folder"},
+      {"--overview file.txt/sheet.png", "file.txt/sheet.png", "not a folder"},
+      {"--snapshots file.txt", "file.txt", "not a folder"},
+      {"--snapshots file.txt/pages", "file.txt/pages", "not a folder"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont-demo", "--display headless " + c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"file.txt"});
+}
+
+}  // namespace
+}  // namespace vecfont
