@@ -3,6 +3,7 @@
 #   make test    install missing packages, build, run every test (normal and sanitizer builds)
 #   make build   build only          make bench   benchmarks
 #   make fuzz    fuzz the macro interpreter for a few minutes
+#   make package the Debian package build/vecfont_VERSION_ARCH.deb
 #   make clean   remove the build folders
 
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,7 +12,7 @@ ASAN   := build-asan
 FUZZB  := build-fuzz
 CMAKE_GEN := -G Ninja
 
-.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short clean
+.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short package clean
 
 all: build
 
@@ -46,6 +47,9 @@ fuzz: build-fuzz
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps
   libplot-dev
+  help2man dpkg-dev fakeroot file hyperfine
 )
 
 missing=()

@@ -1,0 +1,61 @@
+# The programs as a package for people: both programs, the licence and the README under
+# share/doc/vecfont, manual pages made from the programs' own --help (help2man), and the Debian
+# package that `make package` builds (build/vecfont_VERSION_ARCH.deb).
+install(TARGETS vecfont-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
+install(FILES ${PROJECT_SOURCE_DIR}/services/console_font.NOTICE
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
+
+# Manual pages: vecfont(1) and vecfont-demo(6), compressed as Debian keeps them.
+find_program(VECFONT_HELP2MAN help2man)
+find_program(VECFONT_GZIP gzip)
+if(VECFONT_HELP2MAN AND VECFONT_GZIP)
+  set(VECFONT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+  set(VECFONT_MAN_PAGES)
+  foreach(page "vecfont|1|vector fonts of DRAW macros: draw, render, check, sheet and compile"
+               "vecfont-demo|6|the vector font demonstration, in a window or headless")
+    string(REPLACE "|" ";" page "${page}")
+    list(GET page 0 program)
+    list(GET page 1 section)
+    list(GET page 2 summary)
+    set(output ${VECFONT_MAN_DIR}/${program}.${section})
+    add_custom_command(OUTPUT ${output}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VECFONT_MAN_DIR}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+              ${VECFONT_HELP2MAN} --no-info --no-discard-stderr --section=${section}
+              --name=${summary} --output=${output} $<TARGET_FILE:${program}>
+      COMMAND ${VECFONT_GZIP} -9nf ${output}
+      DEPENDS ${program}
+      COMMENT "Manual page ${program}(${section})"
+      VERBATIM)
+    list(APPEND VECFONT_MAN_PAGES ${output}.gz)
+    install(FILES ${output}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+  add_custom_target(vecfont_man ALL DEPENDS ${VECFONT_MAN_PAGES})
+else()
+  message(STATUS "help2man or gzip not found: no manual pages (scripts/install-deps.sh installs them)")
+endif()
+
+# The Debian package. Its dependencies on shared libraries are found by dpkg-shlibdeps; SDL2 is
+# loaded only when a window opens, so it is recommended, not required.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vecfont)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the vecfont authors")
+set(CPACK_PACKAGE_CONTACT "the vecfont authors <vecfont@invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vector fonts made of graphics macros, with a demonstration")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A toolbox that draws text with fonts whose glyphs are strings of the graphics macro language \
+of an old BASIC dialect's DRAW statement, on an emulated run time: the vecfont tool to draw \
+macros, set texts, check, show and compile fonts; the vecfont-demo demonstration; and the \
+C++ library with its headers, for programs of one's own.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
+include(CPack)
