@@ -61,6 +61,32 @@ RgbImage toRgb(const IndexedImage& image) {
   return out;
 }
 
+RgbaImage toRgba(const IndexedImage& image, int transparent) {
+  RgbaImage out;
+  out.width = image.width;
+  out.height = image.height;
+  out.rgba.resize(image.pixels.size() * 4);
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    uint8_t* p = &out.rgba[i * 4];
+    if (image.pixels[i] == transparent) {
+      p[0] = p[1] = p[2] = p[3] = 0;
+      continue;
+    }
+    const Rgb& c = image.palette[image.pixels[i]];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 255;
+  }
+  return out;
+}
+
+RgbaImage screenRgba(const Machine& machine, int transparent) {
+  IndexedImage image;
+  renderScreen(machine, image);
+  return toRgba(image, transparent);
+}
+
 // Box filter in fixed point: every source pixel contributes by the area it shares with the
 // target pixel, measured in units of 1/(width*height) so that all weights are integers.
 RgbImage resample(const RgbImage& image, int width, int height) {

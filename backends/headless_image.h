@@ -22,6 +22,12 @@ struct RgbImage {
   std::vector<uint8_t> rgb;   // width*height*3 bytes, row by row from the top
 };
 
+// Pixels in RGBA, for programs that show the screen in a window, texture or UI of their own.
+struct RgbaImage {
+  int width = 0, height = 0;  // pixels
+  std::vector<uint8_t> rgba;  // width*height*4 bytes: red, green, blue, alpha; rows from the top
+};
+
 // The text screen's picture: 8x16 pixels a cell, so 640x400 for 80x25.
 constexpr int kTextCellWidth = 8, kTextCellHeight = 16;
 
@@ -32,6 +38,15 @@ void renderScreen(const Machine& machine, IndexedImage& image);
 
 // The image in RGB.
 RgbImage toRgb(const IndexedImage& image);
+
+// The image in RGBA, every pixel opaque except those of palette index `transparent` (-1: none),
+// which are (0, 0, 0, 0).
+RgbaImage toRgba(const IndexedImage& image, int transparent = -1);
+
+// The current screen as RGBA at the mode's own resolution, as writeScreenPng shows it (the
+// text screen drawn with the console font); attribute `transparent` (-1: none) left see-through,
+// e.g. 0 for the background of a canvas.
+RgbaImage screenRgba(const Machine& machine, int transparent = -1);
 
 // The image scaled to width x height by averaging the source area under each target pixel
 // (a smooth reduction, a plain repetition when enlarging). Sizes must be positive.

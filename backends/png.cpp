@@ -48,7 +48,40 @@ std::string writePicture(const Picture& picture, const std::filesystem::path& pa
   return error;
 }
 
+std::string writeRgba(const RgbaImage& rgba, std::FILE* file, const std::string& name) {
+  if (rgba.width <= 0 || rgba.height <= 0 ||
+      rgba.rgba.size() != static_cast<size_t>(rgba.width) * rgba.height * 4)
+    return "cannot write " + name + ": the image has no pixels";
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgba.width);
+  image.height = static_cast<png_uint_32>(rgba.height);
+  image.format = PNG_FORMAT_RGBA;
+  const bool written = png_image_write_to_stdio(&image, file, 0, rgba.rgba.data(), 0, nullptr) != 0;
+  std::string error;
+  if (!written) error = "cannot write " + name + ": " + image.message;
+  png_image_free(&image);
+  return error;
+}
+
 }  // namespace
+
+std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
+  std::string error = writeRgba(image, file, path.string());
+  if (std::fclose(file) != 0 && error.empty())
+    error = "cannot write " + path.string() + ": " + std::strerror(errno);
+  return error;
+}
+
+std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::string& name) {
+  std::string error = writeRgba(image, stream, name);
+  if (std::fflush(stream) != 0 && error.empty())
+    error = "cannot write " + name + ": " + std::strerror(errno);
+  return error;
+}
 
 std::string writeScreenPng(const Machine& machine, const std::filesystem::path& path) {
   IndexedImage image;
@@ -56,7 +89,7 @@ std::string writeScreenPng(const Machine& machine, const std::filesystem::path& 
   Picture picture;
   picture.width = image.width;
   picture.height = image.height;
-  picture.colours = machine.screenMode() == 13 ? 256 : 16;
+  picture.colours = machine.screenMode() == 0 ? 16 : machine.screenBuffer().colours;
   picture.pixels = image.pixels.data();
   picture.palette = &image.palette;
   return writePicture(picture, path);

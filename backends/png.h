@@ -1,9 +1,11 @@
 // Pictures of a machine's screen as PNG files.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "vecfont/backends/headless_image.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {
@@ -13,6 +15,13 @@ namespace vecfont {
 // drawn with the 8x16 console font in mode 0 (640x400, attribute colours). Returns an empty
 // string on success, else what went wrong, naming the path.
 std::string writeScreenPng(const Machine& machine, const std::filesystem::path& path);
+
+// Writes an RGBA image as an 8-bit RGBA PNG (alpha kept). Returns an empty string on success,
+// else what went wrong, naming the path.
+std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path);
+// The same into an open stream (standard output, say), which stays open; `name` is what a
+// message calls it.
+std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::string& name);
 
 // The console's text cells as UTF-8: one line per row, each ended by "\n", trailing blanks
 // dropped, NUL shown as a blank. In a graphics mode these are the characters PRINT wrote into

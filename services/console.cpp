@@ -74,6 +74,10 @@ void Machine::resetConsole() {
   switch (screen_.mode) {
     case 12: c.rows = 30, c.columns = 80, c.cellHeight = 16; break;
     case 13: c.rows = 25, c.columns = 40, c.cellHeight = 8; break;
+    case kCanvasMode:  // as many 8x16 cells as fit, at least one
+      c.rows = std::max(1, screen_.height / 16), c.columns = std::max(1, screen_.width / 8);
+      c.cellHeight = 16;
+      break;
     default: c.rows = 25, c.columns = 80, c.cellHeight = 16; break;
   }
   c.cursorRow = c.cursorColumn = 0;

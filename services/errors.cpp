@@ -2,6 +2,7 @@
 #include "vecfont/services/errors.h"
 
 #include <array>
+#include <string>
 
 namespace vecfont {
 
@@ -40,8 +41,21 @@ const char* errorMessage(int number) {
   return "Unprintable error";
 }
 
+namespace {
+
+std::string reportOf(int number, std::string_view where) {
+  std::string report = errorMessage(number);
+  if (!where.empty()) report.append(" in ").append(where);
+  return report;
+}
+
+}  // namespace
+
 BasicError::BasicError(int number, std::string_view where)
-    : std::runtime_error(errorMessage(number)), number_(number), where_(where) {}
+    : std::runtime_error(reportOf(number, where)), number_(number), where_(where) {}
+
+ProgramEnd::ProgramEnd(int exitCode)
+    : std::runtime_error("END with exit code " + std::to_string(exitCode)), exitCode_(exitCode) {}
 
 void raiseError(int number, std::string_view where) {
   throw BasicError(number, where);

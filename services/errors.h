@@ -38,7 +38,8 @@ const char* errorMessage(int number);
 
 // A run-time error: the BASIC error number, its message, and the statement that raised it
 // ("DRAW", "OPEN", ...; may be empty). An armed trap is a try/catch of this type. what() is
-// the message.
+// the whole report: the message, then " in " and the statement when there is one
+// ("Illegal function call in DRAW").
 class BasicError : public std::runtime_error {
  public:
   explicit BasicError(int number, std::string_view where = {});
@@ -64,11 +65,12 @@ class BasicError : public std::runtime_error {
 // Raises BasicError(number, where). The single exit point of every run-time error.
 [[noreturn]] void raiseError(int number, std::string_view where = {});
 
-// END: unwinds to the program's main, which returns exitCode. Not derived from std::exception
-// so that a catch of run-time errors never swallows it.
-class ProgramEnd {
+// END: unwinds to the program's main, which returns exitCode. A std::exception, so that a
+// program's last-resort catch sees it, but no BasicError: a trap of run-time errors lets it
+// through. what() is "END with exit code N".
+class ProgramEnd : public std::runtime_error {
  public:
-  explicit ProgramEnd(int exitCode) noexcept : exitCode_(exitCode) {}
+  explicit ProgramEnd(int exitCode);
   int exitCode() const noexcept { return exitCode_; }
 
  private:

@@ -93,6 +93,14 @@ class Machine {
   // changes nothing; a change clears the screen, removes the viewport, resets scale, turn
   // angle and flags and centres the pen. A mode the display lacks: error 5.
   void screen(int mode);
+  // A canvas of width x height pixels beyond the BASIC modes, for programs that draw text into
+  // pictures of their own size: 256 colours with the 256-colour default palette (0-15 the VGA
+  // colours), square pixels (turns as in mode 12), the same DRAW, clipping, VIEW, PSET and
+  // POINT. Like a change of mode it clears the picture to 0, removes the viewport, resets
+  // scale, turn angle and flags and centres the pen; PRINT writes 8x16 cells. Each side 1 to
+  // kCanvasMaxSide and at most kCanvasMaxPixels in all, else error 5 with nothing changed.
+  // screenMode() is then kCanvasMode; SCREEN n leaves the canvas for mode n.
+  void canvas(int width, int height);
   // CLS: in a graphics mode clears the viewport to 0, resets scale, angle and flags, centres
   // the pen in the viewport, colour 15; on the text screen clears the cells, cursor home.
   void cls();
@@ -181,6 +189,9 @@ class Machine {
   void resetConsole();
 
   // ---- graphics internals (screen.cpp, raster.cpp, draw.cpp) ----
+  // A fresh picture: the mode, its size and colours, cleared, the graphics state reset, the
+  // pen centred, the console fitted to it.
+  void startPicture(int mode, int width, int height, int colours);
   // Error 5 (raised as `statement`) on the text screen.
   void requireGraphics(const char* statement) const;
   // A colour number as the current mode shows it: above the highest attribute, or negative

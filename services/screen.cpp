@@ -1,4 +1,4 @@
-// SCREEN, CLS, VIEW, the default palettes, and the small helpers of the graphics state.
+// SCREEN, the canvas, CLS, VIEW, the default palettes, and the small helpers of the graphics state.
 #include <algorithm>
 #include <cmath>
 
@@ -142,20 +142,33 @@ void Machine::setTurn(GraphicsState& g, int degrees) const noexcept {
 }
 
 // SCREEN: the current mode again changes nothing at all; a mode other than 0 that is not
-// configured (or not 12/13) is error 5 with nothing changed.
+// configured (or not 12/13) is error 5 with nothing changed, also on a canvas.
 void Machine::screen(int mode) {
-  if (mode == screen_.mode) return;
+  if (mode == screen_.mode && mode != kCanvasMode) return;
   bool known = mode == 12 || mode == 13;
   if (mode != 0 && (!known || std::find(config_.modes.begin(), config_.modes.end(), mode) ==
                                   config_.modes.end()))
     raiseError(kIllegalFunctionCall, "SCREEN");
-  screen_.mode = mode;
   switch (mode) {
-    case 12: screen_.width = 640, screen_.height = 480, screen_.colours = 16; break;
-    case 13: screen_.width = 320, screen_.height = 200, screen_.colours = 256; break;
-    default: screen_.width = 0, screen_.height = 0, screen_.colours = 16; break;
+    case 12: startPicture(mode, 640, 480, 16); break;
+    case 13: startPicture(mode, 320, 200, 256); break;
+    default: startPicture(mode, 0, 0, 16); break;
   }
-  screen_.palette = mode == 13 ? palette256() : palette16();
+}
+
+void Machine::canvas(int width, int height) {
+  if (width < 1 || height < 1 || width > kCanvasMaxSide || height > kCanvasMaxSide ||
+      static_cast<long>(width) * height > kCanvasMaxPixels)
+    raiseError(kIllegalFunctionCall, "CANVAS");
+  startPicture(kCanvasMode, width, height, 256);
+}
+
+void Machine::startPicture(int mode, int width, int height, int colours) {
+  screen_.mode = mode;
+  screen_.width = width;
+  screen_.height = height;
+  screen_.colours = colours;
+  screen_.palette = colours == 256 ? palette256() : palette16();
   screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
     macroCache_ = std::make_shared<MacroCache>();

@@ -18,14 +18,23 @@ struct Rgb {
 const std::array<Rgb, 256>& palette16();
 const std::array<Rgb, 256>& palette256();
 
+// The mode number of a canvas (Machine::canvas): a 256-colour picture of any size within the
+// limits below, with square pixels. No SCREEN statement reaches it.
+constexpr int kCanvasMode = 100;
+// The largest canvas: each side at most kCanvasMaxSide pixels, and at most kCanvasMaxPixels in
+// all (16 MiB of framebuffer).
+constexpr int kCanvasMaxSide = 16384;
+constexpr long kCanvasMaxPixels = 16L * 1024 * 1024;
+
 // The picture of the current graphics mode. In mode 0 (text) width and height are 0 and the
 // text cells of the console hold the picture.
 struct Screen {
-  int mode = 0;                                // 0, 12 or 13
-  int width = 0, height = 0;                   // pixels: 640x480 (12), 320x200 (13)
-  int colours = 16;                            // 16 (modes 0 and 12) or 256 (13)
+  int mode = 0;                                // 0, 12, 13 or kCanvasMode
+  int width = 0, height = 0;                   // pixels: 640x480 (12), 320x200 (13), any (canvas)
+  int colours = 16;                            // 16 (modes 0 and 12) or 256 (13, canvas)
   std::vector<uint8_t> pixels;                 // width*height attribute numbers, rows from the top
   std::array<Rgb, 256> palette = palette16();  // default palette of the mode, 8 bits a channel
+                                               // (a canvas: the 256-colour one)
 
   uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };

@@ -1,6 +1,9 @@
 // Error numbers and their messages.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <string>
+
 #include "vecfont/services/errors.h"
 
 namespace vecfont {
@@ -29,7 +32,7 @@ TEST(Errors, EveryNumberHasItsMessage) {
     } catch (const BasicError& e) {
       EXPECT_EQ(e.number(), c.number);
       EXPECT_STREQ(e.message(), c.message);
-      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(std::string(e.what()), std::string(c.message) + " in OPEN");
       EXPECT_EQ(e.where(), "OPEN");
     }
   }
@@ -37,20 +40,46 @@ TEST(Errors, EveryNumberHasItsMessage) {
   EXPECT_STREQ(errorMessage(999), "Unprintable error");
 }
 
-TEST(Errors, ProgramEndIsNoRuntimeError) {
-  // A trap (a catch of run-time errors, or of std::exception) must let END through.
+TEST(Errors, WhatIsTheWholeReport) {
+  struct Case {
+    int number;
+    const char* where;
+    const char* what;
+  };
+  const Case cases[] = {
+      {5, "DRAW", "Illegal function call in DRAW"},
+      {53, "", "File not found"},
+      {999, "OPEN", "Unprintable error in OPEN"},
+  };
+  for (const Case& c : cases) {
+    const BasicError error(c.number, c.where);
+    EXPECT_STREQ(error.what(), c.what);
+    EXPECT_STREQ(error.message(), errorMessage(c.number));  // the message alone stays
+    const std::exception& base = error;
+    EXPECT_STREQ(base.what(), c.what);
+  }
+}
+
+TEST(Errors, ProgramEndPassesTrapsOfRunTimeErrors) {
+  // A trap of run-time errors must let END through, while a program's last-resort catch of
+  // std::exception sees it.
   auto trapped = [] {
     try {
-      throw ProgramEnd(0);
-    } catch (const std::exception&) {
+      throw ProgramEnd(3);
+    } catch (const BasicError&) {
       return true;
     }
   };
   try {
     trapped();
-    FAIL() << "ProgramEnd was caught as a std::exception";
+    FAIL() << "ProgramEnd was caught as a BasicError";
   } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.exitCode(), 0);
+    EXPECT_EQ(end.exitCode(), 3);
+  }
+  try {
+    throw ProgramEnd(1);
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "END with exit code 1");
   }
 }
 

@@ -40,6 +40,13 @@ std::string& GlyphTable::entry(int index) {
   return entries_[static_cast<size_t>(index)];
 }
 
+GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
+  if (glyphs.size() > static_cast<size_t>(kUpperBound) + 1) raiseError(kSubscriptOutOfRange);
+  GlyphTable table;
+  for (size_t k = 0; k < glyphs.size(); ++k) table.entries_[k] = glyphs[k];
+  return table;
+}
+
 void LOADFONT(Toolbox& tb, const std::string& fileName) {
   Machine& m = tb.machine;
 

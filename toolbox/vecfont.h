@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vecfont/services/machine.h"
 
@@ -47,11 +48,14 @@ class IntArg {
 
 struct Toolbox;
 
-// GLYPHTABLE: 257 glyph macro strings, indices 0 to 256, all empty at creation. Only LOADFONT
-// writes it.
+// GLYPHTABLE: 257 glyph macro strings, indices 0 to 256, all empty at creation. Of the BASIC
+// routines only LOADFONT writes it; a C++ program may assign a whole table made by
+// GlyphTable::of or readFont (fontkit/readfont.h).
 class GlyphTable {
  public:
   static constexpr int kLowerBound = 0, kUpperBound = 256;
+  // A table whose entry k is glyphs[k], the rest empty. More than 257 glyphs: error 9.
+  static GlyphTable of(const std::vector<std::string>& glyphs);
   // Entry `index`; outside 0..256: error 9 "Subscript out of range".
   const std::string& operator[](int index) const;
 

@@ -1,0 +1,179 @@
+// readFont, fontDirectory and findFont. A .VEC file is read through a machine's own file
+// statements, so its lines come out exactly as LOADFONT sees them.
+#include "vecfont/fontkit/readfont.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+#include "vecfont/fontkit/fontsource.h"
+
+namespace vecfont {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A font source larger than this is no font (the shipped ones are a few dozen KiB).
+constexpr std::uintmax_t kMaxSourceBytes = 16u * 1024 * 1024;
+
+std::string fontErrorText(const fs::path& file, int line, const std::string& cause) {
+  std::string text = file.string();
+  if (line > 0) text.append(":").append(std::to_string(line));
+  return text.append(": ").append(cause);
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Why a file cannot be opened for reading, in words; empty when it can be.
+std::string unreadable(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return "no such file";
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(status.st_mode)) return "is a folder, not a font file";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+// The cause of a run-time error of the file statements, in words.
+std::string causeOf(const BasicError& error) {
+  switch (error.number()) {
+    case kFileNotFound: return "no such file";
+    case kPathNotFound: return "no such folder";
+    case kPermissionDenied: return "permission denied";
+    case kPathFileAccessError: return "not a regular file";
+    case kBadFileName: return "not a usable file name";
+    case kOutOfStringSpace: return "a line is longer than 32767 bytes";
+    case kSubscriptOutOfRange: return "a font holds at most 257 lines";
+    default: return std::string("cannot be read (") + error.message() + ")";
+  }
+}
+
+GlyphTable readVec(const fs::path& path) {
+  Machine machine;  // no display: nothing is shown, no key is waited for
+  const std::string name = path.string();
+  int line = 0;
+  try {
+    machine.open(name, OpenMode::Input, 1);
+    if (machine.lof(1) == 0) {
+      machine.close();
+      throw FontError(path, 0, "the file is empty");
+    }
+    std::vector<std::string> glyphs;
+    while (!machine.eof(1)) {
+      ++line;
+      // LOADFONT stores 257 lines and fails at the 258th.
+      if (glyphs.size() == static_cast<size_t>(GlyphTable::kUpperBound) + 1)
+        raiseError(kSubscriptOutOfRange);
+      glyphs.push_back(machine.lineInput(1));
+    }
+    machine.close();
+    return GlyphTable::of(glyphs);
+  } catch (const BasicError& error) {
+    machine.close();
+    throw FontError(path, line, causeOf(error));
+  }
+}
+
+GlyphTable readSource(const fs::path& path) {
+  if (std::string why = unreadable(path); !why.empty()) throw FontError(path, 0, why);
+  std::error_code ec;
+  if (fs::file_size(path, ec) > kMaxSourceBytes && !ec)
+    throw FontError(path, 0, "too large for a font source");
+  std::string vec;
+  try {
+    vec = fontkit::compileFont(fontkit::readFontSource(path));
+  } catch (const fontkit::FontSourceError& error) {
+    // "FILE:LINE: cause", where FILE may be a base font the source names.
+    const std::string what = error.what();
+    int line = 0;
+    const size_t colon = what.find(": ");
+    const size_t before = colon == std::string::npos ? std::string::npos : what.rfind(':', colon - 1);
+    fs::path file = path;
+    if (before != std::string::npos) {
+      line = std::atoi(what.c_str() + before + 1);
+      file = what.substr(0, before);
+    }
+    throw FontError(FontError::FromSource{}, file, line, what);
+  }
+  std::vector<std::string> glyphs;
+  for (size_t start = 0; start < vec.size();) {
+    const size_t end = std::min(vec.find("\r\n", start), vec.size());
+    glyphs.push_back(vec.substr(start, end - start));
+    start = end + 2;
+  }
+  return GlyphTable::of(glyphs);
+}
+
+bool holdsStandardFont(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_regular_file(folder / "ASCII.VEC", ec);
+}
+
+bool isFontFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+FontError::FontError(const fs::path& file, int line, const std::string& cause)
+    : std::runtime_error(fontErrorText(file, line, cause)), file_(file), line_(line) {}
+
+FontError::FontError(FromSource, const fs::path& file, int line, const std::string& what)
+    : std::runtime_error(what), file_(file), line_(line) {}
+
+GlyphTable readFont(const fs::path& path) {
+  if (lower(path.extension().string()) == ".glyphs") return readSource(path);
+  return readVec(path);
+}
+
+fs::path fontDirectory() {
+  if (const char* env = std::getenv("VECFONT_FONT_DIR"); env && *env) return env;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path beside =
+        program.parent_path().parent_path() / VECFONT_INSTALL_DATADIR / "vecfont" / "fonts";
+    if (holdsStandardFont(beside)) return beside;
+  }
+  if (holdsStandardFont(VECFONT_SOURCE_FONT_DIR)) return VECFONT_SOURCE_FONT_DIR;
+  return VECFONT_INSTALLED_FONT_DIR;
+}
+
+fs::path findFont(std::string_view name) {
+  const fs::path given{std::string(name)};
+  if (name.empty()) throw FontError(given, 0, "no font name given");
+  if (given.has_parent_path()) {
+    return given;
+  }
+  std::vector<fs::path> names{given};
+  if (!given.has_extension()) {
+    names.push_back(upper(std::string(name)) + ".VEC");
+    names.push_back(lower(std::string(name)) + ".glyphs");
+  }
+  const fs::path shipped = fontDirectory();
+  for (const fs::path& folder : {fs::path("."), shipped})
+    for (const fs::path& candidate : names)
+      if (isFontFile(folder / candidate)) return folder == "." ? candidate : folder / candidate;
+  throw FontError(given, 0, "no such font in the current folder or in " + shipped.string());
+}
+
+}  // namespace vecfont

@@ -1,0 +1,103 @@
+// UTF-8 to code page 437 with a record of what it could not map.
+#include "vecfont/toolbox/cp437text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "vecfont/services/cp437.h"
+
+namespace vecfont {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at text[i], advancing i past it; kReplacement (advancing one
+// byte) for a byte that does not begin a well-formed, shortest-form sequence of a scalar value.
+char32_t decode(std::string_view text, size_t& i) {
+  const auto lead = static_cast<uint8_t>(text[i]);
+  int length = 0;
+  char32_t cp = 0, lowest = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  if ((lead & 0xE0) == 0xC0) length = 2, cp = lead & 0x1F, lowest = 0x80;
+  else if ((lead & 0xF0) == 0xE0) length = 3, cp = lead & 0x0F, lowest = 0x800;
+  else if ((lead & 0xF8) == 0xF0) length = 4, cp = lead & 0x07, lowest = 0x10000;
+  else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + static_cast<size_t>(length) > text.size()) {
+    ++i;
+    return kReplacement;
+  }
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++i;
+    return kReplacement;
+  }
+  i += static_cast<size_t>(length);
+  return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+Cp437Text toCp437(std::string_view utf8) {
+  Cp437Text result;
+  result.bytes.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = decode(utf8, i);
+    const std::optional<uint8_t> byte = cp == kReplacement ? std::nullopt : unicodeToCp437(cp);
+    if (byte) {
+      result.bytes.push_back(static_cast<char>(*byte));
+      continue;
+    }
+    result.bytes.push_back('?');
+    if (std::find(result.unmapped.begin(), result.unmapped.end(), cp) == result.unmapped.end())
+      result.unmapped.push_back(cp);
+  }
+  return result;
+}
+
+std::string describeCodePoint(char32_t codePoint) {
+  char number[16];
+  std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
+  const bool visible = codePoint >= 0x20 && codePoint != 0x7F &&
+                       !(codePoint >= 0x80 && codePoint < 0xA0) && codePoint != kReplacement &&
+                       codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  if (!visible) return number;
+  std::string text = "'";
+  appendUtf8(text, codePoint);
+  text.append("' (").append(number).append(")");
+  return text;
+}
+
+}  // namespace vecfont

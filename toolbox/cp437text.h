@@ -1,0 +1,32 @@
+// UTF-8 texts for the text routines, which take code page 437 bytes.
+//
+//   vecfont::Cp437Text t = vecfont::toCp437("Größe 5 €");
+//   vecfont::OUTTEXT(tb, t.bytes, 10, 40, 16, 15, 0);   // "Gr\x94\xe1e 5 ?"
+//   if (!t.unmapped.empty()) ...                          // U+20AC
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vecfont {
+
+struct Cp437Text {
+  // One CP437 byte per character of the text; '?' for each character CP437 lacks and for each
+  // byte that is not part of valid UTF-8.
+  std::string bytes;
+  // The characters drawn as '?', each once, in the order they first appear; a byte that is not
+  // valid UTF-8 counts as U+FFFD.
+  std::vector<char32_t> unmapped;
+};
+
+// The CP437 form of a UTF-8 text. Code points below U+0080 are their own bytes (line ends and
+// other control codes included); the pictures of the control codes (U+263A ...) map to them as
+// well.
+Cp437Text toCp437(std::string_view utf8);
+
+// A code point as a reader sees it in a message: the character in UTF-8 between quotes and its
+// number, "'€' (U+20AC)"; a control code or U+FFFD only as its number.
+std::string describeCodePoint(char32_t codePoint);
+
+}  // namespace vecfont
