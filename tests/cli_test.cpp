@@ -202,3 +202,78 @@ TEST(DemoCommandLine, UnwritableOutputsAreRefusedBeforeTheRun) {
 
 }  // namespace
 }  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+std::string penOf(const std::string& out) {
+  const size_t at = out.find("pen ");
+  return at == std::string::npos ? out : out.substr(at);
+}
+
+// --font takes a bare name (current folder first, then the shipped fonts) or a file; a font
+// source is compiled in memory and leaves no file behind.
+TEST(RenderFont, NamesAreLookedUpAndSourcesCompiledInMemory) {
+  TempDir dir("cli");
+  const std::string fonts = VECFONT_SOURCE_DIR "/fonts/";
+  const std::string steps = VECFONT_SOURCE_DIR "/tests/fixtures/toolbox/steps.VEC";
+  const std::string text = " outtext AB 10 20 8 15 0";
+  auto pen = [&](const std::string& font) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", "render --font '" + font + "'" + text);
+    EXPECT_EQ(run.exitCode, 0) << font << "\n" << run.err;
+    EXPECT_EQ(run.err, "") << font;
+    return penOf(run.out);
+  };
+  const std::string shippedOutline = pen(fonts + "OUTLINE.VEC");
+  const std::string shippedAscii = pen(fonts + "ASCII.VEC");
+  const std::string fixture = pen(steps);
+  ASSERT_NE(shippedOutline, fixture);
+  ASSERT_NE(shippedOutline, shippedAscii);
+
+  struct Case {
+    std::string font, expectedPen;
+  };
+  const std::vector<Case> cases = {
+      {"outline", shippedOutline},
+      {"OUTLINE.VEC", shippedOutline},
+      {"small.glyphs", pen(fonts + "SMALL.VEC")},
+      {fonts + "ascii.glyphs", shippedAscii},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pen(c.font), c.expectedPen) << c.font;
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+
+  // A font of the current folder comes before a shipped one of the same name.
+  fs::copy_file(steps, dir.path() / "OUTLINE.VEC");
+  EXPECT_EQ(pen("OUTLINE.VEC"), fixture);
+
+  const ProgramRun missing = runIn(dir.path(), "vecfont", "render --font nosuch.glyphs" + text);
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("nosuch.glyphs"), std::string::npos) << missing.err;
+}
+
+// What the text asks and the font cannot give: one warning each, naming every character once.
+TEST(RenderFont, WarnsOfCharactersItCannotDraw) {
+  TempDir dir("cli");
+  const std::string steps = "'" VECFONT_SOURCE_DIR "/tests/fixtures/toolbox/steps.VEC'";
+  struct Case {
+    std::string args, warning;
+  };
+  const std::vector<Case> cases = {
+      {"outtext 'Größe € 5 €' 10 20 8 15 0",
+       "vecfont render: warning: not in code page 437, drawn as '?': '€' (U+20AC)\n"},
+      {"outtext '€ř' 10 20 8 15 0",
+       "vecfont render: warning: not in code page 437, drawn as '?': '€' (U+20AC), 'ř' "
+       "(U+0159)\n"},
+      {"--font " + steps + " outtext 'ABxéx' 10 20 8 15 0",
+       "vecfont render: warning: the font draws nothing for 120 ('x'), 130 ('é')\n"},
+      {"outtext 'Größe' 10 20 8 15 0", ""},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", "render " + c.args);
+    EXPECT_EQ(run.exitCode, 0) << c.args;
+    EXPECT_EQ(run.err, c.warning) << c.args;
+  }
+}
+
+}  // namespace
+}  // namespace vecfont

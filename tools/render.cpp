@@ -6,6 +6,7 @@
 //   pen 196 100
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -15,7 +16,9 @@
 
 #include "tools/commands.h"
 #include "tools/output.h"
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont::tools {
@@ -79,19 +82,6 @@ const std::vector<Routine>& routines() {
   return table;
 }
 
-// The standard font: beside an installed tool (<prefix>/bin/vecfont and
-// <prefix>/share/vecfont/fonts), else the one of the source tree this tool was built from.
-std::string defaultFont() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed =
-        exe.parent_path().parent_path() / VECFONT_INSTALL_DATADIR / "vecfont/fonts/ASCII.VEC";
-    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
-  }
-  return std::string(VECFONT_SOURCE_FONT_DIR) + "/ASCII.VEC";
-}
-
 struct Request {
   std::string font;
   int mode = 12;
@@ -102,11 +92,38 @@ struct Request {
   std::array<int, 7> numbers{};
 };
 
-// The text as CP437 bytes: UTF-8 that CP437 can show is converted ("Größe"), anything else is
-// taken byte for byte.
-std::string textBytes(const std::string& text) {
-  if (auto cp437 = utf8ToCp437(text)) return *cp437;
-  return text;
+// The text as CP437 bytes: UTF-8 is converted ("Größe"), a character CP437 lacks becomes '?'
+// and is named in `unmapped`; a text that is not UTF-8 at all is taken byte for byte.
+std::string textBytes(const std::string& text, std::string& unmapped) {
+  Cp437Text converted = toCp437(text);
+  for (const char32_t codePoint : converted.unmapped)
+    if (codePoint == 0xFFFD) return text;
+  for (const char32_t codePoint : converted.unmapped)
+    unmapped += (unmapped.empty() ? "" : ", ") + describeCodePoint(codePoint);
+  return std::move(converted.bytes);
+}
+
+bool isFontSource(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".glyphs";
+}
+
+// Puts the font named on the command line in use: a bare name is looked up in the current
+// folder, then among the shipped fonts. A font source is compiled in memory; a .VEC goes
+// through LOADFONT, with all that a program sees of it (its message, its key wait).
+void useFont(Toolbox& tb, const std::string& name) {
+  std::filesystem::path file = name;
+  try {
+    file = findFont(name);
+  } catch (const FontError&) {
+    if (isFontSource(name)) throw;
+    // Not found: LOADFONT says so in its own words.
+  }
+  if (isFontSource(file))
+    tb.GLYPHTABLE = readFont(file);
+  else
+    LOADFONT(tb, file.string());
 }
 
 // The argument to blame when the routine stopped with an error, if one is out of the range the
@@ -155,14 +172,21 @@ int render(const Request& request, const Routine& routine) {
   int exitCode = 0;
   bool called = false;
   try {
-    LOADFONT(tb, request.font);
+    useFont(tb, request.font);
     if (request.seed) m.randomize(*request.seed);
     m.screen(request.mode);
     called = true;
-    const std::string bytes = textBytes(request.text);
+    std::string unmapped;
+    const std::string bytes = textBytes(request.text, unmapped);
+    if (!unmapped.empty())
+      std::cerr << "vecfont render: warning: not in code page 437, drawn as '?': " << unmapped
+                << "\n";
     if (const std::string empty = emptyGlyphs(tb, bytes); !empty.empty())
       std::cerr << "vecfont render: warning: the font draws nothing for " << empty << "\n";
     routine.call(tb, bytes, v);
+  } catch (const FontError& error) {
+    std::cerr << "vecfont render: " << error.what() << "\n";
+    exitCode = 1;
   } catch (const BasicError& error) {
     std::string detail = called ? blamedArgument(routine, request.numbers) : std::string();
     if (detail.empty()) detail = error.detail();
@@ -194,8 +218,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       "Call one toolbox routine with the given numbers as variables; print them and "
       "the pen afterwards, and save the picture");
   auto request = std::make_shared<Request>();
-  request->font = defaultFont();
-  cmd->add_option("--font", request->font, "Font file (.VEC), taken as given")
+  request->font = (fontDirectory() / "ASCII.VEC").string();
+  cmd->add_option("--font", request->font,
+                  "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
+                  "a bare NAME is looked up in the current folder, then among the shipped fonts "
+                  "(outline: OUTLINE.VEC)")
+      ->type_name("NAME|FILE")
       ->capture_default_str();
   cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
       ->check(CLI::IsMember({12, 13}))
