@@ -10,3 +10,4 @@ for b in "$build"/bin/bench_*; do
   "$b"
 done
 [ $found -eq 1 ] || echo "no benchmarks built yet"
+bash "$(dirname "$0")/bench-startup.sh" "$build" "$build/bench/results.txt"
