@@ -3,6 +3,7 @@
 // extension, output paths checked before the demonstration runs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -273,6 +274,29 @@ TEST(RenderFont, WarnsOfCharactersItCannotDraw) {
     EXPECT_EQ(run.exitCode, 0) << c.args;
     EXPECT_EQ(run.err, c.warning) << c.args;
   }
+}
+
+}  // namespace
+}  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+// Outputs into a folder the user may not write are refused before the run, with the reason.
+// (Root writes anywhere: the suite runs this once more as an unprivileged user.)
+TEST(DemoCommandLine, OutputsIntoAReadOnlyFolderAreRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir("cli");
+  fs::create_directory(dir.path() / "locked");
+  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  for (const std::string args :
+       {"--overview locked/sheet.png", "--snapshots locked", "--snapshots locked/pages"}) {
+    const ProgramRun run = runIn(dir.path(), "vecfont-demo", "--display headless " + args);
+    EXPECT_EQ(run.exitCode, 2) << args << "\n" << run.err;
+    EXPECT_NE(run.err.find("locked"), std::string::npos) << args << ": " << run.err;
+    EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << args << ": " << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path() / "locked"));
 }
 
 }  // namespace
