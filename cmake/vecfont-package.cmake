@@ -20,13 +20,25 @@ if(VECFONT_HELP2MAN AND VECFONT_GZIP)
     list(GET page 1 section)
     list(GET page 2 summary)
     set(output ${VECFONT_MAN_DIR}/${program}.${section})
+    # The tool's page also holds each subcommand's own --help. The pages name the installed
+    # font folder in general terms, not the folder of this build.
+    set(env ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            VECFONT_FONT_DIR=PREFIX/${CMAKE_INSTALL_DATADIR}/vecfont/fonts)
+    set(include ${VECFONT_MAN_DIR}/${program}.include)
+    set(commands)
+    set(includeOption)
+    if(program STREQUAL "vecfont")
+      set(commands COMMAND ${env} ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vecfont>
+                   -DOUTPUT=${include} -P ${PROJECT_SOURCE_DIR}/cmake/vecfont-man-commands.cmake)
+      set(includeOption --include=${include})
+    endif()
     add_custom_command(OUTPUT ${output}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VECFONT_MAN_DIR}
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-              ${VECFONT_HELP2MAN} --no-info --no-discard-stderr --section=${section}
-              --name=${summary} --output=${output} $<TARGET_FILE:${program}>
+      ${commands}
+      COMMAND ${env} ${VECFONT_HELP2MAN} --no-info --no-discard-stderr --section=${section}
+              --name=${summary} ${includeOption} --output=${output} $<TARGET_FILE:${program}>
       COMMAND ${VECFONT_GZIP} -9nf ${output}
-      DEPENDS ${program}
+      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/vecfont-man-commands.cmake
       COMMENT "Manual page ${program}(${section})"
       VERBATIM)
     list(APPEND VECFONT_MAN_PAGES ${output}.gz)
