@@ -50,24 +50,21 @@ constexpr uint8_t kNoCharacter = 0;
 
 // SDL2 is loaded when the first window opens, not when the program starts: a run without a
 // window pays nothing for it, and a machine without SDL2 still runs headless.
-#define VECFONT_SDL_FUNCTIONS(X)                                                                  \
-  X(SDL_CloseAudioDevice)                                                                         \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer)           \
-      X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetCurrentVideoDriver)                     \
-          X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds) X(SDL_GetError)                   \
-              X(SDL_GetQueuedAudioSize) X(SDL_GetVersion) X(SDL_GetWindowDisplayIndex)            \
-                  X(SDL_GetWindowFlags) X(SDL_GetWindowPosition) X(SDL_GetWindowSize)             \
-                      X(SDL_GetWindowWMInfo) X(SDL_InitSubSystem) X(SDL_LockTexture)              \
-                          X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) X(SDL_PollEvent)         \
-                              X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RaiseWindow) X(SDL_RenderClear) \
-                                  X(SDL_RenderCopy) X(SDL_RenderPresent)                          \
-                                      X(SDL_RenderSetIntegerScale) X(SDL_RenderSetLogicalSize)    \
-                                          X(SDL_SetHint) X(SDL_SetRenderDrawColor)                \
-                                              X(SDL_SetWindowBordered) X(SDL_SetWindowFullscreen) \
-                                                  X(SDL_SetWindowPosition) X(SDL_SetWindowSize)   \
-                                                      X(SDL_SetWindowTitle) X(SDL_StartTextInput) \
-                                                          X(SDL_UnlockTexture)                    \
-                                                              X(SDL_WaitEventTimeout)
+// clang-format off
+#define VECFONT_SDL_FUNCTIONS(X) \
+  X(SDL_CloseAudioDevice) X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow) \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) X(SDL_GetQueuedAudioSize) X(SDL_GetWindowDisplayIndex) \
+  X(SDL_GetWindowFlags) X(SDL_GetWindowPosition) X(SDL_GetWindowSize) X(SDL_GetWindowWMInfo) \
+  X(SDL_InitSubSystem) X(SDL_LockTexture) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) \
+  X(SDL_PollEvent) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RaiseWindow) X(SDL_RenderClear) \
+  X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderSetIntegerScale) \
+  X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_SetRenderDrawColor) \
+  X(SDL_SetWindowBordered) X(SDL_SetWindowFullscreen) X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_StartTextInput) X(SDL_UnlockTexture) \
+  X(SDL_WaitEventTimeout)
+// clang-format on
 
 struct SdlLibrary {
 #define VECFONT_SDL_POINTER(name) decltype(&::name) name = nullptr;
