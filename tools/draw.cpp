@@ -86,21 +86,25 @@ standard error, exit code 1. Put '--' before macros that begin with '-'.)";
 void addDrawCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(
       "draw", "Run graphics macros (the DRAW language) one after another and print the pen");
-  auto request = std::make_shared<DrawRequest>();
-  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-      ->check(CLI::IsMember({12, 13}))
-      ->capture_default_str();
-  cmd->add_option("--at", request->at,
-                  "Start the pen at X,Y (as the text routines do), not at the centre");
-  cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-      ->check(CLI::Range(-32768, 32767))
-      ->capture_default_str();
-  addOutputOption(*cmd, request->output);
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)")
-      ->type_name("FILE");
-  cmd->add_option("MACRO", request->macros, "Macros, run in order");
-  cmd->footer(kMacroHelp);
-  cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+    auto request = std::make_shared<DrawRequest>();
+    cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+        ->check(CLI::IsMember({12, 13}))
+        ->capture_default_str();
+    cmd->add_option("--at", request->at,
+                    "Start the pen at X,Y (as the text routines do), not at the centre");
+    cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
+        ->check(CLI::Range(-32768, 32767))
+        ->capture_default_str();
+    addOutputOption(*cmd, request->output);
+    cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)")
+        ->type_name("FILE");
+    cmd->add_option("MACRO", request->macros, "Macros, run in order");
+    cmd->footer(kMacroHelp);
+    cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });
+  });
 }
 
 }  // namespace vecfont::tools

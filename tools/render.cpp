@@ -217,41 +217,46 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       "render",
       "Call one toolbox routine with the given numbers as variables; print them and "
       "the pen afterwards, and save the picture");
-  auto request = std::make_shared<Request>();
-  request->font = (fontDirectory() / "ASCII.VEC").string();
-  cmd->add_option("--font", request->font,
-                  "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
-                  "a bare NAME is looked up in the current folder, then among the shipped fonts "
-                  "(outline: OUTLINE.VEC)")
-      ->type_name("NAME|FILE")
-      ->capture_default_str();
-  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-      ->check(CLI::IsMember({12, 13}))
-      ->capture_default_str();
-  cmd->add_option_function<double>(
-      "--seed", [request](double seed) { request->seed = seed; },
-      "RANDOMIZE N before the call (random colours of effect 4)");
-  addOutputOption(*cmd, request->output);
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
-  cmd->require_subcommand(1);
-  cmd->footer(
-      "Options may stand before or after the routine and its numbers. Numbers may be negative "
-      "(x or y -1: start at the pen). A TEXT that begins with '-' needs '--' after the routine's "
-      "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
-      "'error N: MESSAGE' on standard error (with the argument to blame, if any) and exit code "
-      "1.");
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+    auto request = std::make_shared<Request>();
+    request->font = (fontDirectory() / "ASCII.VEC").string();
+    cmd->add_option(
+           "--font", request->font,
+           "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
+           "a bare NAME is looked up in the current folder, then among the shipped fonts "
+           "(outline: OUTLINE.VEC)")
+        ->type_name("NAME|FILE")
+        ->capture_default_str();
+    cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+        ->check(CLI::IsMember({12, 13}))
+        ->capture_default_str();
+    cmd->add_option_function<double>(
+        "--seed", [request](double seed) { request->seed = seed; },
+        "RANDOMIZE N before the call (random colours of effect 4)");
+    addOutputOption(*cmd, request->output);
+    cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
+    cmd->require_subcommand(1);
+    cmd->footer(
+        "Options may stand before or after the routine and its numbers. Numbers may be negative "
+        "(x or y -1: start at the pen). A TEXT that begins with '-' needs '--' after the routine's "
+        "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
+        "'error N: MESSAGE' on standard error (with the argument to blame, if any) and exit code "
+        "1.");
 
-  for (const Routine& routine : routines()) {
-    auto* sub = cmd->add_subcommand(routine.name, routine.help);
-    sub->add_option("TEXT", request->text, "The text (UTF-8 shown in code page 437, else bytes)")
-        ->required();
-    for (size_t i = 0; i < routine.numbers.size(); ++i)
-      sub->add_option(routine.numbers[i], request->numbers[i])
-          ->required()
-          ->check(CLI::Range(-32768, 32767));
-    sub->fallthrough();  // the options of render may also stand after the numbers
-    sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
-  }
+    for (const Routine& routine : routines()) {
+      auto* sub = cmd->add_subcommand(routine.name, routine.help);
+      sub->add_option("TEXT", request->text, "The text (UTF-8 shown in code page 437, else bytes)")
+          ->required();
+      for (size_t i = 0; i < routine.numbers.size(); ++i)
+        sub->add_option(routine.numbers[i], request->numbers[i])
+            ->required()
+            ->check(CLI::Range(-32768, 32767));
+      sub->fallthrough();  // the options of render may also stand after the numbers
+      sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
+    }
+  });
 }
 
 }  // namespace vecfont::tools
