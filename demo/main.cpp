@@ -190,9 +190,11 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kExitBadCommandLine;
+    std::fprintf(stderr, "vecfont-demo: %s\n", e.what());  // one line that names the culprit
+    return kExitBadCommandLine;
   }
 
   auto fail = [](const std::string& message) {

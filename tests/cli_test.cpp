@@ -301,3 +301,29 @@ TEST(DemoCommandLine, OutputsIntoAReadOnlyFolderAreRefused) {
 
 }  // namespace
 }  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+TEST(DemoCommandLine, EveryBadOneExitsTwoWithOneLineNamingTheCulprit) {
+  TempDir dir("cli");
+  struct Case {
+    std::string args, culprit;
+  };
+  const std::vector<Case> cases = {
+      {"--bogus", "--bogus"},    {"extra", "extra"},
+      {"--display tv", "tv"},    {"--scale 0", "0"},
+      {"--scale", "--scale"},    {"--fonts /nonexistent", "/nonexistent"},
+      {"--modes 14", "--modes"}, {"--keys '\\q'", "--keys"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont-demo", c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.err;
+    ASSERT_FALSE(run.err.empty()) << c.args;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.culprit), std::string::npos) << c.args << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace vecfont
