@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libpng-dev libsdl2-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils x11-apps
+  xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
   help2man dpkg-dev fakeroot file hyperfine
 )

@@ -3,7 +3,7 @@
 # screenshot of a page has the same pixels as the headless snapshot of that page (a mode 12
 # page, the mode 13 page and the text screen), the window shows a mode 12 page enlarged pixel
 # for pixel (where xwd exists), Escape ends the program with exit code 0, and full screen works
-# without a window manager.
+# without a window manager and under one (openbox).
 # Skips (exit 77) where Xvfb or xdotool is missing. Bounded: each part gives up after 45 s.
 #   window_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -268,6 +268,40 @@ if await_key_wait 1; then
 fi
 await_end
 [ "$rc" = 0 ] || fail "exit code after --fullscreen and Escape: $rc, expected 0"
+
+# 5. The same under a window manager (openbox, where installed): full screen is the manager's,
+#    and a second Alt+Enter gives the window back its place and size.
+if command -v openbox >/dev/null 2>&1; then
+  deadline=$((SECONDS + 45))
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  # The manager names itself on the root window once it runs.
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if [ $SECONDS -ge $deadline ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      fail "openbox did not start"
+      cat "$work/openbox.log"
+      break
+    fi
+    sleep 0.1
+  done
+  mkdir -p "$work/managed"
+  run_window "$work/managed" --fonts "$fonts" --scale 1
+  if await_key_wait 1; then
+    sleep 0.3  # the manager frames and places the window
+    before=$(geometry "$window")
+    xdotool key alt+Return
+    await_geometry "$window" "$screen_geometry" "full screen under a window manager"
+    xdotool key alt+Return
+    await_geometry "$window" "$before" "back from full screen under a window manager"
+    xdotool key Escape
+  fi
+  await_end
+  [ "$rc" = 0 ] || fail "exit code under a window manager: $rc, expected 0"
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+else
+  echo "note: openbox is not installed, full screen under a window manager is not tested"
+fi
 
 if [ $failures -ne 0 ]; then
   echo "window test: $failures failure(s)"
