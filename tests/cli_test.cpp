@@ -140,6 +140,9 @@ TEST(ToolCommandLine, OptionsAfterArgumentsAndOutputByExtension) {
       {"render --mode 13 outtext Hi 10 20 4 15 0 --png e.png", "e.png",
        "args 10 20 4 15 0\npen 22 20\n"},
       {"sheet " + kFont + " -o f.png", "f.png", ""},
+      {"draw --colour -1 R5 -o g.png", "g.png", "pen 325 240\n"},
+      {"render sintext Hi 10 10 8 15 -3 -40 --seed -2.5 -o h.png", "h.png",
+       "args 10 10 8 15 -3 -40\npen 33 2\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = runIn(dir.path(), "vecfont", c.args);
