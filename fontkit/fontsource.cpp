@@ -54,7 +54,9 @@ std::vector<Token> tokenize(const std::string& line, const std::filesystem::path
       ++i;
     } else {
       size_t start = i;
-      while (i < line.size() && !std::strchr(" \t\r#';+=", line[i])) ++i;
+      // A NUL byte is an ordinary character here: strchr would find the terminator and the
+      // token would never grow.
+      while (i < line.size() && (line[i] == '\0' || !std::strchr(" \t\r#';+=", line[i]))) ++i;
       tokens.push_back({line.substr(start, i - start), false});
     }
   }
@@ -102,9 +104,17 @@ std::optional<int> parseCode(const Token& t) {
 
 class Reader {
  public:
-  explicit Reader(const std::filesystem::path& path) { font_.path = path; }
+  // `base`: the source is read as the base of an outline font.
+  explicit Reader(const std::filesystem::path& path, bool base = false) : base_(base) {
+    font_.path = path;
+  }
 
   FontSource read() {
+    // A device or a pipe would be read without end.
+    std::error_code ec;
+    const auto status = std::filesystem::status(font_.path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+      throw FontSourceError(font_.path, 0, "cannot be read: not a regular file");
     std::ifstream in(font_.path, std::ios::binary);
     if (!in) throw FontSourceError(font_.path, 0, "cannot be read");
     std::string line;
@@ -126,6 +136,8 @@ class Reader {
   [[noreturn]] void fail(const std::string& message) const {
     throw FontSourceError(font_.path, line_, message);
   }
+
+  bool base_ = false;
 
   int number(const std::vector<Token>& t, size_t i) const {
     if (i >= t.size() || t[i].quoted) fail("a number is missing");
@@ -150,7 +162,13 @@ class Reader {
       if (t.size() != 2) fail("outline takes the base font's source file");
       if (font_.outlineOf || !pending_.empty() || !parts_.empty())
         fail("outline comes before every part and glyph, once");
-      font_.outlineOf = font_.path.parent_path() / t[1].text;
+      // The base is a file beside the source, named without a folder, and no outline font
+      // itself: a source never leads the reading elsewhere, nor round in a circle.
+      const std::filesystem::path name(t[1].text);
+      if (name.has_parent_path() || name == "." || name == ".." || name.is_absolute())
+        fail("outline names a source file in the same folder, without a folder");
+      if (base_) fail("the base of an outline font is an outline font itself");
+      font_.outlineOf = font_.path.parent_path() / name;
       inheritBase();
     } else if (word == "offset") {
       if (t.size() != 2 || !parsePoint(t[1].text)) fail("offset takes dx,dy");
@@ -307,7 +325,7 @@ class Reader {
   // An outline font starts from the skeletons (strokes and parts) of its base font; its own
   // glyph and part lines replace them. At the end every skeleton is traced.
   void inheritBase() {
-    FontSource base = readFontSource(*font_.outlineOf);
+    FontSource base = Reader(*font_.outlineOf, true).read();
     for (int code = 0; code < 256; ++code)
       if (base.glyphs[code].defined) pending_[code] = base.glyphs[code];
     for (auto& [name, strokes] : base.parts) {

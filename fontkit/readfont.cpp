@@ -105,7 +105,8 @@ GlyphTable readSource(const fs::path& path) {
     const std::string what = error.what();
     int line = 0;
     const size_t colon = what.find(": ");
-    const size_t before = colon == std::string::npos ? std::string::npos : what.rfind(':', colon - 1);
+    const size_t before =
+        colon == std::string::npos ? std::string::npos : what.rfind(':', colon - 1);
     fs::path file = path;
     if (before != std::string::npos) {
       line = std::atoi(what.c_str() + before + 1);

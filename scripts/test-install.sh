@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build of vecfont into a temporary prefix and builds examples/ out of tree against
-# it, once through find_package(vecfont) and once through pkg-config; then runs both programs
-# and the installed `vecfont render` with its default font.
+# it, once through find_package(vecfont) and once through pkg-config; then runs the programs
+# (the modern-API ones against the installed fonts) and the installed `vecfont render` and
+# `vecfont text` with the installed fonts.
 #   scripts/test-install.sh <build folder>
 set -euo pipefail
 
@@ -51,4 +52,17 @@ done
   { echo "vecfont render does not default to the installed font"; exit 1; }
 out=$("$prefix/bin/vecfont" render outtext "Hi" 10 20 4 15 0)
 grep -q '^args 10 20 4 15 0$' <<<"$out" || { echo "vecfont render: $out"; exit 1; }
+# The modern API: readFont, a canvas, RGBA and PNG out, the fonts found through
+# VECFONT_FONT_DIR pointing at the installed ones.
+rm -f canvas.png
+VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/canvas" canvas.png >/dev/null
+[ "$(head -c 8 canvas.png | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+  { echo "examples/canvas wrote no PNG"; exit 1; }
+VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/rgba" | grep -q '#' ||
+  { echo "examples/rgba showed no ink"; exit 1; }
+# The installed tool looks font names up among the installed fonts.
+"$prefix/bin/vecfont" text --font outline -o text.png "Hi" ||
+  { echo "vecfont text failed with the installed fonts"; exit 1; }
+[ "$(head -c 8 text.png | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+  { echo "vecfont text wrote no PNG"; exit 1; }
 echo "installed package works"

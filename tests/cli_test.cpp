@@ -61,6 +61,7 @@ TEST(ToolCommandLine, EveryBadOneExitsTwoWithOneLineNamingTheCulprit) {
       {"draw --at 1,x R1", "1,x"},
       {"draw -o picture.jpg R1", ".jpg"},
       {"draw -o picture R1", "picture"},
+      {"draw -o - R1", "standard output"},
       {"render", "no command"},
       {"render bogus hi 1 2 3 4 5", "bogus"},
       {"render --font", "--font"},
@@ -76,6 +77,8 @@ TEST(ToolCommandLine, EveryBadOneExitsTwoWithOneLineNamingTheCulprit) {
       {"sheet " + kFont, "-o"},
       {"sheet " + kFont + " -o a.png --png b.png", "-o"},
       {"sheet --size 0 " + kFont + " -o a.png", "0"},
+      {"text --bogus -o a.png Hi", "--bogus"},
+      {"text -o a.png Hi --size", "--size"},
       {"compile", "SOURCE"},
       {"compile a.glyphs", "--output"},
   };
@@ -264,12 +267,12 @@ TEST(RenderFont, WarnsOfCharactersItCannotDraw) {
   };
   const std::vector<Case> cases = {
       {"outtext 'Größe € 5 €' 10 20 8 15 0",
-       "vecfont render: warning: not in code page 437, drawn as '?': '€' (U+20AC)\n"},
+       "vecfont render: warning: code page 437 has no '€' (U+20AC); drawn as '?'\n"},
       {"outtext '€ř' 10 20 8 15 0",
-       "vecfont render: warning: not in code page 437, drawn as '?': '€' (U+20AC), 'ř' "
-       "(U+0159)\n"},
+       "vecfont render: warning: code page 437 has no '€' (U+20AC), 'ř' (U+0159); drawn as "
+       "'?'\n"},
       {"--font " + steps + " outtext 'ABxéx' 10 20 8 15 0",
-       "vecfont render: warning: the font draws nothing for 120 ('x'), 130 ('é')\n"},
+       "vecfont render: warning: the font leaves code 120 ('x'), 130 ('é') empty\n"},
       {"outtext 'Größe' 10 20 8 15 0", ""},
   };
   for (const Case& c : cases) {

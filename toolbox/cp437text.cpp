@@ -23,9 +23,12 @@ char32_t decode(std::string_view text, size_t& i) {
     ++i;
     return lead;
   }
-  if ((lead & 0xE0) == 0xC0) length = 2, cp = lead & 0x1F, lowest = 0x80;
-  else if ((lead & 0xF0) == 0xE0) length = 3, cp = lead & 0x0F, lowest = 0x800;
-  else if ((lead & 0xF8) == 0xF0) length = 4, cp = lead & 0x07, lowest = 0x10000;
+  if ((lead & 0xE0) == 0xC0)
+    length = 2, cp = lead & 0x1F, lowest = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3, cp = lead & 0x0F, lowest = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    length = 4, cp = lead & 0x07, lowest = 0x10000;
   else {
     ++i;
     return kReplacement;

@@ -14,5 +14,6 @@ void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp
 void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp
 void addSheetCommand(CLI::App& app, int& exitCode);    // sheet.cpp
 void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
+void addTextCommand(CLI::App& app, int& exitCode);     // text.cpp
 
 }  // namespace vecfont::tools

@@ -60,8 +60,8 @@ int runDraw(const DrawRequest& request) {
     std::cerr << "error " << failure->number() << ": " << failure->message() << "\n";
     exitCode = 1;
   }
-  if (!savePicture(m, request.png, "vecfont draw", PictureFormat::Png)) exitCode = 1;
-  if (!savePicture(m, request.output, "vecfont draw")) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
+  if (!saveOutput(m, request.output, "vecfont draw")) exitCode = 1;
   return exitCode;
 }
 

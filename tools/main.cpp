@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   vecfont::tools::addCheckCommand(app, exitCode);
   vecfont::tools::addSheetCommand(app, exitCode);
   vecfont::tools::addCompileCommand(app, exitCode);
+  vecfont::tools::addTextCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

@@ -1,8 +1,8 @@
 // The pen line and the pictures of the subcommands.
 #include "tools/output.h"
 
-#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 
@@ -15,39 +15,103 @@ void printPen(Machine& machine) {
             << static_cast<int>(machine.point(1)) << std::endl;
 }
 
-std::optional<PictureFormat> pictureFormat(const std::string& file) {
-  std::string extension = std::filesystem::path(file).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".png") return PictureFormat::Png;
-  return std::nullopt;
+bool savePicture(const Machine& machine, const std::string& png, const char* command) {
+  if (png.empty()) return true;
+  const std::string problem = writeScreenPng(machine, png);
+  if (problem.empty()) return true;
+  std::cerr << command << ": " << problem << "\n";
+  return false;
+}
+
+namespace {
+
+RgbaImage pixelsOf(const Picture& picture) {
+  const Screen& screen = picture.machine->screenBuffer();
+  const ClipRect& a = picture.area;
+  RgbaImage image;
+  image.width = a.right - a.left + 1;
+  image.height = a.bottom - a.top + 1;
+  image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+  uint8_t* out = image.rgba.data();
+  for (int y = a.top; y <= a.bottom; ++y)
+    for (int x = a.left; x <= a.right; ++x, out += 4) {
+      const bool inside = x >= 0 && y >= 0 && x < screen.width && y < screen.height;
+      const int index = inside ? screen.at(x, y) : picture.transparent;
+      if (index == picture.transparent) continue;  // stays (0, 0, 0, 0)
+      const Rgb& c = picture.palette[static_cast<size_t>(index < 0 ? 0 : index)];
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+    }
+  return image;
+}
+
+std::string writePng(const Picture& picture, const std::string& path) {
+  const RgbaImage image = pixelsOf(picture);
+  if (path == "-") return writeRgbaPng(image, stdout, "standard output");
+  return writeRgbaPng(image, std::filesystem::path(path));
+}
+
+// The formats by extension (lower case), each with its writer.
+struct Format {
+  const char* extension;
+  std::string (*write)(const Picture&, const std::string&);
+};
+constexpr Format kFormats[] = {
+    {".png", writePng},
+};
+
+const Format* formatOf(const std::string& path) {
+  if (path == "-") return &kFormats[0];
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const Format& format : kFormats)
+    if (extension == format.extension) return &format;
+  return nullptr;
+}
+
+}  // namespace
+
+bool knownFormat(const std::string& path) {
+  return formatOf(path) != nullptr;
+}
+
+std::string knownFormats() {
+  std::string list;
+  for (const Format& format : kFormats) {
+    if (!list.empty()) list += ", ";
+    list += format.extension;
+  }
+  return list;
+}
+
+std::string writePicture(const Picture& picture, const std::string& path) {
+  const Format* format = formatOf(path);
+  if (!format) return "cannot tell the format of " + path + " (known: " + knownFormats() + ")";
+  return format->write(picture, path);
 }
 
 CLI::Option* addOutputOption(CLI::App& command, std::string& file) {
   return command
-      .add_option("-o,--output", file,
-                  "Write the picture to FILE, in the format of its extension (.png)")
+      .add_option(
+          "-o,--output", file,
+          "Write the picture to FILE, in the format of its extension (" + knownFormats() + ")")
       ->type_name("FILE")
       ->check(CLI::Validator(
           [](std::string& name) -> std::string {
-            if (pictureFormat(name)) return {};
-            const std::string extension = std::filesystem::path(name).extension().string();
-            return "'" + name + "': " +
-                   (extension.empty() ? std::string("no extension to tell the format")
-                                      : "cannot write the format " + extension) +
-                   " (known: .png)";
+            if (name == "-") return "standard output carries the report; name a file";
+            if (knownFormat(name)) return {};
+            return "cannot tell the format of '" + name + "' (known: " + knownFormats() + ")";
           },
           ""));
 }
 
-bool savePicture(const Machine& machine, const std::string& file, const char* command,
-                 std::optional<PictureFormat> format) {
+bool saveOutput(const Machine& machine, const std::string& file, const char* command) {
   if (file.empty()) return true;
-  if (!format) format = pictureFormat(file);
-  std::string problem;
-  switch (format.value_or(PictureFormat::Png)) {
-    case PictureFormat::Png: problem = writeScreenPng(machine, file); break;
-  }
+  const Screen& screen = machine.screenBuffer();
+  Picture picture;
+  picture.machine = &machine;
+  picture.area = {0, 0, screen.width - 1, screen.height - 1};
+  picture.palette = screen.palette;
+  const std::string problem = writePicture(picture, file);
   if (problem.empty()) return true;
   std::cerr << command << ": " << problem << "\n";
   return false;

@@ -4,8 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <optional>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "vecfont/services/machine.h"
 
@@ -14,20 +15,37 @@ namespace vecfont::tools {
 // Prints "pen X Y", the integers POINT(0) and POINT(1) report, on standard output.
 void printPen(Machine& machine);
 
-// The picture formats the tool writes.
-enum class PictureFormat { Png };
+// Saves the screen as `png` when one is named; on failure says so on standard error, prefixed
+// with the command's name. Returns false only when a picture was asked for and not written.
+bool savePicture(const Machine& machine, const std::string& png, const char* command);
 
-// The format an output file's name asks for by its extension (case ignored), or nullopt.
-std::optional<PictureFormat> pictureFormat(const std::string& file);
+// A picture a command made, for whichever format its output file asks for: a part of the
+// machine's screen, the colour of every attribute, and the lines drawn.
+struct Picture {
+  const Machine* machine = nullptr;
+  ClipRect area;                   // the part of the screen shown, in screen pixels
+  std::array<Rgb, 256> palette{};  // the colour of each attribute
+  int transparent = -1;            // pixels of this attribute are see-through; -1: none
+  const std::vector<Segment>* lines = nullptr;  // the lines as drawn (for vector formats)
+};
 
-// Adds `-o,--output FILE`: the picture in the format of the file's extension; an extension the
-// tool cannot write is a command-line error.
+// Whether `path` names a format writePicture knows ("-" is standard output, PNG).
+bool knownFormat(const std::string& path);
+// The extensions writePicture knows, for messages: ".png".
+std::string knownFormats();
+
+// Writes the picture to `path` in the format its extension names ("-": PNG to standard
+// output). Returns an empty string on success, else what went wrong, naming the path.
+std::string writePicture(const Picture& picture, const std::string& path);
+
+// Adds `-o,--output FILE` to a command whose standard output is its report: the picture in the
+// format of the file's extension; an extension writePicture does not know, or "-", is a
+// command-line error.
 CLI::Option* addOutputOption(CLI::App& command, std::string& file);
 
-// Saves the screen as `file` when one is named (`format` unset: by the file's extension); on
-// failure says so on standard error, prefixed with the command's name. Returns false only when
-// a picture was asked for and not written.
-bool savePicture(const Machine& machine, const std::string& file, const char* command,
-                 std::optional<PictureFormat> format = std::nullopt);
+// Saves the whole screen as `file` through writePicture when one is named; on failure says so
+// on standard error, prefixed with the command's name. Returns false only when a picture was
+// asked for and not written.
+bool saveOutput(const Machine& machine, const std::string& file, const char* command);
 
 }  // namespace vecfont::tools

@@ -179,10 +179,10 @@ int render(const Request& request, const Routine& routine) {
     std::string unmapped;
     const std::string bytes = textBytes(request.text, unmapped);
     if (!unmapped.empty())
-      std::cerr << "vecfont render: warning: not in code page 437, drawn as '?': " << unmapped
-                << "\n";
+      std::cerr << "vecfont render: warning: code page 437 has no " << unmapped
+                << "; drawn as '?'\n";
     if (const std::string empty = emptyGlyphs(tb, bytes); !empty.empty())
-      std::cerr << "vecfont render: warning: the font draws nothing for " << empty << "\n";
+      std::cerr << "vecfont render: warning: the font leaves code " << empty << " empty\n";
     routine.call(tb, bytes, v);
   } catch (const FontError& error) {
     std::cerr << "vecfont render: " << error.what() << "\n";
@@ -205,8 +205,8 @@ int render(const Request& request, const Routine& routine) {
     std::cout << '\n';
     printPen(m);
   }
-  if (!savePicture(m, request.png, "vecfont render", PictureFormat::Png)) exitCode = 1;
-  if (!savePicture(m, request.output, "vecfont render")) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont render")) exitCode = 1;
+  if (!saveOutput(m, request.output, "vecfont render")) exitCode = 1;
   return exitCode;
 }
 

@@ -50,9 +50,8 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       SheetLayout layout = sheetLayout(report, {options->mode, options->size});
       Machine machine;
       drawSheet(machine, font, report, layout, options->mode);
-      if (!savePicture(
-              machine, picture, "vecfont sheet",
-              options->output.empty() ? std::optional(PictureFormat::Png) : std::nullopt)) {
+      if (options->output.empty() ? !savePicture(machine, picture, "vecfont sheet")
+                                  : !saveOutput(machine, picture, "vecfont sheet")) {
         exitCode = 2;
         return;
       }
