@@ -10,7 +10,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/services/console_font.NOTICE
 # Manual pages: vecfont(1) and vecfont-demo(6), compressed as Debian keeps them.
 find_program(VECFONT_HELP2MAN help2man)
 find_program(VECFONT_GZIP gzip)
-if(VECFONT_HELP2MAN AND VECFONT_GZIP)
+if(VECFONT_HELP2MAN AND VECFONT_GZIP AND NOT CMAKE_CROSSCOMPILING)
   set(VECFONT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
   set(VECFONT_MAN_PAGES)
   foreach(page "vecfont|1|vector fonts of DRAW macros: draw, render, check, sheet and compile"
@@ -46,7 +46,8 @@ if(VECFONT_HELP2MAN AND VECFONT_GZIP)
   endforeach()
   add_custom_target(vecfont_man ALL DEPENDS ${VECFONT_MAN_PAGES})
 else()
-  message(STATUS "help2man or gzip not found: no manual pages (scripts/install-deps.sh installs them)")
+  message(STATUS "no manual pages: they need help2man and gzip (scripts/install-deps.sh installs
+  them) and programs that run where they are built")
 endif()
 
 # The Debian package. Its dependencies on shared libraries are found by dpkg-shlibdeps; SDL2 is
@@ -70,4 +71,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
+# Programs built against the installed library link libpng too.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libpng-dev, pkgconf")
 include(CPack)
