@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
     return vecfont::tools::kExitUsage;
+  } catch (const std::exception& error) {
+    // What no command foresaw (a file system that fails under it): said, not an abort.
+    std::cerr << "vecfont: " << error.what() << "\n";
+    return 1;
   }
   return exitCode;
 }
