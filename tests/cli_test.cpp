@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -329,6 +330,39 @@ TEST(DemoCommandLine, EveryBadOneExitsTwoWithOneLineNamingTheCulprit) {
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.args << ": " << run.err;
     EXPECT_NE(run.err.find(c.culprit), std::string::npos) << c.args << ": " << run.err;
   }
+}
+
+}  // namespace
+}  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Checking and showing a font read it and nothing else: the font stays byte for byte, and the
+// only file made is the picture asked for (a faulty font and a missing one alike).
+TEST(ToolCommandLine, CheckAndSheetChangeNoFile) {
+  TempDir dir("cli");
+  fs::copy_file(VECFONT_SOURCE_DIR "/tests/fixtures/toolbox/steps.VEC", dir.path() / "steps.VEC");
+  const std::string before = contentsOf(dir.path() / "steps.VEC");
+  const fs::file_time_type written = fs::last_write_time(dir.path() / "steps.VEC");
+  for (const std::string args :
+       {"check steps.VEC", "check --json steps.VEC", "sheet steps.VEC -o sheet.png",
+        "check missing.VEC", "sheet missing.VEC -o other.png"}) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", args);
+    EXPECT_NE(run.exitCode, -1) << args;
+  }
+  EXPECT_EQ(contentsOf(dir.path() / "steps.VEC"), before);
+  EXPECT_EQ(fs::last_write_time(dir.path() / "steps.VEC"), written);
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"sheet.png", "steps.VEC"}));
 }
 
 }  // namespace
