@@ -127,7 +127,8 @@ void useFont(Toolbox& tb, const std::string& name) {
 }
 
 // The argument to blame when the routine stopped with an error, if one is out of the range the
-// routine's DRAW settings take: "SIZE 300: the scale takes 0 to 255"; empty otherwise.
+// routine's DRAW settings take: "SIZE 300: the scale takes 1 to 255 (0 means 4)"; empty
+// otherwise.
 std::string blamedArgument(const Routine& routine, const std::array<int, 7>& numbers) {
   for (size_t i = 0; i < routine.numbers.size(); ++i) {
     const std::string_view name = routine.numbers[i];
