@@ -5,7 +5,7 @@
 # RESULTS_FILE when one is given.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-results=${2:-}
+results=${2:+$(realpath -m "$2")}
 if ! command -v hyperfine >/dev/null 2>&1; then
   echo "start-up: hyperfine is not installed (scripts/install-deps.sh installs it)"
   exit 0
