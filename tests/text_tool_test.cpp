@@ -126,6 +126,33 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
   EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
 }
 
+TEST(TextTool, ATextBeyondThePensRangeIsAnErrorThatSaysSo) {
+  TempDir dir("text");
+  const ToolRun run = text(dir, "--size 255 -o a.png " + std::string(200, 'W'));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("error 6: Overflow (the pen leaves its 16-bit range"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "a.png"));
+}
+
+TEST(TextTool, FontsByShippedNameByFileOrAsSource) {
+  TempDir dir("text");
+  const char* fontArgs[] = {"small", "SMALL.VEC", "'" VECFONT_SOURCE_DIR "/fonts/SMALL.VEC'",
+                            "'" VECFONT_SOURCE_DIR "/fonts/small.glyphs'"};
+  std::vector<uint8_t> first;
+  for (const char* font : fontArgs) {
+    const ToolRun run = text(dir, std::string("--font ") + font + " -o a.png 'Small'");
+    ASSERT_EQ(run.exitCode, 0) << font << "\n" << run.err;
+    const Rgba p = readRgba(dir.path() / "a.png");
+    if (first.empty()) first = p.bytes;
+    EXPECT_EQ(p.bytes, first) << font;
+  }
+  const ToolRun outline = text(dir, "--font outline -o b.png 'Small'");
+  ASSERT_EQ(outline.exitCode, 0);
+  EXPECT_NE(readRgba(dir.path() / "b.png").bytes, first);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // a.png b.png stderr
+}
+
 TEST(TextTool, CropsToTheInkPlusTheMarginOnATransparentBackground) {
   TempDir dir("text");
   for (int margin : {0, 2, 7}) {

@@ -26,7 +26,8 @@ struct Picture {
   ClipRect area;                   // the part of the screen shown, in screen pixels
   std::array<Rgb, 256> palette{};  // the colour of each attribute
   int transparent = -1;            // pixels of this attribute are see-through; -1: none
-  const std::vector<Segment>* lines = nullptr;  // the lines as drawn (for vector formats)
+  // The lines as drawn, in screen pixels with their attributes (for vector formats); may be null.
+  const std::vector<Segment>* lines = nullptr;
 };
 
 // Whether `path` names a format writePicture knows ("-" is standard output, PNG).

@@ -225,7 +225,10 @@ int runText(const TextRequest& request) {
       placed[i].measure = measureText(glyphs, lines[i], style, placed[i].x, placed[i].y);
     }
   } catch (const BasicError& error) {
-    std::cerr << kName << ": error " << error.number() << ": " << error.message() << "\n";
+    std::cerr << kName << ": error " << error.number() << ": " << error.message();
+    if (error.number() == kOverflow)
+      std::cerr << " (the pen leaves its 16-bit range: a shorter text or a smaller --size)";
+    std::cerr << "\n";
     return 1;
   }
 
@@ -270,7 +273,10 @@ int runText(const TextRequest& request) {
     return 1;
   }
 
-  Machine machine;
+  std::vector<Segment> segments;  // for the vector formats
+  MachineConfig config;
+  config.segmentLog = &segments;
+  Machine machine(config);
   Toolbox tb(machine);
   tb.GLYPHTABLE = glyphs;
   try {
@@ -303,6 +309,7 @@ int runText(const TextRequest& request) {
                   std::min(screen.width - 1, ink.right + margin),
                   std::min(screen.height - 1, ink.bottom + margin)};
   picture.palette = screen.palette;
+  picture.lines = &segments;
   if (colour.rgb) {
     // Colour 15 is drawn; a shadow (effect 2) falls in 7, half as bright.
     picture.palette[15] = *colour.rgb;
