@@ -2,7 +2,7 @@
 #   make demo    install missing packages, build, run the demonstration
 #   make test    install missing packages, build, run every test (normal and sanitizer builds)
 #   make build   build only          make bench   benchmarks
-#   make fuzz    fuzz the macro interpreter and the font reader for a few minutes
+#   make fuzz    fuzz the macro interpreter, the font reader and the font compiler
 #   make package the Debian package build/vecfont_VERSION_ARCH.deb
 #   make clean   remove the build folders
 
@@ -31,13 +31,14 @@ build-asan: deps
 build-fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVECFONT_FUZZ=ON -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF -DVECFONT_WINDOW=OFF >/dev/null
-	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw fuzz_readfont
+	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw fuzz_readfont fuzz_compile
 
 # The sanitizer run first, the normal run last so that the output ends with its summary.
 test: build build-asan build-fuzz
-	@echo "== fuzzing DRAW and readFont briefly =="
+	@echo "== fuzzing DRAW, readFont and the font compiler briefly =="
 	@bash scripts/fuzz.sh $(FUZZB) 30
 	@bash scripts/fuzz.sh $(FUZZB) 10 fuzz_readfont
+	@bash scripts/fuzz.sh $(FUZZB) 15 fuzz_compile
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests =="
@@ -46,6 +47,7 @@ test: build build-asan build-fuzz
 fuzz: build-fuzz
 	@bash scripts/fuzz.sh $(FUZZB) 240
 	@bash scripts/fuzz.sh $(FUZZB) 60 fuzz_readfont
+	@bash scripts/fuzz.sh $(FUZZB) 60 fuzz_compile
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

@@ -2,13 +2,20 @@
 // outline font from a stroke font, and encoding strokes as relative DRAW moves.
 #include "vecfont/fontkit/fontsource.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <numeric>
 #include <set>
-#include <sstream>
+#include <unordered_map>
 
 #include "vecfont/services/cp437.h"
 
@@ -16,35 +23,142 @@ namespace vecfont::fontkit {
 
 FontSourceError::FontSourceError(const std::filesystem::path& file, int line,
                                  const std::string& message)
-    : std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + message) {}
+    : std::runtime_error(file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
+                         message) {}
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // ---- Reading ----
+
+// What every source of one compilation shares: the bases being read (to find cycles) and the
+// work done so far.
+struct Compilation {
+  struct Source {
+    dev_t device;
+    ino_t inode;
+    std::string name;
+  };
+  std::vector<Source> chain;  // the source being read last, the sources that named it before
+  std::size_t points = 0;     // points made by strokes, rows and compositions
+  std::size_t cells = 0;      // unit cells drawn for outlines
+};
+
+// Why a source file cannot be read, said of the file.
+struct SourceProblem {
+  std::string message;
+};
+
+// The bytes of a source: a regular file of at most kMaxSourceBytes, opened without waiting (a
+// FIFO or a device is refused, never read). A base of an outline font must not be a symbolic
+// link. `where` is set to the file's identity.
+std::string readSourceFile(const fs::path& path, bool base, Compilation::Source& where) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (base ? O_NOFOLLOW : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    int error = errno;
+    if (base && error == ELOOP)
+      throw SourceProblem{"is a symbolic link; an outline base must be a regular file"};
+    throw SourceProblem{std::string("cannot be read: ") + std::strerror(error)};
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
+  if (S_ISDIR(st.st_mode)) throw SourceProblem{"is a folder, not a font source"};
+  if (!S_ISREG(st.st_mode)) throw SourceProblem{"is not a regular file; a font source must be one"};
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes)
+    throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                        " MiB a font source may be"};
+  where.device = st.st_dev;
+  where.inode = st.st_ino;
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) {
+      // The file grew while it was read: take one more block to see whether it stays in bounds.
+      if (bytes.size() > kMaxSourceBytes)
+        throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                            " MiB a font source may be"};
+      bytes.resize(std::min(bytes.size() + 65536, kMaxSourceBytes + 1));
+    }
+    ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  if (have > kMaxSourceBytes)
+    throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
+                        " MiB a font source may be"};
+  bytes.resize(have);
+  return bytes;
+}
 
 struct Token {
   std::string text;
   bool quoted = false;  // a character literal 'x'; text holds the character's UTF-8 bytes
 };
 
+// The length of the UTF-8 sequence at s[i], or 0 when it is not a valid one.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+  unsigned char lead = static_cast<unsigned char>(s[i]);
+  std::size_t len = lead < 0x80   ? 1
+                    : lead < 0xC2 ? 0
+                    : lead < 0xE0 ? 2
+                    : lead < 0xF0 ? 3
+                    : lead < 0xF5 ? 4
+                                  : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+char32_t decodeUtf8(const std::string& s) {
+  unsigned char lead = static_cast<unsigned char>(s[0]);
+  if (s.size() == 1) return lead;
+  char32_t cp = lead & (s.size() == 2 ? 0x1F : s.size() == 3 ? 0x0F : 0x07);
+  for (std::size_t k = 1; k < s.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+  return cp;
+}
+
+bool separator(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '#' || c == '\'' || c == ';' || c == '+' ||
+         c == '=';
+}
+
 // Splits a line into tokens: character literals 'x', the separators ; + =, and runs of
-// other non-blank characters. '#' outside a literal starts a comment.
-std::vector<Token> tokenize(const std::string& line, const std::filesystem::path& file,
-                            int lineNo) {
+// other non-blank characters. '#' outside a literal starts a comment. Control bytes other
+// than the tab and the carriage return have no place in a source.
+std::vector<Token> tokenize(const std::string& line, const fs::path& file, int lineNo) {
   std::vector<Token> tokens;
-  size_t i = 0;
+  std::size_t i = 0;
   while (i < line.size()) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (c == ' ' || c == '\t' || c == '\r') {
       ++i;
     } else if (c == '#') {
       break;
+    } else if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      throw FontSourceError(file, lineNo,
+                            std::string("a control byte (") + hex + ") has no place in a source");
     } else if (c == '\'') {
       // One UTF-8 character between quotes.
-      size_t start = i + 1;
+      std::size_t start = i + 1;
       if (start >= line.size()) throw FontSourceError(file, lineNo, "unterminated character");
-      unsigned char lead = static_cast<unsigned char>(line[start]);
-      size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (static_cast<unsigned char>(line[start]) < 0x20)
+        throw FontSourceError(file, lineNo, "a character literal holds one character: 'x'");
+      std::size_t len = utf8Length(line, start);
+      if (len == 0) throw FontSourceError(file, lineNo, "a character literal is not valid UTF-8");
       if (start + len >= line.size() || line[start + len] != '\'')
         throw FontSourceError(file, lineNo, "a character literal holds one character: 'x'");
       tokens.push_back({line.substr(start, len), true});
@@ -53,10 +167,10 @@ std::vector<Token> tokenize(const std::string& line, const std::filesystem::path
       tokens.push_back({std::string(1, static_cast<char>(c)), false});
       ++i;
     } else {
-      size_t start = i;
-      // A NUL byte is an ordinary character here: strchr would find the terminator and the
-      // token would never grow.
-      while (i < line.size() && (line[i] == '\0' || !std::strchr(" \t\r#';+=", line[i]))) ++i;
+      std::size_t start = i;
+      while (i < line.size() && !separator(static_cast<unsigned char>(line[i])) &&
+             static_cast<unsigned char>(line[i]) >= 0x20 && line[i] != 0x7F)
+        ++i;
       tokens.push_back({line.substr(start, i - start), false});
     }
   }
@@ -66,13 +180,15 @@ std::vector<Token> tokenize(const std::string& line, const std::filesystem::path
 std::optional<int> parseInt(const std::string& s) {
   if (s.empty()) return std::nullopt;
   char* end = nullptr;
+  errno = 0;
   long v = std::strtol(s.c_str(), &end, 0);
-  if (*end != '\0' || v < -10000 || v > 10000) return std::nullopt;
+  if (*end != '\0' || errno == ERANGE || v < -kMaxCoordinate || v > kMaxCoordinate)
+    return std::nullopt;
   return static_cast<int>(v);
 }
 
 std::optional<Point> parsePoint(const std::string& s) {
-  size_t comma = s.find(',');
+  std::size_t comma = s.find(',');
   if (comma == std::string::npos) return std::nullopt;
   auto x = parseInt(s.substr(0, comma));
   auto y = parseInt(s.substr(comma + 1));
@@ -83,17 +199,7 @@ std::optional<Point> parsePoint(const std::string& s) {
 // A character code: 65, 0x41 or 'A' (any character of code page 437, written in UTF-8).
 std::optional<int> parseCode(const Token& t) {
   if (t.quoted) {
-    const auto& s = t.text;
-    char32_t cp = 0;
-    unsigned char lead = static_cast<unsigned char>(s[0]);
-    if (s.size() == 1) {
-      cp = lead;
-    } else {
-      cp = lead & (s.size() == 2 ? 0x1F : s.size() == 3 ? 0x0F : 0x07);
-      for (size_t k = 1; k < s.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    }
-    auto b = unicodeToCp437(cp);
+    auto b = unicodeToCp437(decodeUtf8(t.text));
     if (!b) return std::nullopt;
     return *b;
   }
@@ -102,33 +208,56 @@ std::optional<int> parseCode(const Token& t) {
   return v;
 }
 
+// The outline of the unit cells under the strokes; throws CellBudget when drawing them would
+// pass the budget left.
+struct CellBudget {};
+std::vector<Stroke> traceCells(const std::vector<Stroke>& strokes, std::size_t& cellsLeft);
+
 class Reader {
  public:
-  // `base`: the source is read as the base of an outline font.
-  explicit Reader(const std::filesystem::path& path, bool base = false) : base_(base) {
+  // `base`: the source is the outline base named at line `namedLine` of `namedBy`. Messages
+  // then quote none of its words: they are not the user's to see.
+  Reader(const fs::path& path, Compilation& compilation, bool base, const fs::path& namedBy = {},
+         int namedLine = 0)
+      : compilation_(compilation),
+        quoting_(!base),
+        base_(base),
+        namedBy_(namedBy),
+        namedLine_(namedLine) {
     font_.path = path;
   }
 
   FontSource read() {
-    // A device or a pipe would be read without end.
-    std::error_code ec;
-    const auto status = std::filesystem::status(font_.path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-      throw FontSourceError(font_.path, 0, "cannot be read: not a regular file");
-    std::ifstream in(font_.path, std::ios::binary);
-    if (!in) throw FontSourceError(font_.path, 0, "cannot be read");
-    std::string line;
+    Compilation::Source self{};
+    self.name = font_.path.filename().string();
+    std::string text;
+    try {
+      text = readSourceFile(font_.path, base_, self);
+    } catch (const SourceProblem& problem) {
+      if (!base_) throw FontSourceError(font_.path, 0, problem.message);
+      throw FontSourceError(namedBy_, namedLine_,
+                            "the outline base '" + self.name + "' " + problem.message);
+    }
+    if (std::string cycle = cycleTo(self); !cycle.empty())
+      throw FontSourceError(namedBy_, namedLine_, kBaseIsOutline + ", in a cycle: " + cycle);
+    compilation_.chain.push_back(self);
+    std::size_t pos = 0;
     int lineNo = 0;
-    while (std::getline(in, line)) {
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
       ++lineNo;
       line_ = lineNo;
-      auto tokens = tokenize(line, font_.path, lineNo);
+      auto tokens = tokenize(text.substr(pos, end - pos), font_.path, lineNo);
       if (!tokens.empty()) statement(tokens);
+      pos = end + 1;
     }
+    line_ = lineNo;
     if (font_.advance <= 0) fail("the font sets no advance");
     if (font_.outlineOf) traceOutlines();
     for (auto& [code, glyph] : pending_) font_.glyphs[code] = std::move(glyph);
     font_.parts = std::move(parts_);
+    compilation_.chain.pop_back();
     return std::move(font_);
   }
 
@@ -137,14 +266,54 @@ class Reader {
     throw FontSourceError(font_.path, line_, message);
   }
 
-  bool base_ = false;
+  inline static const std::string kBaseIsOutline =
+      "the base of an outline font is an outline font itself";
 
-  int number(const std::vector<Token>& t, size_t i) const {
+  // The sources from `target` on to the one being read and back to `target`, when `target`
+  // is among them: "a.glyphs -> b.glyphs -> a.glyphs"; else "".
+  std::string cycleTo(const Compilation::Source& target) const {
+    const auto& chain = compilation_.chain;
+    for (std::size_t i = 0; i < chain.size(); ++i)
+      if (chain[i].device == target.device && chain[i].inode == target.inode) {
+        std::string cycle;
+        for (std::size_t k = i; k < chain.size(); ++k) cycle += chain[k].name + " -> ";
+        return cycle + target.name;
+      }
+    return "";
+  }
+
+  // A word of the source for a message: quoted (and shortened), or "a word" in a base.
+  std::string quote(const std::string& word) const {
+    if (!quoting_) return "a word";
+    constexpr std::size_t kLongest = 40;
+    if (word.size() <= kLongest) return "'" + word + "'";
+    std::size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + word.substr(0, cut) + "...'";
+  }
+
+  int number(const std::vector<Token>& t, std::size_t i) const {
     if (i >= t.size() || t[i].quoted) fail("a number is missing");
     auto v = parseInt(t[i].text);
-    if (!v) fail("'" + t[i].text + "' is not a number");
+    if (!v) fail(quote(t[i].text) + " is not a number of -10000 to 10000");
     return *v;
   }
+
+  // Counts points made against the budget of the whole compilation.
+  void spend(std::size_t points) const {
+    if (points > kMaxPoints - compilation_.points)
+      fail("the font makes more than " + std::to_string(kMaxPoints) +
+           " points; its compositions repeat too much");
+    compilation_.points += points;
+  }
+
+  static std::size_t pointsOf(const std::vector<Stroke>& strokes) {
+    std::size_t n = 0;
+    for (const auto& s : strokes) n += s.size();
+    return n;
+  }
+
+  std::string codeName(int code) const { return "glyph " + std::to_string(code); }
 
   void statement(const std::vector<Token>& t) {
     const std::string& word = t[0].text;
@@ -159,15 +328,26 @@ class Reader {
     } else if (word == "width") {
       font_.width = number(t, 1);
     } else if (word == "outline") {
-      if (t.size() != 2) fail("outline takes the base font's source file");
+      if (t.size() != 2 || t[1].quoted) fail("outline takes the base font's source file");
       if (font_.outlineOf || !pending_.empty() || !parts_.empty())
         fail("outline comes before every part and glyph, once");
-      // The base is a file beside the source, named without a folder, and no outline font
-      // itself: a source never leads the reading elsewhere, nor round in a circle.
-      const std::filesystem::path name(t[1].text);
-      if (name.has_parent_path() || name == "." || name == ".." || name.is_absolute())
-        fail("outline names a source file in the same folder, without a folder");
-      if (base_) fail("the base of an outline font is an outline font itself");
+      const std::string& name = t[1].text;
+      if (name.find('/') != std::string::npos || name == "." || name == "..")
+        fail("outline names a source file in the same folder, without a folder part: " +
+             quote(name));
+      if (base_) {
+        // One level only: a base is a stroke font, so that bases never lead on or round.
+        struct stat st {};
+        Compilation::Source target{};
+        target.name = name;
+        std::string cycle;
+        if (::stat((font_.path.parent_path() / name).c_str(), &st) == 0) {
+          target.device = st.st_dev;
+          target.inode = st.st_ino;
+          cycle = cycleTo(target);
+        }
+        fail(kBaseIsOutline + (cycle.empty() ? "" : ", in a cycle: " + cycle));
+      }
       font_.outlineOf = font_.path.parent_path() / name;
       inheritBase();
     } else if (word == "offset") {
@@ -178,35 +358,55 @@ class Reader {
     } else if (word == "part") {
       if (t.size() < 2 || t[1].quoted) fail("part takes a name");
       if (parts_.count(t[1].text) && !inheritedParts_.count(t[1].text))
-        fail("part '" + t[1].text + "' is defined twice");
+        fail("part " + quote(t[1].text) + " is defined twice");
+      auto strokes = body(t, 2);
       inheritedParts_.erase(t[1].text);
-      parts_[t[1].text] = body(t, 2);
+      parts_[t[1].text] = std::move(strokes);
     } else if (word == "glyph") {
-      if (t.size() < 2) fail("glyph takes a character code");
-      auto code = parseCode(t[1]);
-      if (!code) fail("'" + t[1].text + "' is no character code of 0 to 255");
-      if (defined_.count(*code)) fail("glyph " + std::to_string(*code) + " is defined twice");
-      defined_.insert(*code);
-      Glyph g;
-      if (t.size() > 2 && !t[2].quoted && t[2].text == "rows") {
-        g.strokes = rows(t);
-      } else {
-        g.strokes = body(t, 2);
-      }
-      g.advance = font_.advance;
-      g.defined = true;
-      g.line = line_;
-      checkBounds(g);
-      pending_[*code] = std::move(g);
+      glyph(t);
     } else {
-      fail("unknown keyword '" + word + "'");
+      fail("unknown keyword " + quote(word));
     }
   }
 
+  // "glyph CODE [advance N] strokes..." or "glyph CODE [advance N] rows Y ROW...".
+  void glyph(const std::vector<Token>& t) {
+    if (t.size() < 2) fail("glyph takes a character code");
+    auto code = parseCode(t[1]);
+    if (!code) {
+      if (t[1].quoted)
+        fail("'" + (quoting_ ? t[1].text : std::string("?")) +
+             "' is no character of code page 437, so no code of 0 to 255");
+      fail(quote(t[1].text) + " is no character code of 0 to 255");
+    }
+    if (defined_.count(*code)) fail(codeName(*code) + " is defined twice");
+    if (font_.advance <= 0)
+      fail("the font sets no advance before its first glyph: write 'advance N' above it");
+    defined_.insert(*code);
+    Glyph g;
+    g.advance = font_.advance;
+    std::size_t first = 2;
+    if (first < t.size() && !t[first].quoted && t[first].text == "advance") {
+      g.advance = number(t, first + 1);
+      if (g.advance < 0) fail("a glyph's advance is a whole number of 0 or more");
+      first += 2;
+    }
+    if (first < t.size() && !t[first].quoted && t[first].text == "rows") {
+      g.strokes = rows(t, first);
+    } else {
+      g.strokes = body(t, first);
+    }
+    g.defined = true;
+    g.line = line_;
+    checkBounds(g);
+    inheritedGlyphs_.erase(*code);
+    pending_[*code] = std::move(g);
+  }
+
   void codes(const std::vector<Token>& t) {
-    for (size_t i = 1; i < t.size(); ++i) {
+    for (std::size_t i = 1; i < t.size(); ++i) {
       std::string s = t[i].text;
-      size_t dash = t[i].quoted ? std::string::npos : s.find('-', 1);
+      std::size_t dash = t[i].quoted ? std::string::npos : s.find('-', 1);
       std::optional<int> lo, hi;
       if (dash == std::string::npos) {
         lo = hi = parseCode(t[i]);
@@ -214,8 +414,12 @@ class Reader {
         lo = parseCode({s.substr(0, dash), false});
         hi = parseCode({s.substr(dash + 1), false});
       }
-      if (!lo || !hi || *lo > *hi) fail("'" + s + "' is no code range like 33-126");
+      if (t[i].quoted && !lo)
+        fail("'" + (quoting_ ? s : std::string("?")) + "' is no character of code page 437");
+      if (!lo || !hi || *lo > *hi) fail(quote(s) + " is no code range like 33-126");
       font_.outlineCodes.emplace_back(*lo, *hi);
+      for (int code = *lo; code <= *hi; ++code)
+        if (!codeKept_[code]) codeKept_[code] = true, codeOrder_.push_back(code);
     }
   }
 
@@ -223,18 +427,28 @@ class Reader {
   // y = Y down, x from 0. Each run of 'X' becomes a horizontal stroke, and the ends of runs
   // are joined to the set units above and below them, so that at large sizes the shape is
   // outlined and hatched rather than striped.
-  std::vector<Stroke> rows(const std::vector<Token>& t) {
-    int top = number(t, 3);
-    if (t.size() <= 4) fail("rows without a row");
-    std::set<std::pair<int, int>> set;
-    for (size_t i = 4; i < t.size(); ++i) {
+  std::vector<Stroke> rows(const std::vector<Token>& t, std::size_t at) {
+    int top = number(t, at + 1);
+    std::size_t firstRow = at + 2;
+    if (t.size() <= firstRow) fail("rows without a row");
+    std::vector<std::pair<int, int>> set;  // (x, y) of the set units, sorted
+    for (std::size_t i = firstRow; i < t.size(); ++i) {
       const std::string& row = t[i].text;
       if (t[i].quoted || row.find_first_not_of("X.") != std::string::npos)
         fail("a row is written with 'X' and '.'");
-      for (size_t x = 0; x < row.size(); ++x)
-        if (row[x] == 'X') set.insert({static_cast<int>(x), top + static_cast<int>(i - 4)});
+      std::size_t count = static_cast<std::size_t>(std::count(row.begin(), row.end(), 'X'));
+      spend(count);
+      int y = top + static_cast<int>(i - firstRow);
+      if (count && (y > kMaxCoordinate || y < -kMaxCoordinate))
+        fail("row " + std::to_string(y) + " lies beyond the " + std::to_string(kMaxCoordinate) +
+             " units a point may be from the origin");
+      for (std::size_t x = 0; x < row.size(); ++x)
+        if (row[x] == 'X') set.push_back({static_cast<int>(x), y});
     }
-    auto on = [&](int x, int y) { return set.count({x, y}) > 0; };
+    std::sort(set.begin(), set.end());
+    auto on = [&](int x, int y) {
+      return std::binary_search(set.begin(), set.end(), std::pair{x, y});
+    };
     auto runEnd = [&](int x, int y) { return on(x, y) && (!on(x - 1, y) || !on(x + 1, y)); };
     std::vector<Stroke> strokes;
     for (auto [x, y] : set) {
@@ -254,12 +468,26 @@ class Reader {
     return strokes;
   }
 
+  // Points shifted by d, each kept within kMaxCoordinate of the origin.
+  void shift(std::vector<Stroke>& strokes, Point d) const {
+    for (auto& s : strokes)
+      for (auto& p : s) {
+        Point q{p.x + d.x, p.y + d.y};
+        if (std::abs(q.x) > kMaxCoordinate || std::abs(q.y) > kMaxCoordinate)
+          fail("a shift moves point " + std::to_string(p.x) + "," + std::to_string(p.y) +
+               " beyond the " + std::to_string(kMaxCoordinate) +
+               " units a point may be from the origin");
+        p = q;
+      }
+  }
+
   // Strokes after the keyword: points "x,y x,y" with ";" between strokes, and items
   // "+ name" (or "= name" at the start) that add the strokes of a part or of a glyph defined
   // above, optionally shifted by "@dx,dy".
-  std::vector<Stroke> body(const std::vector<Token>& t, size_t i) {
+  std::vector<Stroke> body(const std::vector<Token>& t, std::size_t i) {
     std::vector<Stroke> strokes;
     Stroke current;
+    bool afterItem = false;  // the last thing read was a composition item
     auto endStroke = [&] {
       if (!current.empty()) strokes.push_back(std::move(current));
       current.clear();
@@ -267,106 +495,158 @@ class Reader {
     for (; i < t.size(); ++i) {
       const Token& tok = t[i];
       if (!tok.quoted && tok.text == ";") {
-        if (current.empty()) fail("an empty stroke");
+        if (current.empty() && afterItem)
+          fail("';' after a composition item: write the strokes first, then the '+' items");
+        if (current.empty()) fail("an empty stroke: ';' with no point before it");
         endStroke();
       } else if (!tok.quoted && (tok.text == "+" || tok.text == "=")) {
         endStroke();
         if (++i >= t.size()) fail("'" + tok.text + "' without a part or glyph after it");
         Token item = t[i];
-        std::string shift;
-        if (size_t at = item.quoted ? std::string::npos : item.text.find('@');
+        std::string shiftText;
+        if (std::size_t at = item.quoted ? std::string::npos : item.text.find('@');
             at != std::string::npos) {
-          shift = item.text.substr(at + 1);
+          shiftText = item.text.substr(at + 1);
           item.text.resize(at);
         } else if (i + 1 < t.size() && !t[i + 1].quoted && t[i + 1].text[0] == '@') {
-          shift = t[++i].text.substr(1);
+          shiftText = t[++i].text.substr(1);
         }
         const std::vector<Stroke>* src = nullptr;
         if (!item.quoted && parts_.count(item.text)) {
           src = &parts_[item.text];
         } else if (auto code = parseCode(item)) {
           auto it = pending_.find(*code);
-          if (it == pending_.end()) fail("glyph '" + item.text + "' is used before it is defined");
+          if (it == pending_.end())
+            fail("glyph " + quote(item.text) + " is used before it is defined");
           src = &it->second.strokes;
+        } else if (item.quoted) {
+          fail("'" + (quoting_ ? item.text : std::string("?")) +
+               "' is no character of code page 437");
         } else {
-          fail("'" + item.text + "' is neither a part nor a defined glyph");
+          fail(quote(item.text) + " is neither a part nor a defined glyph");
         }
+        spend(pointsOf(*src));
         std::vector<Stroke> added = *src;
-        if (!shift.empty()) {
-          auto d = parsePoint(shift);
+        if (!shiftText.empty()) {
+          auto d = parsePoint(shiftText);
           if (!d) fail("a shift is written @dx,dy");
-          for (auto& s : added)
-            for (auto& p : s) p = {p.x + d->x, p.y + d->y};
+          shift(added, *d);
         }
-        strokes.insert(strokes.end(), added.begin(), added.end());
+        strokes.insert(strokes.end(), std::make_move_iterator(added.begin()),
+                       std::make_move_iterator(added.end()));
+        afterItem = true;
+        continue;
       } else {
         auto p = tok.quoted ? std::nullopt : parsePoint(tok.text);
-        if (!p) fail("'" + tok.text + "' is no point x,y");
+        if (!p) {
+          if (tok.quoted) fail("a character literal where a point x,y belongs");
+          fail(quote(tok.text) + " is no point x,y");
+        }
+        spend(1);
         current.push_back(*p);
       }
+      afterItem = false;
     }
     endStroke();
     return strokes;
   }
 
+  static std::string pointText(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
   void checkBounds(const Glyph& g) const {
-    int maxX = font_.width > 0 ? font_.width : font_.advance;
-    for (const auto& s : g.strokes)
+    int maxX = font_.width > 0 ? font_.width : g.advance;
+    for (const auto& s : g.strokes) {
       for (const auto& p : s) {
         if (font_.height > 0 && (p.y < 0 || p.y > font_.height))
-          fail("point " + std::to_string(p.x) + "," + std::to_string(p.y) +
-               " lies outside the cell's height 0 to " + std::to_string(font_.height));
+          fail("point " + pointText(p) + " lies outside the cell's height 0 to " +
+               std::to_string(font_.height));
         if (p.x < 0 || p.x > maxX)
-          fail("point " + std::to_string(p.x) + "," + std::to_string(p.y) +
-               " lies outside the cell's width 0 to " + std::to_string(maxX));
+          fail("point " + pointText(p) + " lies outside the cell's width 0 to " +
+               std::to_string(maxX));
       }
+      // A line is drawn by moves of at most kMaxMoveCount units, split where the line passes
+      // through a whole point; a line with no such point in reach cannot be drawn.
+      for (std::size_t k = 1; k < s.size(); ++k) {
+        int dx = std::abs(s[k].x - s[k - 1].x), dy = std::abs(s[k].y - s[k - 1].y);
+        int g = std::gcd(dx, dy);
+        if (g > 0 && std::max(dx, dy) / g > kMaxMoveCount)
+          fail("the line from " + pointText(s[k - 1]) + " to " + pointText(s[k]) +
+               " is longer than a move can draw (" + std::to_string(kMaxMoveCount) +
+               " units) and passes through no whole point to split it at");
+      }
+    }
   }
 
   // An outline font starts from the skeletons (strokes and parts) of its base font; its own
   // glyph and part lines replace them. At the end every skeleton is traced.
   void inheritBase() {
-    FontSource base = Reader(*font_.outlineOf, true).read();
+    FontSource base = Reader(*font_.outlineOf, compilation_, true, font_.path, line_).read();
+    baseAdvance_ = base.advance;
     for (int code = 0; code < 256; ++code)
-      if (base.glyphs[code].defined) pending_[code] = base.glyphs[code];
+      if (base.glyphs[code].defined) {
+        base.glyphs[code].line = line_;  // its faults are said at the outline line
+        pending_[code] = std::move(base.glyphs[code]);
+        inheritedGlyphs_.insert(code);
+      }
     for (auto& [name, strokes] : base.parts) {
-      parts_[name] = strokes;
+      parts_[name] = std::move(strokes);
       inheritedParts_.insert(name);
     }
   }
 
   void traceOutlines() {
-    auto ranges = font_.outlineCodes;
-    if (ranges.empty()) ranges.emplace_back(0, 255);
+    // The codes kept, each once, in the order the ranges first name them.
+    std::vector<int> order = codeOrder_;
+    if (font_.outlineCodes.empty())
+      for (int code = 0; code < 256; ++code) order.push_back(code);
     std::map<int, Glyph> traced;
-    for (auto [lo, hi] : ranges)
-      for (int code = lo; code <= hi; ++code) {
-        auto it = pending_.find(code);
-        if (it == pending_.end()) continue;
-        std::vector<Stroke> shifted = it->second.strokes;
-        for (auto& s : shifted)
-          for (auto& p : s) p = {p.x + font_.outlineOffset.x, p.y + font_.outlineOffset.y};
-        Glyph g;
-        g.strokes = outlineStrokes(shifted);
-        g.advance = font_.advance;
-        g.defined = true;
-        g.line = it->second.line;
-        traced[code] = std::move(g);
+    for (int code : order) {
+      auto it = pending_.find(code);
+      if (it == pending_.end()) continue;
+      line_ = it->second.line;
+      std::vector<Stroke> shifted = it->second.strokes;
+      shift(shifted, font_.outlineOffset);
+      Glyph g;
+      std::size_t cellsLeft = kMaxOutlineCells - compilation_.cells;
+      try {
+        g.strokes = traceCells(shifted, cellsLeft);
+      } catch (const CellBudget&) {
+        fail("the outlines of the font cover more than " + std::to_string(kMaxOutlineCells) +
+             " cells");
       }
+      compilation_.cells = kMaxOutlineCells - cellsLeft;
+      // A glyph of the base keeps its advance, widened as the outline font widens the base's.
+      g.advance = inheritedGlyphs_.count(code)
+                      ? std::max(0, it->second.advance + font_.advance - baseAdvance_)
+                      : it->second.advance;
+      g.defined = true;
+      g.line = it->second.line;
+      traced[code] = std::move(g);
+    }
     pending_ = std::move(traced);
   }
 
+  Compilation& compilation_;
+  bool quoting_;
+  bool base_;
+  fs::path namedBy_;
+  int namedLine_;
   FontSource font_;
   int line_ = 0;
+  int baseAdvance_ = 0;
   std::map<std::string, std::vector<Stroke>> parts_;
   std::map<int, Glyph> pending_;
   std::set<int> defined_;
   std::set<std::string> inheritedParts_;
+  std::set<int> inheritedGlyphs_;
+  std::array<bool, 256> codeKept_{};  // named by a `codes` range
+  std::vector<int> codeOrder_;        // those codes in the order first named
 };
 
 // ---- Encoding ----
 
-// The command for one relative move: U D L R and the diagonals E F G H where they fit,
-// else M+dx,dy.
+// The command for one relative move of at most kMaxMoveCount units in x and in y: U D L R
+// and the diagonals E F G H where they fit, else M+dx,dy.
 std::string move(int dx, int dy) {
   auto n = [](int v) { return std::to_string(std::abs(v)); };
   if (dx == 0 && dy == 0) return "R0";
@@ -379,6 +659,49 @@ std::string move(int dx, int dy) {
   return std::string("M") + (dx < 0 ? "-" : "+") + n(dx) + "," + std::to_string(dy);
 }
 
+bool fitsOneMove(int dx, int dy) {
+  return std::abs(dx) <= kMaxMoveCount && std::abs(dy) <= kMaxMoveCount;
+}
+
+// A pen-up move by (dx, dy), in as many pieces as the counts need.
+void blindMove(std::string& out, int dx, int dy) {
+  while (!fitsOneMove(dx, dy)) {
+    int sx = std::clamp(dx, -kMaxMoveCount, kMaxMoveCount);
+    int sy = std::clamp(dy, -kMaxMoveCount, kMaxMoveCount);
+    out += "B" + move(sx, sy);
+    dx -= sx;
+    dy -= sy;
+  }
+  out += "B" + move(dx, dy);
+}
+
+// A drawn line by (dx, dy), split at whole points along it where it is too long for one move.
+void drawnMove(std::string& out, int dx, int dy, int line) {
+  if (fitsOneMove(dx, dy)) {
+    out += move(dx, dy);
+    return;
+  }
+  int g = std::gcd(std::abs(dx), std::abs(dy));
+  int ux = dx / g, uy = dy / g;
+  int unit = std::max(std::abs(ux), std::abs(uy));
+  if (unit > kMaxMoveCount)
+    throw FontSourceError(
+        {}, line,
+        "a line is longer than a move can draw and passes through no whole point to split it at");
+  int perPiece = kMaxMoveCount / unit;
+  for (int left = g; left > 0;) {
+    int k = std::min(left, perPiece);
+    out += move(ux * k, uy * k);
+    left -= k;
+  }
+}
+
+bool collinearForward(Point a, Point b, Point c) {
+  long cross = long(b.x - a.x) * (c.y - b.y) - long(b.y - a.y) * (c.x - b.x);
+  long dot = long(b.x - a.x) * (c.x - b.x) + long(b.y - a.y) * (c.y - b.y);
+  return cross == 0 && dot > 0;
+}
+
 // Drops repeated points and joins segments that continue in the same direction.
 Stroke simplify(const Stroke& s) {
   Stroke out;
@@ -386,15 +709,10 @@ Stroke simplify(const Stroke& s) {
     if (out.empty() || !(out.back() == p)) out.push_back(p);
   if (out.size() < 3) return out;
   Stroke merged{out[0]};
-  for (size_t i = 1; i < out.size(); ++i) {
-    if (merged.size() >= 2) {
-      Point a = merged[merged.size() - 2], b = merged.back(), c = out[i];
-      long cross = long(b.x - a.x) * (c.y - b.y) - long(b.y - a.y) * (c.x - b.x);
-      long dot = long(b.x - a.x) * (c.x - b.x) + long(b.y - a.y) * (c.y - b.y);
-      if (cross == 0 && dot > 0) {
-        merged.back() = c;
-        continue;
-      }
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (merged.size() >= 2 && collinearForward(merged[merged.size() - 2], merged.back(), out[i])) {
+      merged.back() = out[i];
+      continue;
     }
     merged.push_back(out[i]);
   }
@@ -409,62 +727,275 @@ int distance(Point a, Point b) {
   return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
 }
 
+std::uint64_t pointKey(Point p) {
+  return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
+}
+
+// A simplified stroke that is joined at its ends: points in one vector with room in front,
+// read forwards or backwards, so that the shorter of two strokes is always the one copied.
+struct Chain {
+  std::vector<Point> buffer;
+  std::size_t head = 0;  // buffer[head..] are the points
+  bool reversed = false;
+
+  std::size_t size() const { return buffer.size() - head; }
+  Point raw(std::size_t i) const { return buffer[head + i]; }
+  Point at(std::size_t i) const { return reversed ? raw(size() - 1 - i) : raw(i); }
+  Point front() const { return at(0); }
+  Point back() const { return at(size() - 1); }
+  void rawPushFront(Point p) {
+    if (head == 0) {  // double the room in front
+      std::size_t room = std::max<std::size_t>(size(), 4);
+      buffer.insert(buffer.begin(), room, Point{});
+      head = room;
+    }
+    buffer[--head] = p;
+  }
+  void pushBack(Point p) { reversed ? rawPushFront(p) : buffer.push_back(p); }
+  void pushFront(Point p) { reversed ? buffer.push_back(p) : rawPushFront(p); }
+  void popBack() { reversed ? void(++head) : buffer.pop_back(); }
+  void popFront() { reversed ? buffer.pop_back() : void(++head); }
+  bool isClosed() const { return size() > 2 && front() == back(); }
+  Stroke stroke() const {
+    Stroke s(buffer.begin() + static_cast<long>(head), buffer.end());
+    if (reversed) std::reverse(s.begin(), s.end());
+    return s;
+  }
+};
+
+// Joins strokes that meet end to end, as this rule gives: take the first stroke (in order) whose
+// last point is an end of another open stroke, append the first such other stroke to it (turned
+// if need be), merge a straight junction, and start again. Indexes of the ends keep every step
+// logarithmic instead of a scan over all pairs.
+std::vector<Stroke> joinStrokes(const std::vector<Stroke>& strokes) {
+  std::vector<Chain> chains(strokes.size());
+  for (std::size_t i = 0; i < strokes.size(); ++i) {
+    chains[i].buffer = simplify(strokes[i]);
+  }
+  auto eligible = [&](std::size_t i) { return chains[i].size() >= 2 && !chains[i].isClosed(); };
+  struct Ends {
+    std::set<std::uint32_t> all;    // strokes with an end here
+    std::set<std::uint32_t> backs;  // strokes whose last point is here
+    bool hot = false;               // listed in `ready` under hotId
+    std::uint32_t hotId = 0;
+  };
+  std::unordered_map<std::uint64_t, Ends> ends;
+  // (first stroke whose last point meets another stroke there, that point)
+  std::set<std::pair<std::uint32_t, std::uint64_t>> ready;
+  auto refresh = [&](std::uint64_t key) {
+    Ends& e = ends[key];
+    if (e.hot) ready.erase({e.hotId, key});
+    e.hot = e.all.size() >= 2 && !e.backs.empty();
+    if (e.hot) {
+      e.hotId = *e.backs.begin();
+      ready.insert({e.hotId, key});
+    }
+  };
+  auto enter = [&](std::uint32_t id) {
+    std::uint64_t f = pointKey(chains[id].front()), b = pointKey(chains[id].back());
+    ends[f].all.insert(id);
+    ends[b].all.insert(id);
+    ends[b].backs.insert(id);
+    refresh(f);
+    refresh(b);
+  };
+  auto leave = [&](std::uint32_t id) {
+    std::uint64_t f = pointKey(chains[id].front()), b = pointKey(chains[id].back());
+    ends[f].all.erase(id);
+    ends[b].all.erase(id);
+    ends[b].backs.erase(id);
+    refresh(f);
+    refresh(b);
+  };
+  for (std::uint32_t i = 0; i < chains.size(); ++i)
+    if (eligible(i)) enter(i);
+  std::vector<bool> gone(chains.size(), false);
+  while (!ready.empty()) {
+    auto [a, key] = *ready.begin();
+    const Ends& here = ends[key];
+    auto it = here.all.begin();
+    if (*it == a) ++it;
+    std::uint32_t b = *it;
+    leave(a);
+    leave(b);
+    Chain& x = chains[a];
+    Chain& y = chains[b];
+    Point p = x.back();
+    if (!(y.front() == p)) y.reversed = !y.reversed;  // now y starts where x ends
+    bool straight = collinearForward(x.at(x.size() - 2), p, y.at(1));
+    if (x.size() >= y.size()) {
+      if (straight) x.popBack();
+      for (std::size_t k = 1; k < y.size(); ++k) x.pushBack(y.at(k));
+    } else {
+      if (straight) y.popFront();
+      for (std::size_t k = x.size() - 1; k-- > 0;) y.pushFront(x.at(k));
+      x = std::move(y);
+    }
+    chains[b] = Chain{};
+    gone[b] = true;
+    if (eligible(a)) enter(a);
+  }
+  std::vector<Stroke> out;
+  for (std::size_t i = 0; i < chains.size(); ++i)
+    if (!gone[i]) out.push_back(chains[i].stroke());
+  return out;
+}
+
+// The points of strokes, searched for the one nearest a pen (Chebyshev distance, ties to the
+// first stroke), with strokes taken out as they are drawn: a k-d tree over a fixed array,
+// each node knowing the first stroke still in its part.
+class NearestPoints {
+ public:
+  struct Entry {
+    Point p;
+    std::uint32_t id;
+  };
+
+  NearestPoints(std::vector<Entry> entries, std::size_t strokes)
+      : e_(std::move(entries)), byId_(strokes) {
+    std::size_t n = e_.size();
+    box_.resize(n);
+    first_.assign(n, kNone);
+    alive_.assign(n, true);
+    build(0, n, 0);
+    for (std::size_t i = 0; i < n; ++i) byId_[e_[i].id].push_back(static_cast<std::uint32_t>(i));
+  }
+
+  // Every point of stroke `id` out.
+  void erase(std::uint32_t id) {
+    for (std::uint32_t pos : byId_[id]) {
+      alive_[pos] = false;
+      fix(0, e_.size(), pos);
+    }
+  }
+
+  // (distance, stroke) of the nearest point, the first stroke among equals.
+  std::pair<int, std::uint32_t> nearest(Point q) const {
+    int bestD = std::numeric_limits<int>::max();
+    std::uint32_t bestId = kNone;
+    search(0, e_.size(), 0, q, bestD, bestId);
+    return {bestD, bestId};
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+
+  void build(std::size_t lo, std::size_t hi, int depth) {
+    if (lo >= hi) return;
+    std::size_t mid = lo + (hi - lo) / 2;
+    auto less = [depth](const Entry& a, const Entry& b) {
+      return depth % 2 == 0 ? std::pair{a.p.x, a.p.y} < std::pair{b.p.x, b.p.y}
+                            : std::pair{a.p.y, a.p.x} < std::pair{b.p.y, b.p.x};
+    };
+    std::nth_element(e_.begin() + static_cast<long>(lo), e_.begin() + static_cast<long>(mid),
+                     e_.begin() + static_cast<long>(hi), less);
+    build(lo, mid, depth + 1);
+    build(mid + 1, hi, depth + 1);
+    Box b{e_[mid].p.x, e_[mid].p.y, e_[mid].p.x, e_[mid].p.y};
+    for (std::size_t child : {childOf(lo, mid), childOf(mid + 1, hi)}) {
+      if (child == kNoChild) continue;
+      const Box& c = box_[child];
+      b = {std::min(b.x0, c.x0), std::min(b.y0, c.y0), std::max(b.x1, c.x1), std::max(b.y1, c.y1)};
+    }
+    box_[mid] = b;
+    update(lo, hi, mid);
+  }
+
+  static constexpr std::size_t kNoChild = std::numeric_limits<std::size_t>::max();
+  static std::size_t childOf(std::size_t lo, std::size_t hi) {
+    return lo < hi ? lo + (hi - lo) / 2 : kNoChild;
+  }
+
+  void update(std::size_t lo, std::size_t hi, std::size_t mid) {
+    std::uint32_t f = alive_[mid] ? e_[mid].id : kNone;
+    for (std::size_t child : {childOf(lo, mid), childOf(mid + 1, hi)})
+      if (child != kNoChild) f = std::min(f, first_[child]);
+    first_[mid] = f;
+  }
+
+  void fix(std::size_t lo, std::size_t hi, std::size_t pos) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (pos < mid) fix(lo, mid, pos);
+    if (pos > mid) fix(mid + 1, hi, pos);
+    update(lo, hi, mid);
+  }
+
+  static int boxDistance(const Box& b, Point q) {
+    int dx = q.x < b.x0 ? b.x0 - q.x : q.x > b.x1 ? q.x - b.x1 : 0;
+    int dy = q.y < b.y0 ? b.y0 - q.y : q.y > b.y1 ? q.y - b.y1 : 0;
+    return std::max(dx, dy);
+  }
+
+  void search(std::size_t lo, std::size_t hi, int depth, Point q, int& bestD,
+              std::uint32_t& bestId) const {
+    if (lo >= hi) return;
+    std::size_t mid = lo + (hi - lo) / 2;
+    if (first_[mid] == kNone) return;
+    int bound = boxDistance(box_[mid], q);
+    if (bound > bestD || (bound == bestD && first_[mid] >= bestId)) return;
+    if (alive_[mid]) {
+      int d = distance(q, e_[mid].p);
+      if (d < bestD || (d == bestD && e_[mid].id < bestId)) bestD = d, bestId = e_[mid].id;
+    }
+    bool lowFirst = depth % 2 == 0 ? q.x <= e_[mid].p.x : q.y <= e_[mid].p.y;
+    if (lowFirst) {
+      search(lo, mid, depth + 1, q, bestD, bestId);
+      search(mid + 1, hi, depth + 1, q, bestD, bestId);
+    } else {
+      search(mid + 1, hi, depth + 1, q, bestD, bestId);
+      search(lo, mid, depth + 1, q, bestD, bestId);
+    }
+  }
+
+  std::vector<Entry> e_;
+  std::vector<Box> box_;
+  std::vector<std::uint32_t> first_;  // the first stroke still in the node's part
+  std::vector<bool> alive_;
+  std::vector<std::vector<std::uint32_t>> byId_;  // positions of each stroke's points
+};
+
 }  // namespace
 
 std::string encodeGlyph(const Glyph& glyph) {
   if (!glyph.defined) return {};
-  std::vector<Stroke> left;
-  for (const auto& s : glyph.strokes) left.push_back(simplify(s));
-  // Strokes that meet end to end are drawn as one.
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (size_t a = 0; a < left.size() && !joined; ++a)
-      for (size_t b = 0; b < left.size() && !joined; ++b) {
-        if (a == b || closed(left[a]) || closed(left[b]) || left[a].size() < 2 ||
-            left[b].size() < 2)
-          continue;
-        Stroke& x = left[a];
-        Stroke y = left[b];
-        if (!(x.back() == y.front())) {
-          if (x.back() == y.back()) {
-            std::reverse(y.begin(), y.end());
-          } else {
-            continue;
-          }
-        }
-        x.insert(x.end(), y.begin() + 1, y.end());
-        x = simplify(x);
-        left.erase(left.begin() + static_cast<long>(b));
-        joined = true;
-      }
+  std::size_t points = 0;
+  for (const auto& s : glyph.strokes) points += s.size();
+  if (points > kMaxGlyphPoints)
+    throw FontSourceError({}, glyph.line,
+                          "the glyph has more than " + std::to_string(kMaxGlyphPoints) +
+                              " points, more than a line of a font can draw");
+  std::vector<Stroke> left = joinStrokes(glyph.strokes);
+  // Where each stroke may start (an end, or any corner of a closed one), and its ends.
+  std::vector<NearestPoints::Entry> starts, endsOnly;
+  for (std::uint32_t i = 0; i < left.size(); ++i) {
+    const Stroke& s = left[i];
+    if (closed(s)) {
+      for (std::size_t v = 0; v + 1 < s.size(); ++v) starts.push_back({s[v], i});
+    } else {
+      starts.push_back({s.front(), i});
+      starts.push_back({s.back(), i});
+    }
+    endsOnly.push_back({s.front(), i});
+    endsOnly.push_back({s.back(), i});
   }
+  NearestPoints startIndex(std::move(starts), left.size());
+  NearestPoints endIndex(std::move(endsOnly), left.size());
   std::string out;
   Point pen{0, 0};
-  auto nearest = [&](Point from, const std::vector<Stroke>& strokes) {
-    int best = 1 << 30;
-    for (const auto& s : strokes)
-      best = std::min({best, distance(from, s.front()), distance(from, s.back())});
-    return best;
-  };
-  while (!left.empty()) {
+  std::size_t remaining = left.size();
+  while (remaining > 0) {
     // The stroke that can be started nearest the pen, turned or rotated to start there.
-    size_t bestIndex = 0;
-    int bestCost = 1 << 30;
-    for (size_t i = 0; i < left.size(); ++i) {
-      const Stroke& s = left[i];
-      if (closed(s)) {
-        for (size_t v = 0; v + 1 < s.size(); ++v)
-          if (distance(pen, s[v]) < bestCost) bestCost = distance(pen, s[v]), bestIndex = i;
-      } else {
-        int c = std::min(distance(pen, s.front()), distance(pen, s.back()));
-        if (c < bestCost) bestCost = c, bestIndex = i;
-      }
-    }
-    Stroke s = left[bestIndex];
-    left.erase(left.begin() + static_cast<long>(bestIndex));
+    std::uint32_t bestIndex = startIndex.nearest(pen).second;
+    Stroke s = std::move(left[bestIndex]);
+    startIndex.erase(bestIndex);
+    endIndex.erase(bestIndex);
+    --remaining;
     if (closed(s)) {
-      size_t start = 0;
-      for (size_t v = 0; v + 1 < s.size(); ++v)
+      std::size_t start = 0;
+      for (std::size_t v = 0; v + 1 < s.size(); ++v)
         if (distance(pen, s[v]) < distance(pen, s[start])) start = v;
       Stroke r(s.begin() + static_cast<long>(start), s.end() - 1);
       r.insert(r.end(), s.begin(), s.begin() + static_cast<long>(start) + 1);
@@ -472,40 +1003,55 @@ std::string encodeGlyph(const Glyph& glyph) {
     } else if (distance(pen, s.back()) < distance(pen, s.front())) {
       std::reverse(s.begin(), s.end());
     }
-    if (!(s.front() == pen)) out += "B" + move(s.front().x - pen.x, s.front().y - pen.y);
+    if (!(s.front() == pen)) blindMove(out, s.front().x - pen.x, s.front().y - pen.y);
     pen = s.front();
     // A single line from the pen is drawn with N when the rest lies nearer to where it starts.
-    if (s.size() == 2 && !left.empty() && nearest(pen, left) < nearest(s.back(), left)) {
+    if (s.size() == 2 && remaining > 0 && fitsOneMove(s[1].x - pen.x, s[1].y - pen.y) &&
+        endIndex.nearest(pen).first < endIndex.nearest(s.back()).first) {
       out += "N" + move(s[1].x - pen.x, s[1].y - pen.y);
       continue;
     }
     if (s.size() == 1) out += "R0";
-    for (size_t i = 1; i < s.size(); ++i) {
-      out += move(s[i].x - pen.x, s[i].y - pen.y);
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      drawnMove(out, s[i].x - pen.x, s[i].y - pen.y, glyph.line);
       pen = s[i];
     }
   }
   Point end{glyph.advance, 0};
-  if (!(pen == end)) out += "B" + move(end.x - pen.x, end.y - pen.y);
+  if (!(pen == end)) blindMove(out, end.x - pen.x, end.y - pen.y);
   return out;
 }
 
-std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
-  // Cells: unit squares [x,x+1]x[y,y+1] covered by the strokes drawn as lines of cells.
-  std::set<std::pair<int, int>> cells;
+namespace {
+
+std::vector<Stroke> traceCells(const std::vector<Stroke>& strokes, std::size_t& cellsLeft) {
+  // Cells: unit squares [x,x+1]x[y,y+1] covered by the strokes drawn as lines of cells, kept
+  // sorted by x, then y.
+  constexpr std::int64_t kBias = std::int64_t{1} << 30;
+  auto cellKey = [](int x, int y) {
+    return (static_cast<std::uint64_t>(x + kBias) << 32) | static_cast<std::uint64_t>(y + kBias);
+  };
+  std::vector<std::uint64_t> cells;
   for (const auto& s : strokes) {
-    for (size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
       Point a = s[i], b = i + 1 < s.size() ? s[i + 1] : s[i];
       int dx = b.x - a.x, dy = b.y - a.y, steps = std::max(std::abs(dx), std::abs(dy));
-      auto round = [](int num, int den) {  // num/den to nearest, den > 0
-        return num >= 0 ? (2 * num + den) / (2 * den) : -((-2 * num + den) / (2 * den));
+      if (static_cast<std::size_t>(steps) + 1 > cellsLeft) throw CellBudget{};
+      cellsLeft -= static_cast<std::size_t>(steps) + 1;
+      auto round = [](long num, long den) {  // num/den to nearest, den > 0
+        return static_cast<int>(num >= 0 ? (2 * num + den) / (2 * den)
+                                         : -((-2 * num + den) / (2 * den)));
       };
       for (int k = 0; k <= steps; ++k)
-        cells.insert(
-            {a.x + (steps ? round(dx * k, steps) : 0), a.y + (steps ? round(dy * k, steps) : 0)});
+        cells.push_back(cellKey(a.x + (steps ? round(long{dx} * k, steps) : 0),
+                                a.y + (steps ? round(long{dy} * k, steps) : 0)));
     }
   }
-  auto filled = [&](int x, int y) { return cells.count({x, y}) > 0; };
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  auto filled = [&](int x, int y) {
+    return std::binary_search(cells.begin(), cells.end(), cellKey(x, y));
+  };
   // Boundary edges, clockwise on the screen (the cells on the right of the direction).
   // Directions: 0 right, 1 down, 2 left, 3 up.
   const int ddx[4] = {1, 0, -1, 0}, ddy[4] = {0, 1, 0, -1};
@@ -515,23 +1061,27 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
     bool used;
   };
   std::vector<Edge> edges;
-  std::map<std::pair<int, int>, std::vector<size_t>> leaving;  // start vertex -> edges
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> leaving;  // (start vertex, edge)
   auto addEdge = [&](int x, int y, int dir) {
-    leaving[{x, y}].push_back(edges.size());
+    leaving.push_back({cellKey(x, y), static_cast<std::uint32_t>(edges.size())});
     edges.push_back({{x, y}, dir, false});
   };
-  for (auto [x, y] : cells) {
+  for (std::uint64_t key : cells) {
+    int x = static_cast<int>(static_cast<std::int64_t>(key >> 32) - kBias);
+    int y = static_cast<int>(static_cast<std::int64_t>(key & 0xFFFFFFFFu) - kBias);
     if (!filled(x, y - 1)) addEdge(x, y, 0);
     if (!filled(x + 1, y)) addEdge(x + 1, y, 1);
     if (!filled(x, y + 1)) addEdge(x + 1, y + 1, 2);
     if (!filled(x - 1, y)) addEdge(x, y + 1, 3);
   }
+  std::sort(leaving.begin(), leaving.end());
   std::vector<Stroke> loops;
-  for (size_t startEdge = 0; startEdge < edges.size(); ++startEdge) {
+  std::vector<int> dirs;
+  for (std::size_t startEdge = 0; startEdge < edges.size(); ++startEdge) {
     if (edges[startEdge].used) continue;
     Point start = edges[startEdge].from;
-    std::vector<int> dirs;
-    size_t e = startEdge;
+    dirs.clear();
+    std::size_t e = startEdge;
     do {
       edges[e].used = true;
       int dir = edges[e].dir;
@@ -539,21 +1089,24 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
       Point p{edges[e].from.x + ddx[dir], edges[e].from.y + ddy[dir]};
       // Where two edges leave a vertex, cells meet only at their corners: turning left keeps
       // them one shape.
-      const auto& out = leaving[{p.x, p.y}];
-      e = out.front();
-      for (size_t candidate : out)
-        if ((edges[candidate].dir - dir + 4) % 4 == 3) e = candidate;
+      std::uint64_t key = cellKey(p.x, p.y);
+      auto first = std::lower_bound(leaving.begin(), leaving.end(),
+                                    std::pair<std::uint64_t, std::uint32_t>{key, 0});
+      if (first == leaving.end() || first->first != key) break;
+      e = first->second;
+      for (auto c = first; c != leaving.end() && c->first == key; ++c)
+        if ((edges[c->second].dir - dir + 4) % 4 == 3) e = c->second;
     } while (e != startEdge && !edges[e].used);
     // Runs of equal direction, starting at a corner.
-    size_t n = dirs.size();
-    size_t first = 0;
+    std::size_t n = dirs.size();
+    std::size_t first = 0;
     while (first < n && dirs[first] == dirs[(first + n - 1) % n]) ++first;
     if (first == n) first = 0;
     Point q = start;
-    for (size_t k = 0; k < first; ++k) q = {q.x + ddx[dirs[k]], q.y + ddy[dirs[k]]};
+    for (std::size_t k = 0; k < first; ++k) q = {q.x + ddx[dirs[k]], q.y + ddy[dirs[k]]};
     std::vector<Point> verts;
     std::vector<int> runDir, runLen;
-    for (size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
       int d = dirs[(first + k) % n];
       if (runDir.empty() || runDir.back() != d) {
         verts.push_back(q);
@@ -564,10 +1117,10 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
       q = {q.x + ddx[d], q.y + ddy[d]};
     }
     // Vertex i lies between run i-1 and run i. A right turn is a convex corner of the cells.
-    size_t m = verts.size();
-    auto turn = [&](size_t i) { return (runDir[i] - runDir[(i + m - 1) % m] + 4) % 4; };
+    std::size_t m = verts.size();
+    auto turn = [&](std::size_t i) { return (runDir[i] - runDir[(i + m - 1) % m] + 4) % 4; };
     std::vector<bool> keep(m, true);
-    for (size_t i = 0; i < m && m > 4; ++i) {
+    for (std::size_t i = 0; i < m && m > 4; ++i) {
       if (turn(i) != 3) continue;  // only notches (left turns) are filled
       int a = runLen[(i + m - 1) % m], b = runLen[i];
       if (std::min(a, b) != 1 || std::max(a, b) > 3) continue;
@@ -575,17 +1128,14 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
       keep[i] = false;
     }
     Stroke loop;
-    for (size_t i = 0; i < m; ++i)
+    for (std::size_t i = 0; i < m; ++i)
       if (keep[i]) loop.push_back(verts[i]);
     // Join edges that go on in the same direction (also across the loop's start).
     Stroke joined;
-    size_t k = loop.size();
-    for (size_t i = 0; i < k; ++i) {
-      Point a = loop[(i + k - 1) % k], b = loop[i], c = loop[(i + 1) % k];
-      long cross = long(b.x - a.x) * (c.y - b.y) - long(b.y - a.y) * (c.x - b.x);
-      long dot = long(b.x - a.x) * (c.x - b.x) + long(b.y - a.y) * (c.y - b.y);
-      if (cross == 0 && dot > 0) continue;
-      joined.push_back(b);
+    std::size_t k = loop.size();
+    for (std::size_t i = 0; i < k; ++i) {
+      if (collinearForward(loop[(i + k - 1) % k], loop[i], loop[(i + 1) % k])) continue;
+      joined.push_back(loop[i]);
     }
     if (joined.empty()) continue;
     joined.push_back(joined.front());
@@ -594,14 +1144,48 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
   return loops;
 }
 
+}  // namespace
+
+std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes) {
+  std::size_t cellsLeft = kMaxOutlineCells;
+  try {
+    return traceCells(strokes, cellsLeft);
+  } catch (const CellBudget&) {
+    throw FontSourceError(
+        {}, 0, "the strokes cover more than " + std::to_string(kMaxOutlineCells) + " cells");
+  }
+}
+
 FontSource readFontSource(const std::filesystem::path& path) {
-  return Reader(path).read();
+  Compilation compilation;
+  return Reader(path, compilation, false).read();
+}
+
+std::array<std::string, 256> compileGlyphs(const FontSource& font) {
+  std::array<std::string, 256> glyphs;
+  for (int code = 0; code < 256; ++code) {
+    const Glyph& glyph = font.glyphs[code];
+    try {
+      glyphs[code] = encodeGlyph(glyph);
+    } catch (const FontSourceError& e) {
+      std::string what = e.what();
+      throw FontSourceError(
+          font.path, glyph.line,
+          "glyph " + std::to_string(code) + ": " + what.substr(what.find(": ") + 2));
+    }
+    if (glyphs[code].size() > kMaxGlyphMacro)
+      throw FontSourceError(font.path, glyph.line,
+                            "glyph " + std::to_string(code) + " makes a macro of " +
+                                std::to_string(glyphs[code].size()) + " bytes, more than the " +
+                                std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
+  }
+  return glyphs;
 }
 
 std::string compileFont(const FontSource& font) {
   std::string out;
-  for (int code = 0; code < 256; ++code) {
-    out += encodeGlyph(font.glyphs[code]);
+  for (const std::string& glyph : compileGlyphs(font)) {
+    out += glyph;
     out += "\r\n";
   }
   return out;

@@ -1,14 +1,18 @@
 // Font sources: glyphs as strokes on a grid of glyph units, compiled to the DRAW macro strings
 // of a .VEC font (one line per character code, every move relative to the pen).
 //
-//   vecfont::tools::FontSource font = vecfont::tools::readFontSource("fonts/ascii.glyphs");
-//   std::string vec = vecfont::tools::compileFont(font);   // 256 lines joined by CR LF
+//   vecfont::fontkit::FontSource font = vecfont::fontkit::readFontSource("fonts/ascii.glyphs");
+//   std::string vec = vecfont::fontkit::compileFont(font);   // 256 lines joined by CR LF
+//   std::array<std::string, 256> glyphs = vecfont::fontkit::compileGlyphs(font);  // in memory
 //
 // The source format is described in fonts/README.md. Errors are FontSourceError with the file
-// and line they stem from.
+// and line they stem from. A source is read in bounded time and memory: it is at most
+// kMaxSourceBytes long, an outline base is a regular file in the same folder, and what the
+// compositions and outlines make is bounded (kMaxPoints, kMaxOutlineCells).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +21,16 @@
 #include <vector>
 
 namespace vecfont::fontkit {
+
+// The limits of a source. Beyond them the compiler stops with an error instead of working
+// without bound.
+inline constexpr std::size_t kMaxSourceBytes = std::size_t{4} << 20;  // every source file
+inline constexpr int kMaxCoordinate = 10000;  // |x|, |y| of every point, after every shift
+inline constexpr std::size_t kMaxPoints = std::size_t{1} << 20;        // points made in all
+inline constexpr std::size_t kMaxGlyphPoints = std::size_t{1} << 17;   // points of one glyph
+inline constexpr std::size_t kMaxOutlineCells = std::size_t{1} << 23;  // cells traced in all
+inline constexpr std::size_t kMaxGlyphMacro = 32767;  // bytes of one line of a font
+inline constexpr int kMaxMoveCount = 9999;            // the longest count one move is written with
 
 struct Point {
   int x = 0, y = 0;  // glyph units, x to the right, y downwards, origin the cell's top left
@@ -28,7 +42,8 @@ using Stroke = std::vector<Point>;
 
 struct Glyph {
   std::vector<Stroke> strokes;
-  int advance = 0;  // pen movement in x to the next character's origin
+  int advance = 0;  // pen movement in x to the next character's origin (the font's default
+                    // unless the glyph line sets its own)
   bool defined = false;
   int line = 0;  // source line that defined it, for messages
 };
@@ -57,12 +72,19 @@ class FontSourceError : public std::runtime_error {
 FontSource readFontSource(const std::filesystem::path& path);
 
 // The macro string of one glyph: strokes in a short drawing order, relative moves only,
-// ending at (advance, 0). Empty for an undefined glyph.
+// ending at (advance, 0). Empty for an undefined glyph. Moves longer than kMaxMoveCount are
+// split into pieces along the line; a line that has no such pieces throws FontSourceError
+// (with no file name, the glyph's line).
 std::string encodeGlyph(const Glyph& glyph);
 
 // The boundary of the cells that the strokes cover, as closed strokes; staircases of the cell
 // boundary are straightened into slanted edges.
 std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes);
+
+// The macro strings of codes 0 to 255, as the lines of a .VEC file hold them (empty for
+// undefined codes). Throws FontSourceError for a glyph whose macro is longer than a font line
+// may be (kMaxGlyphMacro) or that has a line no move can draw.
+std::array<std::string, 256> compileGlyphs(const FontSource& font);
 
 // The whole .VEC file: 256 lines (codes 0 to 255), each ended by CR LF.
 std::string compileFont(const FontSource& font);

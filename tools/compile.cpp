@@ -21,7 +21,8 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
   };
   auto options = std::make_shared<Options>();
   cmd->add_option("SOURCE", options->source, "font source file")->required();
-  cmd->add_option("-o,--output", options->output, "the .VEC file to write")->required();
+  cmd->add_option("-o,--output", options->output, "the .VEC file to write ('-': standard output)")
+      ->required();
   cmd->callback([options, &exitCode] {
     std::string vec;
     try {
@@ -29,6 +30,17 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
     } catch (const FontSourceError& e) {
       std::cerr << e.what() << '\n';
       exitCode = 1;
+      return;
+    }
+    if (options->output == "-") {
+      std::cout.write(vec.data(), static_cast<std::streamsize>(vec.size()));
+      std::cout.flush();
+      if (!std::cout) {
+        std::cerr << "standard output cannot be written\n";
+        exitCode = 1;
+        return;
+      }
+      exitCode = 0;
       return;
     }
     std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
