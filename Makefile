@@ -2,7 +2,7 @@
 #   make demo    install missing packages, build, run the demonstration
 #   make test    install missing packages, build, run every test (normal and sanitizer builds)
 #   make build   build only          make bench   benchmarks
-#   make fuzz    fuzz the macro interpreter, the font reader and the font compiler
+#   make fuzz    run every fuzz target for a few minutes
 #   make package the Debian package build/vecfont_VERSION_ARCH.deb
 #   make clean   remove the build folders
 
@@ -31,23 +31,19 @@ build-asan: deps
 build-fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVECFONT_FUZZ=ON -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF -DVECFONT_WINDOW=OFF >/dev/null
-	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_draw fuzz_readfont fuzz_compile
+	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_all
 
 # The sanitizer run first, the normal run last so that the output ends with its summary.
 test: build build-asan build-fuzz
-	@echo "== fuzzing DRAW, readFont and the font compiler briefly =="
-	@bash scripts/fuzz.sh $(FUZZB) 30
-	@bash scripts/fuzz.sh $(FUZZB) 10 fuzz_readfont
-	@bash scripts/fuzz.sh $(FUZZB) 15 fuzz_compile
+	@echo "== fuzzing briefly =="
+	@bash scripts/fuzz.sh $(FUZZB) --total 84
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: build-fuzz
-	@bash scripts/fuzz.sh $(FUZZB) 240
-	@bash scripts/fuzz.sh $(FUZZB) 60 fuzz_readfont
-	@bash scripts/fuzz.sh $(FUZZB) 60 fuzz_compile
+	@bash scripts/fuzz.sh $(FUZZB) --each 240
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

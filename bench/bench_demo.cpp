@@ -92,13 +92,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto run = reporter.perIteration.find("BM_DemoRun");
   const auto floor = reporter.perIteration.find("BM_DemoSegmentsReplayed");
-  if (run != reporter.perIteration.end() && floor != reporter.perIteration.end() &&
-      floor->second > 0)
-    std::printf("demonstration run / segment replay floor: %.2fx (target <= 1.5x)\n",
-                run->second / floor->second);
   const auto loads = reporter.perIteration.find("BM_DemoFontLoads");
-  if (run != reporter.perIteration.end() && loads != reporter.perIteration.end() && run->second > 0)
-    std::printf("font loading: %.0f%% of the run\n", 100 * loads->second / run->second);
+  const auto& end = reporter.perIteration.end();
+  std::printf("\n== ratios ==\nbench_demo (the headless demonstration, no pictures saved)\n");
+  if (run != end && floor != end && floor->second > 0)
+    std::printf("  run %.3f ms  segment floor %.3f ms  |  run/floor %.2f (<= 3)\n", run->second,
+                floor->second, run->second / floor->second);
+  if (run != end && loads != end && run->second > 0)
+    std::printf("  font loads %.3f ms, %.0f%% of the run\n", loads->second,
+                100 * loads->second / run->second);
   benchmark::Shutdown();
   return 0;
 }

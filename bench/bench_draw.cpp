@@ -8,13 +8,17 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
+#include "vecfont/toolbox/vecfont.h"
 
 #ifdef VECFONT_HAVE_LIBPLOT
 #include <plot.h>
@@ -59,36 +63,140 @@ const std::string_view kGlyphs[] = {
 constexpr int kGlyphCount = 10;
 constexpr int kCapUnits = 8;
 
-// One page: rows of text, the first half upright and the second turned by 30 degrees. Returns the
-// number of glyphs drawn.
+// One page: rows of text, the first half upright and the second turned by 30 degrees, each row
+// begun as the text routines begin a text: the pen set (PSET in the colour the pixel has), then
+// scale, colour and turn. Returns the number of glyphs drawn.
 int drawPage(Machine& m, int scale) {
   m.view();  // no scale, no turn
-  m.draw(scale == 4 ? "S4" : "S24");
+  const std::string size = scale == 4 ? "S4" : "S24";
   const int pixelsPerUnit = scale / 4;
   const int advance = 7 * pixelsPerUnit, line = 12 * pixelsPerUnit;
   const int perRow = 600 / advance, rows = 440 / line;
   int glyphs = 0;
   for (int row = 0; row < rows; ++row) {
-    if (row == rows / 2) m.draw("TA30");
-    // The pen set as the text routines set it: the pixel in the colour it has.
-    const int x = 10, y = 20 + row * line + kCapUnits * pixelsPerUnit;
-    m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
-    for (int i = 0; i < perRow; ++i, ++glyphs) m.draw(kGlyphs[(row + i) % kGlyphCount]);
+    const bool turned = row >= rows / 2;
+    // A turned row climbs; it is set as four texts side by side, so that it stays on screen.
+    const int perText = turned ? perRow / 4 : perRow;
+    for (int i = 0; i < (turned ? 4 * perText : perRow); ++i, ++glyphs) {
+      if (i % perText == 0) {
+        const int x = (turned ? 40 : 10) + i / perText * 145;
+        const int y = 20 + row * line + kCapUnits * pixelsPerUnit;
+        m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
+        m.draw(size);
+        m.draw("C14");
+        m.draw(turned ? "TA30" : "TA0");
+      }
+      m.draw(kGlyphs[(row + i) % kGlyphCount]);
+    }
   }
   return glyphs;
 }
 
-std::vector<vecfont::Segment> pageSegments(int scale, int& glyphs) {
-  std::vector<vecfont::Segment> log;
+// The same page set with the shipped standard font through OUTTEXT, which sets scale, colour
+// and turn through variable references before each text, as programs call it.
+const char* const kFontText = "Sphinx of black quartz, judge my vow! 0123456789 #%&*+-=/<>?";
+int fontPage(vecfont::Toolbox& tb, int scale) {
+  const int size = scale, pixelsPerUnit = scale / 4;
+  const int advance = 6 * pixelsPerUnit, line = 12 * pixelsPerUnit;
+  const int perRow = 600 / advance, rows = 440 / line;
+  const std::string_view all(kFontText);
+  int glyphs = 0;
+  for (int row = 0; row < rows; ++row) {
+    const bool turned = row >= rows / 2;
+    const int texts = turned ? 4 : 1, perText = perRow / texts;
+    for (int t = 0; t < texts; ++t) {
+      std::string text;
+      for (int i = 0; i < perText; ++i) text += all[(row * 7 + t * perText + i) % all.size()];
+      vecfont::OUTTEXT(tb, text, (turned ? 40 : 10) + t * 145, 20 + row * line, size, 14,
+                       turned ? 30 : 0);
+      glyphs += perText;
+    }
+  }
+  return glyphs;
+}
+
+struct Page {
+  std::vector<vecfont::Segment> segments;
+  vecfont::Screen picture;  // what the interpreter drew on a black screen
+  int glyphs = 0;
+};
+
+// Draws a page once on a fresh machine, recording its segments and picture.
+template <typename Draw>
+Page recordPage(Draw draw) {
+  Page page;
   vecfont::MachineConfig config;
-  config.segmentLog = &log;
+  config.segmentLog = &page.segments;
+  config.directory = VECFONT_SOURCE_DIR "/fonts";
   Machine m(config);
   m.screen(12);
-  glyphs = drawPage(m, scale);
-  return log;
+  page.glyphs = draw(m);
+  page.picture = m.screenBuffer();
+  return page;
+}
+
+const Page& page(bool font, int scale) {
+  static std::map<std::pair<bool, int>, Page> pages;
+  auto it = pages.find({font, scale});
+  if (it == pages.end()) {
+    Page p = font ? recordPage([scale](Machine& m) {
+      vecfont::Toolbox tb(m);
+      vecfont::LOADFONT(tb, "ASCII.VEC");
+      return fontPage(tb, scale);
+    })
+                  : recordPage([scale](Machine& m) { return drawPage(m, scale); });
+    it = pages.emplace(std::pair{font, scale}, std::move(p)).first;
+  }
+  return it->second;
+}
+
+// The limit: a bare Bresenham of a fully visible line by the same rule (step i of the major
+// axis moves the minor one floor((2im + n) / 2n) pixels), with nothing to clip or check.
+inline void bareLine(uint8_t* pixels, int stride, int x0, int y0, int x1, int y1, uint8_t c) {
+  int dx = x1 - x0, dy = y1 - y0;
+  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+  dx = dx < 0 ? -dx : dx;
+  dy = dy < 0 ? -dy : dy;
+  uint8_t* p = pixels + y0 * stride + x0;
+  if (dx >= dy) {
+    int err = dx;
+    for (int i = 0; i <= dx; ++i, p += sx) {
+      *p = c;
+      err += 2 * dy;
+      if (err >= 2 * dx) err -= 2 * dx, p += sy;
+    }
+  } else {
+    int err = dy;
+    for (int i = 0; i <= dy; ++i, p += sy) {
+      *p = c;
+      err += 2 * dx;
+      if (err >= 2 * dy) err -= 2 * dy, p += sx;
+    }
+  }
+}
+
+vecfont::Screen blankScreen() {
+  Machine m;
+  m.screen(12);
+  return m.screenBuffer();
+}
+
+void floorInto(vecfont::Screen& screen, const Page& p) {
+  for (const vecfont::Segment& s : p.segments) vecfont::drawSegment(screen, s);
+}
+void limitInto(vecfont::Screen& screen, const Page& p) {
+  for (const vecfont::Segment& s : p.segments)
+    bareLine(screen.pixels.data(), screen.width, s.x0, s.y0, s.x1, s.y1, s.colour);
 }
 
 std::map<std::string, double> nsPerGlyph;  // filled by the runs, read for the ratios
+
+void perGlyph(benchmark::State& state, int glyphs) {
+  state.SetItemsProcessed(state.iterations() * glyphs);
+  state.counters["ns/glyph"] =
+      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 void interpreted(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
@@ -98,33 +206,71 @@ void interpreted(benchmark::State& state) {
   unsigned long long before = allocations;
   for (auto _ : state) benchmark::DoNotOptimize(drawPage(m, scale));
   unsigned long long made = allocations - before;
-  state.SetItemsProcessed(state.iterations() * glyphs);
-  state.counters["ns/glyph"] =
-      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  perGlyph(state, glyphs);
   state.counters["allocs"] = static_cast<double>(made);
 }
 
-void floorReplay(benchmark::State& state) {
+void fontInterpreted(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
-  int glyphs = 0;
-  std::vector<vecfont::Segment> segments = pageSegments(scale, glyphs);
-  Machine m;
+  Machine m({.directory = VECFONT_SOURCE_DIR "/fonts"});
   m.screen(12);
-  vecfont::Screen screen = m.screenBuffer();
+  vecfont::Toolbox tb(m);
+  vecfont::LOADFONT(tb, "ASCII.VEC");
+  int glyphs = fontPage(tb, scale);
+  for (auto _ : state) benchmark::DoNotOptimize(fontPage(tb, scale));
+  perGlyph(state, glyphs);
+}
+
+template <void (*Into)(vecfont::Screen&, const Page&)>
+void replayed(benchmark::State& state, bool font) {
+  const Page& p = page(font, static_cast<int>(state.range(0)));
+  vecfont::Screen screen = blankScreen();
   for (auto _ : state) {
-    for (const vecfont::Segment& s : segments) vecfont::drawSegment(screen, s);
+    Into(screen, p);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * glyphs);
-  state.counters["ns/glyph"] =
-      benchmark::Counter(static_cast<double>(glyphs) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["segments"] = static_cast<double>(segments.size());
+  perGlyph(state, p.glyphs);
+  state.counters["segments"] = static_cast<double>(p.segments.size());
+}
+
+void drawFloor(benchmark::State& state) {
+  replayed<floorInto>(state, false);
+}
+void drawLimit(benchmark::State& state) {
+  replayed<limitInto>(state, false);
+}
+void fontFloor(benchmark::State& state) {
+  replayed<floorInto>(state, true);
+}
+void fontLimit(benchmark::State& state) {
+  replayed<limitInto>(state, true);
 }
 
 BENCHMARK(interpreted)->Name("draw/interpreted")->Arg(4)->Arg(24);
-BENCHMARK(floorReplay)->Name("draw/floor")->Arg(4)->Arg(24);
+BENCHMARK(drawFloor)->Name("draw/floor")->Arg(4)->Arg(24);
+BENCHMARK(drawLimit)->Name("draw/limit")->Arg(4)->Arg(24);
+BENCHMARK(fontInterpreted)->Name("font/interpreted")->Arg(4)->Arg(24);
+BENCHMARK(fontFloor)->Name("font/floor")->Arg(4)->Arg(24);
+BENCHMARK(fontLimit)->Name("font/limit")->Arg(4)->Arg(24);
+
+// SINTEXT per character as texts grow: every text starts far to the left so that the pen stays
+// in 16 bits for the longest, and the time is the macro work rather than the pixels.
+std::map<int, double> nsPerCharacter;
+void sintext(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Machine m({.directory = VECFONT_SOURCE_DIR "/fonts"});
+  m.screen(12);
+  vecfont::Toolbox tb(m);
+  vecfont::LOADFONT(tb, "ASCII.VEC");
+  std::string text;
+  for (int i = 0; i < n; ++i) text += kFontText[i % std::strlen(kFontText)];
+  vecfont::SINTEXT(tb, text, -32000, 240, 4, 14, 5, 50);
+  for (auto _ : state) vecfont::SINTEXT(tb, text, -32000, 240, 4, 14, 5, 50);
+  state.counters["ns/char"] =
+      benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(sintext)->Name("sintext")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
 
 #ifdef VECFONT_HAVE_LIBPLOT
 // Sets up a pnm plotter on a 640x480 bitmap, user coordinates in pixels, y up.
@@ -248,6 +394,10 @@ class Recorder : public benchmark::ConsoleReporter {
       const std::string name = run.run_name.str();
       auto it = run.counters.find("ns/glyph");
       if (it != run.counters.end()) nsPerGlyph[name] = it->second;
+      auto c = run.counters.find("ns/char");
+      if (c != run.counters.end())
+        nsPerCharacter[static_cast<int>(
+            run.run_name.args.empty() ? 0 : std::stoi(run.run_name.args))] = c->second;
       auto a = run.counters.find("allocs");
       if (a != run.counters.end())
         allocationsSeen[name] = std::max(allocationsSeen[name], a->second.value);
@@ -257,24 +407,65 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> allocationsSeen;
 };
 
-void printRatios(const Recorder& recorder) {
-  std::printf("\nratios (ns/glyph):\n");
+// Whether the interpreted page, its floor and its limit leave the same picture.
+bool samePictures(bool font, int scale) {
+  const Page& p = page(font, scale);
+  vecfont::Screen floor = blankScreen(), limit = blankScreen();
+  floorInto(floor, p);
+  limitInto(limit, p);
+  bool visible = false;
+  for (uint8_t px : p.picture.pixels) visible |= px != 0;
+  return visible && floor.pixels == p.picture.pixels && limit.pixels == p.picture.pixels;
+}
+
+// Every segment of the pages lies wholly on the screen, as the bare limit needs.
+bool allVisible(bool font, int scale) {
+  vecfont::ClipRect screen{0, 0, 639, 479};
+  for (const vecfont::Segment& s : page(font, scale).segments)
+    if (!screen.contains(s.x0, s.y0) || !screen.contains(s.x1, s.y1)) {
+      std::fprintf(stderr, "%d,%d-%d,%d\n", s.x0, s.y0, s.x1, s.y1);
+      return false;
+    }
+  return true;
+}
+
+bool printRatios(const Recorder& recorder) {
+  bool pictures = true;
+  std::printf("\n== ratios ==\n");
+  std::printf("bench_draw (ns/glyph, medians; limit: a bare Bresenham of the same segments)\n");
+  for (const char* set : {"draw", "font"}) {
+    for (int scale : {4, 24}) {
+      const std::string s = "/" + std::to_string(scale), name = set;
+      const double drawn = nsPerGlyph[name + "/interpreted" + s] * 1e9,
+                   floor = nsPerGlyph[name + "/floor" + s] * 1e9,
+                   limit = nsPerGlyph[name + "/limit" + s] * 1e9;
+      const bool same = samePictures(name == "font", scale);
+      pictures &= same;
+      std::printf(
+          "  %s S%-2d interpreted %.1f  floor %.1f  limit %.1f  |  floor/limit %.2f (<= 1.15)"
+          "  interpreted/limit %.2f (<= %.1f)  interpreted/floor %.2f (<= %.1f)  pictures %s\n",
+          set, scale, drawn, floor, limit, floor / limit, drawn / limit, scale == 4 ? 2.0 : 1.5,
+          drawn / floor, scale == 4 ? 1.5 : 1.2, same ? "identical" : "DIFFER");
+    }
+  }
   for (int scale : {4, 24}) {
     const std::string s = "/" + std::to_string(scale);
-    const double drawn = nsPerGlyph["draw/interpreted" + s], floor = nsPerGlyph["draw/floor" + s];
-    const double target = scale == 4 ? 1.5 : 1.2;
-    std::printf("  S%-2d interpreted / floor = %.2f (target <= %.1f): %.1f vs %.1f ns/glyph\n",
-                scale, drawn / floor, target, drawn * 1e9, floor * 1e9);
     auto peer = nsPerGlyph.find("draw/peer-libplot-hershey" + s);
     if (peer != nsPerGlyph.end())
-      std::printf("  S%-2d libplot / interpreted = %.1fx glyphs/s (target >= 30x)\n", scale,
-                  peer->second / drawn);
-    else
-      std::printf("  S%-2d libplot peer not built\n", scale);
+      std::printf("  draw S%-2d libplot / interpreted = %.1fx glyphs/s (target >= 30x)\n", scale,
+                  peer->second / nsPerGlyph["draw/interpreted" + s]);
     auto allocs = recorder.allocationsSeen.find("draw/interpreted" + s);
     if (allocs != recorder.allocationsSeen.end())
-      std::printf("  S%-2d heap allocations inside DRAW: %.0f\n", scale, allocs->second);
+      std::printf("  draw S%-2d heap allocations inside DRAW: %.0f\n", scale, allocs->second);
   }
+  if (!nsPerCharacter.empty()) {
+    const double first = nsPerCharacter.begin()->second;
+    std::printf("  sintext ns/char:");
+    for (const auto& [n, ns] : nsPerCharacter) std::printf("  %d: %.1f", n, ns * 1e9);
+    std::printf("  |  %d chars / %d chars = %.2f (flat: <= 1.10)\n", nsPerCharacter.rbegin()->first,
+                nsPerCharacter.begin()->first, nsPerCharacter.rbegin()->second / first);
+  }
+  return pictures;
 }
 
 }  // namespace
@@ -296,6 +487,18 @@ int main(int argc, char** argv) {
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
-  printRatios(recorder);
+  for (bool font : {false, true})
+    for (int scale : {4, 24})
+      if (!allVisible(font, scale)) {
+        std::fprintf(stderr,
+                     "bench_draw: a segment of the %s page at S%d leaves the screen; the "
+                     "limit cannot draw it\n",
+                     font ? "font" : "synthetic", scale);
+        return 1;
+      }
+  if (!printRatios(recorder)) {
+    std::fprintf(stderr, "bench_draw: the interpreted, floor and limit pictures differ\n");
+    return 1;
+  }
   return 0;
 }

@@ -260,6 +260,7 @@ int main(int argc, char** argv) {
   config.modes = *modes;
   config.directory = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
   config.backend = &recorder;
+  config.workLimit = vecfont::kToolWorkLimit;
   vecfont::Machine machine(config);
 
   const int code = vecfont::demo::run(machine);

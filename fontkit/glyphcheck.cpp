@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "vecfont/services/cp437.h"
@@ -33,27 +34,44 @@ FontFile readFontFile(const fs::path& path) {
   }
 
   MachineConfig config;
+  config.workLimit = kToolWorkLimit;
   config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
   Machine machine(config);
   const std::string name = path.filename().string();
+  // The same loop as LOADFONT: the entry is located before its line is read, so a 258th line
+  // stops the load with error 9 after 257 lines.
+  struct Lines {
+    std::vector<std::string>& lines;
+    int line = 0;  // the line being read, from 1
+  } lines{font.lines};
   try {
     machine.open(name, OpenMode::Input, 1);
-    // The same loop as LOADFONT: the entry is located before its line is read, so a 258th
-    // line stops the load with error 9 after 257 lines.
-    while (!machine.eof(1)) {
-      if (font.lines.size() > 256) {
-        font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
-                                  "LOADFONT at line 258"};
-        break;
-      }
-      font.lines.push_back(machine.lineInput(1));
-    }
-    machine.close();
+    machine.lineInputAll(
+        1,
+        [](void* context, int index) -> std::string& {
+          auto& l = *static_cast<Lines*>(context);
+          l.line = index + 1;
+          if (index > 256) raiseError(kSubscriptOutOfRange, "LOADFONT");
+          return l.lines.emplace_back();
+        },
+        &lines);
   } catch (const BasicError& error) {
-    font.problem = "cannot read font file '" + font.name + "': error " +
-                   std::to_string(error.number()) + " " + error.message();
-    font.lines.clear();
+    if (error.number() == kSubscriptOutOfRange && lines.line == 258) {
+      font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
+                                "LOADFONT at line 258"};
+    } else {
+      font.problem = "cannot read font file '" + font.name + "': error " +
+                     std::to_string(error.number()) + " " + error.message();
+      if (lines.line > 0) {
+        font.problem += " (line " + std::to_string(lines.line);
+        if (error.number() == kOutOfStringSpace)
+          font.problem += ": a line holds at most 32767 bytes";
+        font.problem += ")";
+      }
+      font.lines.clear();
+    }
   }
+  machine.close();
   return font;
 }
 
@@ -195,10 +213,15 @@ namespace {
 std::optional<std::array<int, 4>> inkBox(const Machine& machine, int ox, int oy) {
   const Screen& screen = machine.screenBuffer();
   if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height) return {};
+  // Blank rows, most of the screen, are passed over a whole row at a time.
+  static constexpr std::array<uint8_t, 640> kBlankRow{};
+  const bool wholeRows = static_cast<size_t>(screen.width) <= kBlankRow.size();
   int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
   for (int y = 0; y < screen.height; ++y) {
     auto row = screen.pixels.begin() + static_cast<ptrdiff_t>(y) * screen.width;
     auto rowEnd = row + screen.width;
+    if (wholeRows && std::memcmp(&*row, kBlankRow.data(), static_cast<size_t>(screen.width)) == 0)
+      continue;
     auto first = std::find_if(row, rowEnd, [](uint8_t p) { return p != 0; });
     if (first == rowEnd) continue;
     auto last = std::find_if(std::make_reverse_iterator(rowEnd), std::make_reverse_iterator(row),
@@ -263,15 +286,16 @@ int exitCodeFor(const FontReport& report) {
   return report.ok() ? 0 : 1;
 }
 
-FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance) {
+FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64_t workLimit) {
   FontReport report;
   report.file = font.name;
   report.loadError = font.loadError;
   report.maxAdvance = maxAdvance;
 
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
-  constexpr int kX12 = 320, kY12 = 240, kX13 = 160, kY13 = 100;
-  Machine mode12, mode13;
+  constexpr int kX12 = kCheckStart12[0], kY12 = kCheckStart12[1];
+  constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
+  Machine mode12({.workLimit = workLimit}), mode13({.workLimit = workLimit});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);

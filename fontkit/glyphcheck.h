@@ -94,8 +94,13 @@ struct FontReport {
 // Runs every glyph of `font` on fresh machines: in mode 12 at size 4 from a fixed start
 // (advance and bounding box are measured there), turned by 90 and by 45 degrees, and in mode
 // 13; each run starts from a cleared screen and reset graphics state. `maxAdvance` bounds the
-// x advance (a larger one is the break "max-advance").
-FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance = std::nullopt);
+// x advance (a larger one is the break "max-advance"). Each DRAW may do `workLimit` work (see
+// MachineConfig::workLimit); a glyph that needs more has the error kWorkLimitExceeded.
+FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance = std::nullopt,
+                     uint64_t workLimit = kToolWorkLimit);
+
+// Where checkFont starts each glyph, in screen pixels of mode 12 and of mode 13.
+inline constexpr std::array<int, 2> kCheckStart12{320, 240}, kCheckStart13{160, 100};
 
 // The report as one JSON document (UTF-8, strings escaped), ending in a line end.
 std::string reportJson(const FontReport& report);
@@ -151,7 +156,9 @@ SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options);
 
 // Draws the sheet on `machine` (switched to the mode): a title line in console text, then
 // per code a marker of its advance (grey, red for a faulty glyph), the glyph itself (white)
-// and its code in small digits. Codes whose glyph raises an error keep what was drawn.
+// and its code in small digits, each glyph clipped to its cell. Codes whose glyph raises an
+// error keep what was drawn; a glyph that checkFont found sound is always drawn (at size 4
+// when it cannot be drawn at the layout's size).
 void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                const SheetLayout& layout, int mode);
 

@@ -220,7 +220,19 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                  row * 32, kLabelColour);
   }
 
-  GlyphPen pen(machine);
+  // Each glyph is drawn on a scratch screen of the same mode from the start the check used
+  // there, and what it inks inside the window of its cell is copied into the cell. So a glyph
+  // is clipped to its cell, a fill cannot run into the labels, and a glyph that the check
+  // drew without an error never meets one here because of where its cell lies.
+  MachineConfig scratchConfig;
+  scratchConfig.workLimit = machine.config().workLimit;
+  Machine scratch(scratchConfig);
+  scratch.screen(mode);
+  GlyphPen pen(scratch);
+  const int startX = mode == 13 ? kCheckStart13[0] : kCheckStart12[0];
+  const int startY = mode == 13 ? kCheckStart13[1] : kCheckStart12[1];
+  const Screen& screen = machine.screenBuffer();
+  const Screen& drawn = scratch.screenBuffer();
   for (int code = 0; code < 256; ++code) {
     const int cellX = layout.left + (code % 32) * layout.pitchX;
     const int cellY = layout.top + (code / 32) * layout.pitchY;
@@ -228,14 +240,21 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     const GlyphReport* glyph =
         static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
     const bool faulty = glyph && glyph->faulty();
+    // The cell's pixels on the screen: one pitch wide and high, never off the screen.
+    const int right = std::min(cellX + layout.pitchX, screen.width) - 1;
+    const int bottom = std::min(cellY + layout.pitchY, screen.height) - 1;
 
-    // The advance as a line under the cell, from the start to the next character's start.
+    // The advance as a line under the cell, from the start to the next character's start,
+    // cut at the cell's right edge.
     const int markerY = cellY + layout.markerY;
-    const int advance = glyph && glyph->advance ? (*glyph->advance)[0] * layout.size / 4 : 0;
+    const long long advance = glyph && glyph->advance
+                                  ? static_cast<long long>((*glyph->advance)[0]) * layout.size / 4
+                                  : 0;
     if (glyph) {
       int colour = faulty ? kFaultColour : kMarkerColour;
-      if (advance > 1)
-        machine.line(x, markerY, x + advance - 1, markerY, colour);
+      const long long end = std::min<long long>(x + advance - 1, std::max(right, x));
+      if (end > x)
+        machine.line(x, markerY, static_cast<double>(end), markerY, colour);
       else
         machine.pset(x, markerY, colour);
     }
@@ -245,10 +264,30 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                  : glyph ? kLabelColour
                          : kMarkerColour);
     if (glyph && !glyph->empty) {
+      const std::string& line = font.lines[static_cast<size_t>(code)];
+      scratch.cls();
       try {
-        pen.draw(x, y, font.lines[static_cast<size_t>(code)], layout.size, kGlyphColour, 0);
+        pen.draw(startX, startY, line, layout.size, kGlyphColour, 0);
       } catch (const BasicError&) {
-        // The glyph's fault is in the report; what it drew before the error stays.
+        // A faulty glyph keeps what it drew before its error. One that the check drew whole
+        // at size 4 and that fails only at the sheet's size (its pen runs out of range, or
+        // out of work) is shown at size 4.
+        if (!faulty && layout.size != 4) {
+          scratch.cls();
+          try {
+            pen.draw(startX, startY, line, 4, kGlyphColour, 0);
+          } catch (const BasicError&) {
+          }
+        }
+      }
+      for (int cy = std::max(cellY, 0); cy <= bottom; ++cy) {
+        const int sy = cy - y + startY;
+        if (sy < 0 || sy >= drawn.height) continue;
+        for (int cx = std::max(cellX, 0); cx <= right; ++cx) {
+          const int sx = cx - x + startX;
+          if (sx < 0 || sx >= drawn.width) continue;
+          if (const uint8_t ink = drawn.at(sx, sy); ink != 0) machine.pset(cx, cy, ink);
+        }
       }
     }
   }

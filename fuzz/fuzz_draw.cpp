@@ -8,19 +8,24 @@
 // the macro runs (handles 1 and 2), so "=\x02\x01\x00" and "X\x03\x02\x00" name them. The
 // macro runs twice, the second time from its compiled form where it has one.
 //
-// A DRAW costs at most its commands (X nested 32 deep repeating them) times the cost of one:
-// a line is at most the viewport's diagonal, a fill its whole area. So that an input full of
-// fills stays within the fuzzer's time limit under the sanitizers, one with more than two P
-// commands runs in a viewport of at most 80x50 pixels.
+// Every input runs on the whole screen (or the viewport it sets), fills included, under a work
+// limit: a DRAW that does more work than kFuzzWorkLimit stops with error 256, at the same byte
+// in the scan and in the replay. The limit keeps an input full of fills or X repetitions
+// within the fuzzer's time limit under the sanitizers; it is a few whole-screen fills, so the
+// fills themselves are fuzzed at every size.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vecfont/services/machine.h"
 
 namespace {
+
+// The work limit of one DRAW here: pixels written plus macro bytes scanned.
+constexpr uint64_t kFuzzWorkLimit = uint64_t{1} << 20;
 
 // Whether every pixel holds an attribute of the mode. Kept out of the coverage counters: it
 // runs over every pixel of every input.
@@ -43,9 +48,11 @@ bool sameState(const vecfont::GraphicsState& a, const vecfont::GraphicsState& b)
          a.turnXY == b.turnXY && a.turnYX == b.turnYX && a.turnYY == b.turnYY;
 }
 
-// Runs the input on one machine; returns the error numbers of the two DRAWs (0: none).
+// Runs the input on one machine; returns the error numbers of the two DRAWs (0: none) and
+// the positions they gave.
 struct Outcome {
   int first = 0, second = 0;
+  int firstAt = -1, secondAt = -1;
 };
 
 Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
@@ -58,26 +65,24 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data) + 11, size - 11);
   std::string_view macro = rest.substr(0, rest.find('\xff'));
   if (macro.size() < rest.size()) text = rest.substr(macro.size() + 1);
-  int fills = 0;
-  for (size_t i = 11; i < size; ++i) fills += (data[i] | 0x20) == 'p';
 
   m.screen(mode13 ? 13 : 12);
-  if (fills > 2) {
-    int left = data[1] * (width - 80) / 256, top = data[2] * (height - 50) / 256;
-    m.view(left, top, left + data[3] % 80, top + data[4] % 50, data[0] >> 4, 14);
-  } else if (data[0] & 2) {
+  if (data[0] & 2) {
     m.view(data[1] * width / 256, data[2] * height / 256, data[3] * width / 256,
            data[4] * height / 256, data[0] >> 4, data[0] >> 2 & 3 ? 14 : -1);
   }
   m.pset(static_cast<int8_t>(data[5]) * 4 + data[6] % 4, static_cast<int8_t>(data[7]) * 4, data[8]);
   Outcome outcome;
-  for (int* error : {&outcome.first, &outcome.second}) {
+  for (auto [error, at] : {std::pair{&outcome.first, &outcome.firstAt},
+                           std::pair{&outcome.second, &outcome.secondAt}}) {
     try {
       m.draw(macro);
     } catch (const vecfont::BasicError& e) {
       *error = e.number();
+      *at = e.position();
+      if (*at < 0 || static_cast<size_t>(*at) > macro.size()) std::abort();
       if (*error != vecfont::kIllegalFunctionCall && *error != vecfont::kOverflow &&
-          *error != vecfont::kTypeMismatch)
+          *error != vecfont::kTypeMismatch && *error != vecfont::kWorkLimitExceeded)
         std::abort();
     }
   }
@@ -88,11 +93,14 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 11) return 0;
-  vecfont::MachineConfig plainConfig;
+  vecfont::MachineConfig compiledConfig;
+  compiledConfig.workLimit = kFuzzWorkLimit;
+  vecfont::MachineConfig plainConfig = compiledConfig;
   plainConfig.compiledMacros = false;
-  vecfont::Machine compiled, plain(plainConfig);
+  vecfont::Machine compiled(compiledConfig), plain(plainConfig);
   const Outcome a = run(compiled, data, size), b = run(plain, data, size);
   if (a.first != b.first || a.second != b.second) std::abort();
+  if (a.firstAt != b.firstAt || a.secondAt != b.secondAt) std::abort();
   if (!sameState(compiled.graphics(), plain.graphics())) std::abort();
   if (!samePixels(compiled.screenBuffer(), plain.screenBuffer())) std::abort();
   const vecfont::Screen& s = compiled.screenBuffer();

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a build: scripts/bench.sh BUILD_DIR
+# Runs every benchmark binary of a build and collects their ratios: scripts/bench.sh BUILD_DIR
+# writes BUILD_DIR/bench/results.txt (the date, the machine, and each binary's "== ratios =="
+# section).
 set -euo pipefail
 build=$1
+out="$build/bench"
+mkdir -p "$out"
+results="$out/results.txt"
+{
+  echo "vecfont benchmarks, $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //' || uname -m)"
+  echo "build: $(grep -m1 '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2)," \
+    "interprocedural optimisation $(grep -m1 '^VECFONT_IPO:' "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2 || echo unknown)"
+} >"$results"
 found=0
 for b in "$build"/bin/bench_*; do
   [ -x "$b" ] || continue
   found=1
-  echo "== $(basename "$b") =="
-  "$b"
+  name=$(basename "$b")
+  echo "== $name =="
+  "$b" | tee "$out/$name.log"
+  echo >>"$results"
+  sed -n '/^== ratios ==$/,$p' "$out/$name.log" | sed '1d' >>"$results"
 done
-[ $found -eq 1 ] || echo "no benchmarks built yet"
-bash "$(dirname "$0")/bench-startup.sh" "$build" "$build/bench/results.txt"
+bash "$(dirname "$0")/bench-startup.sh" "$build" "$results"
+[ $found -eq 1 ] || { echo "no benchmarks built yet"; exit 0; }
+echo
+echo "== results ($results) =="
+cat "$results"

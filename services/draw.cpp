@@ -115,6 +115,23 @@ struct DrawInterpreter {
   std::array<Frame, kMaxNesting> outer;  // the macros that an X left, innermost last
   int depth = 0;
   Recorder* recorder = nullptr;  // compiling: record the lines instead of drawing them
+  const char* start = nullptr;   // the first byte of the macro DRAW was given
+  // What the statement may still do: pixels written plus macro bytes scanned. Below 0 it
+  // stops with kWorkLimitExceeded.
+  int64_t workLeft = INT64_MAX;
+
+  // Where the statement stopped: the bytes of DRAW's own macro read so far. Inside a string
+  // run by X it is the place in DRAW's own macro just after that X, since that is where the
+  // caller can find and mend it; the inner string may be shared by many macros.
+  int position() const noexcept {
+    const char* at = depth == 0 ? p : outer[0].p;
+    return static_cast<int>(at - start);
+  }
+
+  void spend(int64_t work) {
+    workLeft -= work;
+    if (workLeft < 0) fail(kWorkLimitExceeded);
+  }
 
   [[noreturn]] static void fail(int number) { raiseError(number, "DRAW"); }
 
@@ -211,12 +228,14 @@ struct DrawInterpreter {
 
   // The end of a move to the point (nx, ny) + fraction: a line unless B, the pen there
   // unless N; both flags then clear.
+  // The move is complete (line drawn, pen moved) before the work limit can stop the statement.
   [[gnu::always_inline]] void finishMove(int32_t nx, int32_t ny, uint8_t fx, uint8_t fy,
                                          bool absolute = false) {
+    int pixels = 0;
     if (recorder)
       recorder->move(g, (nx << 8) + fx, (ny << 8) + fy, absolute);
     else if (!g.blind)
-      m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
+      pixels = m.stroke(g.penX, g.penY, nx, ny, static_cast<uint8_t>(g.colour));
     if (!g.noUpdate) {
       g.penX = static_cast<int16_t>(nx);
       g.penY = static_cast<int16_t>(ny);
@@ -224,6 +243,10 @@ struct DrawInterpreter {
       g.penFracY = fy;
     }
     g.blind = g.noUpdate = false;
+    if (pixels) {
+      m.lastFill_.valid = false;
+      spend(pixels);
+    }
   }
 
   // A relative move by (dx, dy): scaled (d*S/4, toward zero), turned to the nearest 1/256
@@ -256,7 +279,7 @@ struct DrawInterpreter {
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
 
   void run(std::string_view macro) {
-    p = macro.data();
+    p = start = macro.data();
     end = p + macro.size();
     for (;;) {
       skipBlanks();
@@ -335,7 +358,7 @@ struct DrawInterpreter {
           if (recorder)
             recorder->fill(g, m.attribute(paint), m.attribute(border));
           else
-            m.paintFromPen(m.attribute(paint), m.attribute(border));
+            spend(static_cast<int64_t>(m.paintFromPen(m.attribute(paint), m.attribute(border))));
           break;
         }
         case 'X': {  // run the referenced string
@@ -348,8 +371,10 @@ struct DrawInterpreter {
           skipBlanks();
           if (p != end && *p == ';') ++p;
           if (depth == kMaxNesting) fail(kIllegalFunctionCall);
-          outer[depth++] = {p, end};
           const std::string& s = *static_cast<const std::string*>(b->target);
+          spend(static_cast<int64_t>(
+              s.size()));  // before the string runs (X's own bytes are counted with their macro)
+          outer[depth++] = {p, end};
           p = s.data();
           end = p + s.size();
           break;
@@ -370,18 +395,23 @@ bool compilable(std::string_view macro) {
   return true;
 }
 
-size_t setOf(std::string_view macro, const GraphicsState& g) {
-  uint64_t h = reinterpret_cast<uintptr_t>(macro.data()) >> 3;
+// The cache key of a macro under the state it runs in: where its bytes are, how many, and the
+// scale, turn and mode. Never 0, which marks an empty way.
+uint64_t keyOf(std::string_view macro, const GraphicsState& g, int mode) {
+  uint64_t h = reinterpret_cast<uintptr_t>(macro.data());
   h ^= macro.size() * 0x9E3779B97F4A7C15u;
-  h ^= static_cast<uint64_t>(g.scale) << 17 ^ static_cast<uint64_t>(g.turnDegrees + 512) << 27;
+  h ^= static_cast<uint64_t>(g.scale) << 40 ^ static_cast<uint64_t>(g.turnDegrees + 512) << 50 ^
+       static_cast<uint64_t>(g.turnSet) << 61 ^ static_cast<uint64_t>(mode) << 62;
   h *= 0xFF51AFD7ED558CCDu;
-  return static_cast<size_t>(h >> 56) % MacroCache::kSets;
+  h ^= h >> 32;
+  return h | 1;
 }
 
 }  // namespace
 
 // Replays a compiled macro from the pen: false (nothing done) when a point would leave the
-// 16-bit range, so that the plain interpreter raises the error at its place.
+// 16-bit range, or the work limit could be reached, so that the plain interpreter raises the
+// error at its place.
 inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
@@ -390,6 +420,15 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
   }
   const Viewport& v = g.viewport;
+  if (const uint64_t limit = m.config_.workLimit) {
+    // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
+    // each of its pixels once.
+    const uint64_t w = static_cast<uint64_t>(v.right - v.left + 1),
+                   h = static_cast<uint64_t>(v.bottom - v.top + 1);
+    const uint64_t most =
+        c.size + (c.opCount - c.fills) * std::max(w, h) + uint64_t{c.fills} * w * h;
+    if (most > limit) return false;
+  }
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
   const int32_t ox = v.left, oy = v.top;
@@ -399,12 +438,12 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
     const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
     if (op->kind == CompiledOp::Fill) {
-      fillArea(screen, v, x1, y1, op->paint, op->border, m.fillVisited_, m.fillSeeds_);
+      m.fillAt(x1, y1, op->paint, op->border);
       continue;
     }
     const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
     const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
-    drawLine(screen, v, x0, y0, x1, y1, colour);
+    if (drawLine(screen, v, x0, y0, x1, y1, colour)) m.lastFill_.valid = false;
     if (log) log->push_back({x0, y0, x1, y1, colour, v});
   }
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
@@ -432,9 +471,10 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.turnDegrees = static_cast<int16_t>(live.turnDegrees);
   std::memcpy(c.text.data(), macro.data(), macro.size());
   c.opCount = 0;
+  c.fills = 0;
+  c.hits = 0;
   c.anyRelative = false;
   c.state = CompiledMacro::Plain;
-  if (!compilable(macro)) return;
 
   GraphicsState scratch = live;
   scratch.penX = scratch.penY = 0;
@@ -450,6 +490,7 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
     return;
   }
   if (recorder.full) return;
+  for (int i = 0; i < c.opCount; ++i) c.fills += c.ops[i].kind == CompiledOp::Fill;
   c.endAbsolute = recorder.penAbsolute;
   c.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   c.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
@@ -462,34 +503,87 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.state = CompiledMacro::Compiled;
 }
 
+// The cache's policy (draw_cache.h): a hit replays. A miss compiles and replays while
+// compiles have been paying off (most compiled macros were replayed again before they were
+// replaced); once they stop paying, only a macro that misses a second time is compiled (one-off
+// strings cost no compile), and once they keep failing, none (a working set larger than the
+// cache does not thrash it: the cache keeps what it holds). Macros with references or X never
+// enter it.
+const CompiledMacro* MacroCache::find(std::string_view macro, const GraphicsState& g, int mode) {
+  const uint64_t key = keyOf(macro, g, mode);
+  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
+  for (int way = 0; way < kWays; ++way) {
+    if (set.tags[way] != key) continue;
+    CompiledMacro& c = ways[static_cast<size_t>(&set - sets.data())][way];
+    if (c.data != macro.data() || c.size != macro.size() || c.mode != mode || c.scale != g.scale ||
+        c.turnSet != g.turnSet || c.turnDegrees != g.turnDegrees ||
+        std::memcmp(c.text.data(), macro.data(), macro.size()) != 0)
+      continue;
+    set.lastUse[way] = ++clock;
+    if (c.hits++ == 0 && credit < kCreditMost) ++credit;
+    return &c;
+  }
+  return nullptr;
+}
+
+CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g, int mode) {
+  if (!compilable(macro)) return nullptr;
+  const uint64_t key = keyOf(macro, g, mode);
+  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
+  // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
+  // only remembered, and the second compiles.
+  if (credit < 0) {
+    bool seen = false;
+    for (uint64_t ghost : set.ghosts) seen |= ghost == key;
+    if (!seen) {
+      set.ghosts[set.nextGhost++ % kGhosts] = key;
+      return nullptr;
+    }
+  }
+  if (credit < kCreditLeast) {
+    // Compiling has not paid lately: the cache keeps what it holds, and misses slowly restore
+    // the credit so that a new working set gets in.
+    if (++idleMisses % kRecoverEvery == 0) ++credit;
+    return nullptr;
+  }
+  const int way = static_cast<int>(std::min_element(set.lastUse.begin(), set.lastUse.end()) -
+                                   set.lastUse.begin());
+  CompiledMacro& victim = ways[static_cast<size_t>(&set - sets.data())][way];
+  if (set.tags[way] != 0 && victim.state == CompiledMacro::Compiled && victim.hits == 0) --credit;
+  set.tags[way] = key;
+  set.lastUse[way] = ++clock;
+  return &victim;
+}
+
 void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
+  lastFill_.valid = false;
   if (macroCache_ && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
-    const size_t set = setOf(macro, graphics_);
-    auto& ways = macroCache_->sets[set];
-    auto matches = [&](const CompiledMacro& c) {
-      return c.data == macro.data() && c.size == macro.size() && c.state != CompiledMacro::Empty &&
-             c.mode == screen_.mode && c.scale == graphics_.scale &&
-             c.turnSet == graphics_.turnSet && c.turnDegrees == graphics_.turnDegrees &&
-             std::memcmp(c.text.data(), macro.data(), macro.size()) == 0;
-    };
     MacroCache& cache = *macroCache_;
-    int way = 0;
-    while (way < MacroCache::kWays && !matches(ways[way])) ++way;
-    if (way == MacroCache::kWays) {
-      const auto& use = cache.lastUse[set];
-      way = static_cast<int>(std::min_element(use.begin(), use.end()) - use.begin());
-      DrawInterpreter::compile(*this, macro, ways[way]);
+    const CompiledMacro* c = cache.find(macro, graphics_, screen_.mode);
+    if (!c) {
+      if (CompiledMacro* slot = cache.admit(macro, graphics_, screen_.mode)) {
+        DrawInterpreter::compile(*this, macro, *slot);
+        c = slot;
+      }
     }
-    cache.lastUse[set][way] = ++cache.clock;
-    const CompiledMacro& c = ways[way];
-    if (c.state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, c)) {
+    if (c && c->state == CompiledMacro::Compiled && DrawInterpreter::replay(*this, *c)) {
       if (Backend* out = backend()) out->drawn(*this);
       return;
     }
   }
-  DrawInterpreter(*this, graphics_).run(macro);
+  DrawInterpreter interpreter(*this, graphics_);
+  const uint64_t limit = config_.workLimit;
+  interpreter.workLeft = limit == 0 || limit > INT64_MAX ? INT64_MAX : static_cast<int64_t>(limit);
+  interpreter.p = interpreter.start = macro.data();
+  try {
+    interpreter.spend(static_cast<int64_t>(macro.size()));
+    interpreter.run(macro);
+  } catch (BasicError& error) {
+    error.setPosition(interpreter.position());
+    throw;
+  }
   if (Backend* out = backend()) out->drawn(*this);
 }
 

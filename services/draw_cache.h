@@ -11,6 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "vecfont/services/graphics_state.h"
 
 namespace vecfont {
 
@@ -23,40 +26,60 @@ struct CompiledOp {
   uint8_t relative;  // bit 0: (x0,y0) relative to the start pen; bit 1: (x1,y1)
 };
 
+// Every field is set by the compile that fills an entry; none is initialised before, so that
+// the pages of entries never used are never touched.
 struct alignas(64) CompiledMacro {
   static constexpr int kMaxText = 128, kMaxOps = 40;
-  enum State : uint8_t { Empty, Compiled, Plain };
+  enum State : uint8_t { Compiled, Plain };
 
   // The key: where the bytes are and what they are, and the state they were compiled for.
-  const char* data = nullptr;
-  uint16_t size = 0;
-  uint8_t mode = 0;
-  State state = Empty;
-  int16_t scale = 0;
-  int16_t turnDegrees = 0;
-  bool turnSet = false;
+  const char* data;
+  uint16_t size;
+  uint8_t mode;
+  State state;  // Plain: the scan raised an error or drew more than an entry holds
+  int16_t scale;
+  int16_t turnDegrees;
+  bool turnSet;
 
   // What the macro leaves. End pen relative to the start pen unless endAbsolute.
-  bool endAbsolute = false, changesTurn = false, endBlind = false, endNoUpdate = false;
-  int16_t endColour = -1;  // -1: unchanged
-  int16_t endScale = 0, endTurnDegrees = 0;
-  int32_t endX = 0, endY = 0;
+  bool endAbsolute, changesTurn, endBlind, endNoUpdate;
+  int16_t endColour;  // -1: unchanged
+  int16_t endScale, endTurnDegrees;
+  int32_t endX, endY;
   // The range of every relative point a move reaches (its target), for the 16-bit check.
-  int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-  bool anyRelative = false;
+  int32_t minX, maxX, minY, maxY;
+  bool anyRelative;
 
-  uint8_t opCount = 0;
+  uint8_t opCount, fills;  // ops, and how many of them are fills
+  uint32_t hits;           // replays since it was compiled
   std::array<char, kMaxText> text;
   std::array<CompiledOp, kMaxOps> ops;
 };
 
-// Four-way set-associative by the bytes' address, size and the scale and turn they run under;
-// a miss replaces the way of its set used least recently.
+// Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
+// they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
+// recently; the credit counts whether compiles were replayed before they were replaced, and
+// the ghosts remember the macros that missed once.
 struct MacroCache {
-  static constexpr int kSets = 64, kWays = 4;
-  std::array<std::array<CompiledMacro, kWays>, kSets> sets;
-  std::array<std::array<uint32_t, kWays>, kSets> lastUse{};  // clock of each way's last use
+  static constexpr int kSets = 64, kWays = 4, kGhosts = 8;
+  static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 64;
+  struct Set {
+    std::array<uint64_t, kWays> tags;      // each way's key; 0: empty
+    std::array<uint32_t, kWays> lastUse;   // clock of each way's last use
+    std::array<uint64_t, kGhosts> ghosts;  // keys that missed once
+    uint32_t nextGhost;
+  };
+
+  // The compiled entry of the macro under this state, or nullptr.
+  const CompiledMacro* find(std::string_view macro, const GraphicsState& g, int mode);
+  // The way a missed macro is to be compiled into, or nullptr to scan it as it is.
+  CompiledMacro* admit(std::string_view macro, const GraphicsState& g, int mode);
+
+  std::array<Set, kSets> sets{};
+  int32_t credit = 0;  // first replays of compiles less compiles evicted without one
+  uint32_t idleMisses = 0;
   uint32_t clock = 0;
+  std::array<std::array<CompiledMacro, kWays>, kSets> ways;  // uninitialised until compiled
 };
 
 }  // namespace vecfont

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 
 #include "vecfont/services/machine.h"
@@ -143,26 +145,25 @@ int32_t Machine::lof(int channel) {
   return static_cast<int32_t>(status.st_size);
 }
 
-bool Machine::eof(int channel) {
-  FileChannel& slot = openChannel(channels_, channel, "EOF");
-  const int next = nextByte(slot, "EOF");
+namespace {
+
+// EOF on an input channel: true at the end of the file or before byte 26; NUL bytes before
+// the next byte are taken.
+bool atEnd(FileChannel& slot, const char* where) {
+  const int next = nextByte(slot, where);
   if (next == EOF) return true;
   unread(slot);
   return next == kEndOfFileByte;
 }
 
-// The line ends at a CR (and a LF right after it is taken with it), at the end of the file or
-// before byte 26. A LF that follows no CR stays in the line, and so does a CR right after such
-// a LF. NUL bytes are as if absent. Runs of other bytes are copied at once.
-std::string Machine::lineInput(int channel) {
-  static constexpr const char* kWhere = "LINE INPUT";
-  FileChannel& slot = openChannel(channels_, channel, kWhere);
-  if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
-  if (eof(channel)) raiseError(kInputPastEndOfFile, kWhere);
-
-  std::string line;
+// The body of LINE INPUT, into `line` (emptied first, its storage kept). The line ends at a
+// CR (and a LF right after it is taken with it), at the end of the file or before byte 26. A
+// LF that follows no CR stays in the line, and so does a CR right after such a LF. NUL bytes
+// are as if absent. Runs of other bytes are copied at once.
+void readLine(FileChannel& slot, std::string& line, const char* where) {
+  line.clear();
   bool afterLineFeed = false;
-  while (fill(slot, kWhere)) {
+  while (fill(slot, where)) {
     const char* begin = slot.buffer.data() + slot.next;
     const char* stop = slot.buffer.data() + slot.end;
     const char* run = begin;
@@ -177,7 +178,7 @@ std::string Machine::lineInput(int channel) {
         break;
       }
       if (c == '\r' && !afterLineFeed) {
-        const int after = nextByte(slot, kWhere);
+        const int after = nextByte(slot, where);
         if (after != '\n' && after != EOF) unread(slot);
         break;
       }
@@ -189,14 +190,54 @@ std::string Machine::lineInput(int channel) {
     const size_t taken = std::min(static_cast<size_t>(run - begin), kMaxLineLength - line.size());
     line.append(begin, taken);
     slot.next += taken;
-    if (taken < static_cast<size_t>(run - begin)) raiseError(kOutOfStringSpace, kWhere);
+    if (taken < static_cast<size_t>(run - begin)) raiseError(kOutOfStringSpace, where);
     afterLineFeed = line.back() == '\n';
   }
+}
+
+}  // namespace
+
+bool Machine::eof(int channel) {
+  return atEnd(openChannel(channels_, channel, "EOF"), "EOF");
+}
+
+std::string Machine::lineInput(int channel) {
+  static constexpr const char* kWhere = "LINE INPUT";
+  FileChannel& slot = openChannel(channels_, channel, kWhere);
+  if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
+  if (atEnd(slot, "EOF")) raiseError(kInputPastEndOfFile, kWhere);
+  std::string line;
+  readLine(slot, line, kWhere);
   return line;
 }
 
+int Machine::lineInputAll(int channel, std::string& (*target)(void* context, int index),
+                          void* context) {
+  static constexpr const char* kWhere = "LINE INPUT";
+  FileChannel& slot = openChannel(channels_, channel, "EOF");
+  // Each line is read aside and then swapped in, so that a line that fails (error 14) leaves
+  // its target as it was, as a LINE INPUT that fails assigns nothing; the storage of the
+  // strings goes round and is kept.
+  std::string line;
+  int count = 0;
+  while (!atEnd(slot, "EOF")) {
+    std::string& into = target(context, count);
+    if (slot.mode != OpenMode::Input) raiseError(kBadFileMode, kWhere);
+    readLine(slot, line, kWhere);
+    into.swap(line);
+    ++count;
+  }
+  return count;
+}
+
 void Machine::close() {
-  for (FileChannel& slot : channels_) {
+  closeAllBut(-1);
+}
+
+void Machine::closeAllBut(int keep) {
+  for (size_t channel = 0; channel < channels_.size(); ++channel) {
+    if (static_cast<int>(channel) == keep) continue;
+    FileChannel& slot = channels_[channel];
     if (slot.file) std::fclose(slot.file);
     slot = FileChannel{};
   }
@@ -217,6 +258,78 @@ void Machine::kill(std::string_view name) {
       raiseError(kFileAlreadyOpen, "KILL");
   }
   if (::unlink(path.c_str()) != 0) raiseFileError(errno, path, "KILL");
+}
+
+FileIdentity Machine::fileIdentity(int channel) {
+  FileChannel& slot = openChannel(channels_, channel, "KILL");
+  struct stat status {};
+  if (::fstat(::fileno(slot.file), &status) != 0) raiseError(kDeviceIoError, "KILL");
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+bool Machine::killIfEmpty(std::string_view name, const FileIdentity& found) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) return false;
+  const std::filesystem::path path = config_.directory / std::filesystem::path(std::string(name));
+  const std::string base = path.filename().string();
+  if (base.empty() || base == "." || base == "..") return false;
+  for (const FileChannel& slot : channels_) {
+    struct stat open {};
+    if (slot.file && ::fstat(::fileno(slot.file), &open) == 0 &&
+        FileIdentity{static_cast<uint64_t>(open.st_dev), static_cast<uint64_t>(open.st_ino)} ==
+            found)
+      return false;  // still open on a channel
+  }
+  return removeIfStillEmpty(path.has_parent_path() ? path.parent_path() : ".", base, found);
+}
+
+namespace {
+
+// Whether the entry `name` of the folder `dir` is the file `found`, regular and empty; the
+// entry itself, a symbolic link not followed.
+bool isFoundAndEmpty(int dir, const char* name, const FileIdentity& found) {
+  struct stat status {};
+  if (::fstatat(dir, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return S_ISREG(status.st_mode) && status.st_size == 0 &&
+         FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)} ==
+             found;
+}
+
+// Closes a descriptor when the scope ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool removeIfStillEmpty(const std::filesystem::path& folder, const std::string& name,
+                        const FileIdentity& found,
+                        const std::function<void()>& betweenCheckAndRemoval) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    return false;
+  const Descriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (dir.fd < 0) return false;
+  if (!isFoundAndEmpty(dir.fd, name.c_str(), found)) return false;
+  if (betweenCheckAndRemoval) betweenCheckAndRemoval();
+
+  // A private name in the same folder; the move never replaces an entry of that name.
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::string aside =
+      "." + name + ".removing-" + std::to_string(::getpid()) + "-" + std::to_string(stamp);
+  if (::renameat2(dir.fd, name.c_str(), dir.fd, aside.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot move without replacing: check once more right before the
+    // removal, which leaves the shortest window this system allows.
+    if (!isFoundAndEmpty(dir.fd, name.c_str(), found)) return false;
+    return ::unlinkat(dir.fd, name.c_str(), 0) == 0;
+  }
+  // What was moved is held under the private name: nothing but this process knows it.
+  if (isFoundAndEmpty(dir.fd, aside.c_str(), found))
+    return ::unlinkat(dir.fd, aside.c_str(), 0) == 0;
+  ::renameat2(dir.fd, aside.c_str(), dir.fd, name.c_str(), RENAME_NOREPLACE);
+  return false;
 }
 
 }  // namespace vecfont

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <system_error>
@@ -27,6 +29,26 @@ struct FileChannel {
 // The longest line LINE INPUT delivers, in bytes: a string's limit. A longer line is error 14
 // "Out of string space", raised when its 32768th byte is due; that byte stays unread.
 constexpr size_t kMaxLineLength = 32767;
+
+// Which file a handle reached: its device and inode number.
+struct FileIdentity {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Deletes the file `name` of `folder` only while it is the very file `found` and still empty:
+// a regular file (never a symbolic link, whatever it points to) with that device and inode
+// and a length of 0. Through one handle of the folder the file is checked, moved under a
+// private name, checked again there and only then deleted; a file that is no longer the one
+// found is moved back. So a file put in its place at any moment is never deleted.
+// `betweenCheckAndRemoval` runs after the first check (tests put another file there). Returns
+// whether the file was deleted; false when it was left (changed, replaced, gone, or the system
+// refused, as in a read-only folder). Never raises. Should another file have taken the name
+// while the found one was under its private name, the found one stays there rather than
+// replacing the newcomer.
+bool removeIfStillEmpty(const std::filesystem::path& folder, const std::string& name,
+                        const FileIdentity& found,
+                        const std::function<void()>& betweenCheckAndRemoval = {});
 
 // One entry of the table that maps the system's reasons to BASIC error numbers.
 struct FileErrorMapping {

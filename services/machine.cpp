@@ -10,9 +10,13 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
   bindings_.reserve(16);
 }
 
+// References that outlive the machine are disarmed: their destructor then has nothing to
+// unbind.
 Machine::~Machine() {
   for (FileChannel& channel : channels_)
     if (channel.file) std::fclose(channel.file);
+  for (Binding& binding : bindings_)
+    if (binding.owner) binding.owner->machine_ = nullptr;
 }
 
 VarRef::VarRef(Machine* machine, uint16_t handle, uint8_t type) noexcept
@@ -20,11 +24,13 @@ VarRef::VarRef(Machine* machine, uint16_t handle, uint8_t type) noexcept
   bytes_[0] = static_cast<char>(type);
   bytes_[1] = static_cast<char>(handle & 0xFF);
   bytes_[2] = static_cast<char>(handle >> 8);
+  machine_->own(handle_, this);
 }
 
 VarRef::VarRef(VarRef&& other) noexcept : machine_(other.machine_), handle_(other.handle_) {
   std::copy(other.bytes_, other.bytes_ + 3, bytes_);
   other.machine_ = nullptr;
+  if (machine_) machine_->own(handle_, this);
 }
 
 VarRef::~VarRef() {
@@ -47,7 +53,7 @@ VarRef Machine::bind(uint8_t type, void* target) {
   };
   while (nextHandle_ == 0 || live(nextHandle_)) ++nextHandle_;
   uint16_t handle = nextHandle_++;
-  bindings_.push_back({handle, type, target});
+  bindings_.push_back({handle, type, target, nullptr});
   return VarRef(this, handle, type);
 }
 
@@ -56,6 +62,11 @@ VarRef Machine::varptr(int16_t& variable) {
 }
 VarRef Machine::varptr(std::string& variable) {
   return bind(3, &variable);
+}
+
+void Machine::own(uint16_t handle, VarRef* owner) noexcept {
+  for (Binding& b : bindings_)
+    if (b.handle == handle) b.owner = owner;
 }
 
 void Machine::unbind(uint16_t handle) noexcept {

@@ -35,7 +35,10 @@ struct MacroCache;  // draw_cache.h
 
 // A live variable reference made by VARPTR$: the three bytes a macro string carries (type 2
 // for a 16-bit integer or 3 for a string, then a handle, low byte first). The binding ends when
-// this object is destroyed; a macro that still carries the bytes then gets error 5.
+// this object is destroyed; a macro that still carries the bytes then gets error 5. A
+// reference may outlive its machine (its destructor then does nothing). The variable must
+// outlive the reference, as with any C++ reference: a variable destroyed while its VarRef
+// lives leaves the machine a dangling binding, and a DRAW that names it is undefined.
 class VarRef {
  public:
   VarRef(const VarRef&) = delete;
@@ -79,6 +82,12 @@ struct MachineConfig {
   // as for library programs; the tools and the demonstration set one.
   uint64_t workLimit = 0;
 };
+
+// The work limit the tools and the demonstration run with. The heaviest DRAW of the
+// demonstration does 336 units of work, of a shipped glyph at size 255 about 3,000; this is
+// 10,000 times that and more than 100 whole-screen fills, yet a hostile macro meets it within
+// a fraction of a second.
+inline constexpr uint64_t kToolWorkLimit = uint64_t{1} << 25;
 
 class Machine {
  public:
@@ -151,10 +160,26 @@ class Machine {
   bool eof(int channel);
   // LINE INPUT #channel: the next line without its line end. At EOF: error 62.
   std::string lineInput(int channel);
+  // The loop  WHILE NOT EOF(channel): LINE INPUT #channel, t$(k): k = k + 1: WEND  in one
+  // call, by the same rules as eof() and lineInput() and with the same errors: each line goes
+  // into the string `target(context, k)` names (k = 0, 1, ...), asked for before the line is
+  // read, so that a target that raises (an index beyond a table) stops the loop with the lines
+  // before it stored; a line that fails leaves its string as it was. Returns the number of
+  // lines.
+  int lineInputAll(int channel, std::string& (*target)(void* context, int index), void* context);
   // CLOSE with no channel: closes every open file.
   void close();
+  // CLOSE everything but `keep`: every open file except the one on that channel, which stays
+  // open where it stands.
+  void closeAllBut(int keep);
   // KILL name: deletes the file; none: error 53.
   void kill(std::string_view name);
+  // The device and inode of the file open on `channel` (not open: error 52).
+  FileIdentity fileIdentity(int channel);
+  // The KILL of a file found empty: deletes `name` only while it is still the file `found`,
+  // a regular file and empty (removeIfStillEmpty). Returns whether it was deleted; a file that
+  // cannot or may not be deleted is left without an error.
+  bool killIfEmpty(std::string_view name, const FileIdentity& found);
 
   // ---- Program (program.cpp) ----
 
@@ -177,8 +202,10 @@ class Machine {
     uint16_t handle;
     uint8_t type;  // 2 integer, 3 string
     void* target;
+    VarRef* owner;  // the reference that ends the binding, disarmed when the machine goes
   };
   VarRef bind(uint8_t type, void* target);
+  void own(uint16_t handle, VarRef* owner) noexcept;
   void unbind(uint16_t handle) noexcept;
   // The live binding a reference's bytes name, or nullptr (forged, stale).
   const Binding* resolve(std::string_view refBytes) const noexcept;
@@ -206,11 +233,22 @@ class Machine {
   // The turn matrix of g for `degrees` in the current mode (pixel width over height of 13).
   void setTurn(GraphicsState& g, int degrees) const noexcept;
   // A line between two points relative to the viewport, clipped, recorded when logging.
-  void stroke(int x0, int y0, int x1, int y1, uint8_t colour);
-  // The fill of DRAW's P: from the pen, paint up to border, within the viewport.
-  void paintFromPen(uint8_t paint, uint8_t border);
+  // Returns the pixels set.
+  int stroke(int x0, int y0, int x1, int y1, uint8_t colour);
+  // The fill of DRAW's P: from the pen, paint up to border, within the viewport. Returns the
+  // pixels painted.
+  size_t paintFromPen(uint8_t paint, uint8_t border);
+  // A fill from the screen pixel (x,y) within the viewport; skips one that would repaint the
+  // area of the last fill unchanged (valid while lastFill_ is).
+  size_t fillAt(int x, int y, uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;
   std::vector<uint32_t> fillSeeds_;
+  // The last fill of the running DRAW and its colours; fillVisited_ holds its area. Cleared
+  // when a DRAW starts and whenever it draws a line.
+  struct {
+    bool valid = false;
+    uint8_t paint = 0, border = 0;
+  } lastFill_;
   // Compiled glyph macros (draw_cache.h), made with the first graphics mode; nullptr while
   // MachineConfig::compiledMacros is off.
   std::shared_ptr<MacroCache> macroCache_;

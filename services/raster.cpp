@@ -23,17 +23,49 @@ constexpr int64_t ceilDiv(int64_t a, int64_t b) {
 // The line is walked along its major axis u, step i = 0..n (n = |du|); the minor coordinate
 // moves k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
 // rectangle form one interval [first, last], found from both axes by integer division; the
-// walk starts at `first` with the error term it would have had there.
-void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
-              uint8_t colour) noexcept {
+// walk starts at `first` with the error term it would have had there. A line with both ends
+// inside needs neither: it starts at step 0 with k = 0 and the error term n. Runs along an
+// axis are written as one span.
+int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+             uint8_t colour) noexcept {
+  const ptrdiff_t stride = screen.width;
+  uint8_t* const pixels = screen.pixels.data();
+  if (clip.contains(x0, y0) && clip.contains(x1, y1)) {
+    // Inside: every difference fits 16 bits, so plain ints and no clipping.
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (dy == 0) {
+      std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
+      return adx + 1;
+    }
+    uint8_t* p = pixels + y0 * stride + x0;
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    if (dx == 0) {
+      for (int count = ady;; --count, p += sy) {
+        *p = colour;
+        if (count == 0) return ady + 1;
+      }
+    }
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+    const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
+    int err = n;
+    for (int count = n;; --count) {
+      *p = colour;
+      if (count == 0) return n + 1;
+      p += stepMajor;
+      err += twoM;
+      if (err >= twoN) {
+        err -= twoN;
+        p += stepMinor;
+      }
+    }
+  }
+
   const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  const ptrdiff_t stride = screen.width;
-  if (adx == 0 && ady == 0) {
-    if (clip.contains(x0, y0)) screen.pixels[y0 * stride + x0] = colour;
-    return;
-  }
+  if (adx == 0 && ady == 0) return 0;  // a point outside
   const bool xMajor = adx >= ady;
   const int64_t n = xMajor ? adx : ady, m = xMajor ? ady : adx;
   const int u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
@@ -42,38 +74,41 @@ void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int 
   const int vLo = xMajor ? clip.top : clip.left, vHi = xMajor ? clip.bottom : clip.right;
 
   int64_t first = 0, last = n;
-  if (!(clip.contains(x0, y0) && clip.contains(x1, y1))) {
-    // Major axis: u0 + su*i within [uLo, uHi].
-    int64_t iLo = su > 0 ? int64_t{uLo} - u0 : int64_t{u0} - uHi;
-    int64_t iHi = su > 0 ? int64_t{uHi} - u0 : int64_t{u0} - uLo;
-    first = std::max(first, iLo);
-    last = std::min(last, iHi);
-    // Minor axis: k(i) within [kLo, kHi].
-    int64_t kLo = sv > 0 ? int64_t{vLo} - v0 : int64_t{v0} - vHi;
-    int64_t kHi = sv > 0 ? int64_t{vHi} - v0 : int64_t{v0} - vLo;
-    if (kHi < 0) return;
-    if (m == 0) {
-      if (kLo > 0) return;
-    } else {
-      // k(i) >= kLo  <=>  i >= ceil((2kLo - 1) n / 2m);  k(i) <= kHi  <=>  i < (2kHi + 1) n / 2m.
-      if (kLo > 0) first = std::max(first, ceilDiv((2 * kLo - 1) * n, 2 * m));
-      last = std::min(last, ceilDiv((2 * kHi + 1) * n, 2 * m) - 1);
-    }
-    if (first > last) return;
+  // Major axis: u0 + su*i within [uLo, uHi].
+  const int64_t iLo = su > 0 ? int64_t{uLo} - u0 : int64_t{u0} - uHi;
+  const int64_t iHi = su > 0 ? int64_t{uHi} - u0 : int64_t{u0} - uLo;
+  first = std::max(first, iLo);
+  last = std::min(last, iHi);
+  // Minor axis: k(i) within [kLo, kHi].
+  const int64_t kLo = sv > 0 ? int64_t{vLo} - v0 : int64_t{v0} - vHi;
+  const int64_t kHi = sv > 0 ? int64_t{vHi} - v0 : int64_t{v0} - vLo;
+  if (kHi < 0) return 0;
+  if (m == 0) {
+    if (kLo > 0) return 0;
+  } else {
+    // k(i) >= kLo  <=>  i >= ceil((2kLo - 1) n / 2m);  k(i) <= kHi  <=>  i < (2kHi + 1) n / 2m.
+    if (kLo > 0) first = std::max(first, ceilDiv((2 * kLo - 1) * n, 2 * m));
+    last = std::min(last, ceilDiv((2 * kHi + 1) * n, 2 * m) - 1);
   }
+  if (first > last) return 0;
 
   const int64_t twoN = 2 * n, twoM = 2 * m;
   const int64_t t = first * twoM + n;
-  int64_t k = t / twoN;
-  int64_t e = t % twoN;  // 0 <= e < 2n
+  const int64_t k = t / twoN;
+  const int64_t e = t % twoN;  // 0 <= e < 2n
   const int64_t u = u0 + su * first, v = v0 + sv * k;
   const int64_t x = xMajor ? u : v, y = xMajor ? v : u;
-  uint8_t* p = screen.pixels.data() + y * stride + x;
+  const int pixelCount = static_cast<int>(last - first) + 1;
+  uint8_t* p = pixels + y * stride + x;
+  if (m == 0 && xMajor) {  // a clipped horizontal run
+    std::memset(su > 0 ? p : p - (pixelCount - 1), colour, static_cast<size_t>(pixelCount));
+    return pixelCount;
+  }
   const ptrdiff_t stepMajor = xMajor ? su : su * stride;
   const ptrdiff_t stepMinor = xMajor ? sv * stride : sv;
   const int32_t en = static_cast<int32_t>(twoN), em = static_cast<int32_t>(twoM);
   int32_t err = static_cast<int32_t>(e);
-  for (int64_t count = last - first;; --count) {
+  for (int count = pixelCount - 1;; --count) {
     *p = colour;
     if (count == 0) break;
     p += stepMajor;
@@ -83,6 +118,7 @@ void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int 
       p += stepMinor;
     }
   }
+  return pixelCount;
 }
 
 void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
@@ -95,12 +131,13 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
                 static_cast<size_t>(r - l + 1));
 }
 
-void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
-              std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds) {
-  if (!clip.contains(x, y)) return;
+size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
+                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds) {
+  if (!clip.contains(x, y)) return 0;
   const int w = screen.width;
   uint8_t* pix = screen.pixels.data();
-  if (pix[static_cast<size_t>(y) * w + x] == border) return;
+  if (pix[static_cast<size_t>(y) * w + x] == border) return 0;
+  size_t painted = 0;
   visited.assign((static_cast<size_t>(w) * screen.height + 63) / 64, 0);
   seeds.clear();
   auto seen = [&](uint32_t i) { return (visited[i >> 6] >> (i & 63)) & 1; };
@@ -119,6 +156,7 @@ void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
       pix[row + xi] = paint;
       visited[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
     }
+    painted += static_cast<size_t>(r - l + 1);
     // One seed for each run of fillable pixels above and below the span.
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < clip.top || ny > clip.bottom) continue;
@@ -131,21 +169,37 @@ void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
       }
     }
   }
+  return painted;
 }
 
 // ---- the machine's statements ----
 
-void Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
+int Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
   const Viewport& v = graphics_.viewport;
   x0 += v.left, x1 += v.left, y0 += v.top, y1 += v.top;
-  drawLine(screen_, v, x0, y0, x1, y1, colour);
+  const int pixels = drawLine(screen_, v, x0, y0, x1, y1, colour);
   if (config_.segmentLog) config_.segmentLog->push_back({x0, y0, x1, y1, colour, v});
+  return pixels;
 }
 
-void Machine::paintFromPen(uint8_t paint, uint8_t border) {
+// A fill repeated with the same colours from a point of the area the last one painted, with
+// nothing drawn in between, would paint that same area again in the colour it already has:
+// it is skipped. The last fill's area is the scratch bitmap fillArea leaves behind.
+size_t Machine::fillAt(int x, int y, uint8_t paint, uint8_t border) {
   const Viewport& v = graphics_.viewport;
-  fillArea(screen_, v, graphics_.penX + v.left, graphics_.penY + v.top, paint, border, fillVisited_,
-           fillSeeds_);
+  if (lastFill_.valid && lastFill_.paint == paint && lastFill_.border == border &&
+      v.contains(x, y)) {
+    const size_t i = static_cast<size_t>(y) * screen_.width + x;
+    if (fillVisited_[i >> 6] >> (i & 63) & 1) return 0;
+  }
+  const size_t painted = fillArea(screen_, v, x, y, paint, border, fillVisited_, fillSeeds_);
+  if (painted) lastFill_ = {true, paint, border};
+  return painted;
+}
+
+size_t Machine::paintFromPen(uint8_t paint, uint8_t border) {
+  const Viewport& v = graphics_.viewport;
+  return fillAt(graphics_.penX + v.left, graphics_.penY + v.top, paint, border);
 }
 
 void Machine::pset(double x, double y, int colour) {

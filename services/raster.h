@@ -18,9 +18,10 @@ namespace vecfont {
 // The line from (x0,y0) to (x1,y1), both end points included. Along the longer axis every
 // pixel is set; the other coordinate of step i is x0's plus i*dminor/dmajor rounded to the
 // nearest, halves toward the end point. Only pixels inside `clip` are touched; the visible
-// part is found arithmetically, so the cost is that of the visible pixels alone.
-void drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
-              uint8_t colour) noexcept;
+// part is found arithmetically, so the cost is that of the visible pixels alone. Returns the
+// number of pixels set.
+int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+             uint8_t colour) noexcept;
 
 // The box with corners (x0,y0) and (x1,y1) (any order) filled, clipped.
 void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
@@ -29,9 +30,10 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 // Paints the 4-connected area of pixels other than `border` that holds (x,y), within `clip`,
 // in `paint`. Nothing happens when (x,y) lies outside `clip` or has the border colour. A
 // scanline fill without recursion; its memory (kept in the two scratch vectors between calls)
-// is at most a bit per pixel of the screen plus two seeds per pixel of `clip`.
-void fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
-              std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
+// is at most a bit per pixel of the screen plus two seeds per pixel of `clip`. Returns the
+// number of pixels painted; when that is not 0, `visited` marks exactly those pixels.
+size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
+                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
 
 // Draws a recorded segment again: exactly the pixels the machine set for it.
 inline void drawSegment(Screen& screen, const Segment& s) noexcept {

@@ -1,5 +1,6 @@
 // SCREEN, the canvas, CLS, VIEW, the default palettes, and the small helpers of the graphics state.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "vecfont/services/draw_cache.h"
@@ -120,11 +121,25 @@ void cosSinDegrees(int degrees, double& c, double& s) {
   s = snap(s);
 }
 
+// cos and sin of every angle a macro can set, -360..360, computed once by cosSinDegrees.
+struct TurnTable {
+  std::array<std::array<double, 2>, 721> cosSin;
+  TurnTable() {
+    for (int d = -360; d <= 360; ++d) cosSinDegrees(d, cosSin[d + 360][0], cosSin[d + 360][1]);
+  }
+};
+
 }  // namespace
 
 void Machine::setTurn(GraphicsState& g, int degrees) const noexcept {
+  static const TurnTable table;
   double c, s;
-  cosSinDegrees(degrees, c, s);
+  if (degrees >= -360 && degrees <= 360) {
+    c = table.cosSin[degrees + 360][0];
+    s = table.cosSin[degrees + 360][1];
+  } else {
+    cosSinDegrees(degrees, c, s);
+  }
   g.turnSet = true;
   g.turnDegrees = degrees;
   // a = pixel width over height: 213/256 in mode 13, 1 in mode 12. The factors are kept in
@@ -171,7 +186,7 @@ void Machine::startPicture(int mode, int width, int height, int colours) {
   screen_.palette = colours == 256 ? palette256() : palette16();
   screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
-    macroCache_ = std::make_shared<MacroCache>();
+    macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used
   graphics_ = GraphicsState{};
   graphics_.viewport.right = screen_.width - 1;
   graphics_.viewport.bottom = screen_.height - 1;

@@ -184,6 +184,20 @@ TEST(ReadFontFile, StopsAfter257LinesWithError9) {
   EXPECT_EQ(exitCodeFor(report), 1);
 }
 
+TEST(ReadFontFile, ATooLongLineIsNamedByItsNumber) {
+  TempDir dir;
+  {
+    std::ofstream out(dir.path() / "WIDE.VEC", std::ios::binary);
+    out << "R1\r\nR2\r\n" << std::string(40000, 'R') << "\r\nR4\r\n";
+  }
+  FontFile font = readFontFile(dir.path() / "WIDE.VEC");
+  EXPECT_NE(font.problem.find("error 14 Out of string space (line 3: a line holds at most 32767 "
+                              "bytes)"),
+            std::string::npos)
+      << font.problem;
+  EXPECT_TRUE(font.lines.empty());
+}
+
 TEST(CheckFont, MeasuresAndJudgesEveryGlyph) {
   struct Expect {
     int code;

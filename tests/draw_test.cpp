@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vecfont/services/machine.h"
@@ -334,15 +335,28 @@ TEST(DrawTool, PrintsThePenAndReportsErrors) {
   ToolRun bad = runDrawTool("--png " + png.string() + " R5 Q R5");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "pen 325 240\n");
-  EXPECT_EQ(bad.err, "error 5: Illegal function call\n");
+  EXPECT_EQ(bad.err, "error 5: Illegal function call (macro 2 \"Q\", byte 1)\n");
   EXPECT_TRUE(std::filesystem::exists(png));  // written after the error as well
   std::filesystem::remove(png);
 
   ToolRun overflow = runDrawTool("-- -32769");
   EXPECT_EQ(overflow.status, 1);
-  EXPECT_EQ(overflow.err, "error 5: Illegal function call\n");  // a sign is no command
+  EXPECT_EQ(overflow.err,
+            "error 5: Illegal function call (macro 1 \"-32769\", byte 1)\n");  // no command
   ToolRun big = runDrawTool("R40000");
-  EXPECT_EQ(big.err, "error 6: Overflow\n");
+  EXPECT_EQ(big.err, "error 6: Overflow (macro 1 \"R40000\", byte 6)\n");
+  ToolRun place = runDrawTool("\"R10 Q5\"");
+  EXPECT_EQ(place.err, "error 5: Illegal function call (macro 1 \"R10 Q5\", byte 5)\n");
+  // A hostile macro ends quickly under the tool's work limit: repeated fills of an unchanged
+  // area are skipped, so this one is done at once.
+  std::string fills;
+  for (int i = 0; i < 40000; ++i) fills += "P,1";  // 120 KB, within one argument's limit
+  ToolRun repeated = runDrawTool(fills);
+  EXPECT_EQ(repeated.status, 0);
+  EXPECT_EQ(repeated.out, "pen 320 240\n");
+  ToolRun wide = runDrawTool("\"" + std::string(60, 'R') + "\x01\"");
+  EXPECT_EQ(wide.err, "error 5: Illegal function call (macro 1 \"" + std::string(40, 'R') +
+                          "...\", byte 61)\n");
 }
 
 }  // namespace
@@ -403,13 +417,14 @@ void expectSameState(const Machine& a, const Machine& b, const std::string& macr
   ASSERT_TRUE(a.screenBuffer().pixels == b.screenBuffer().pixels) << macro;
 }
 
-int drawOrError(Machine& m, std::string_view macro) {
+// The error number and the position DRAW gave with it; {0, 0} without an error.
+std::pair<int, int> drawOrError(Machine& m, std::string_view macro) {
   try {
     m.draw(macro);
   } catch (const BasicError& e) {
-    return e.number();
+    return {e.number(), e.position()};
   }
-  return 0;
+  return {0, 0};
 }
 
 // The compiled replay of macros seen before and the plain scan give the same pixels, pen,
@@ -422,6 +437,9 @@ TEST(Draw, CompiledMacrosMatchThePlainScan) {
     ca.segmentLog = &logA;
     cb.segmentLog = &logB;
     cb.compiledMacros = false;
+    // Now and then a work limit that some macros meet: the replay must then stop where the
+    // scan stops.
+    if (round % 4 == 3) ca.workLimit = cb.workLimit = 40 + random() % 400;
     Machine a(ca), b(cb);
     const int mode = round % 3 == 0 ? 13 : 12;
     a.screen(mode);
@@ -447,6 +465,129 @@ TEST(Draw, CompiledMacrosMatchThePlainScan) {
     }
     ASSERT_EQ(logA, logB);
   }
+}
+
+}  // namespace
+}  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+// The work limit: pixels written plus macro bytes scanned. A statement that passes it stops
+// right after the move or fill that passed it (or before a string that would); the same in
+// the scan and in the replay of a compiled macro.
+struct WorkCase {
+  std::string macro;
+  uint64_t limit;
+  int error = 0;             // 0 or kWorkLimitExceeded
+  int position = 0;          // where DRAW stopped, with the error
+  std::array<int, 2> pen{};  // afterwards
+};
+
+const WorkCase kWorkCases[] = {
+    {.macro = "R100", .limit = 0, .pen = {420, 240}},    // no limit
+    {.macro = "R100", .limit = 105, .pen = {420, 240}},  // 4 bytes and 101 pixels
+    {.macro = "R100", .limit = 104, .error = kWorkLimitExceeded, .position = 4, .pen = {420, 240}},
+    {.macro = "BR100R5", .limit = 13, .pen = {425, 240}},
+    {.macro = "BR100R5",
+     .limit = 12,
+     .error = kWorkLimitExceeded,
+     .position = 7,
+     .pen = {425, 240}},
+    {.macro = "R5R5R5", .limit = 5, .error = kWorkLimitExceeded, .position = 0, .pen = {320, 240}},
+    {.macro = "BM0,0BU100R50", .limit = 13, .pen = {50, -100}},  // nothing visible
+    {.macro = "R3D3L3U3BF1P2,15", .limit = 1000, .pen = {321, 241}},
+    {.macro = "R3D3L3U3BF1P2,15",
+     .limit = 33,
+     .error = kWorkLimitExceeded,
+     .position = 16,
+     .pen = {321, 241}},  // 16 bytes, 16 pixels of lines, 4 of the fill
+};
+
+class WorkTable : public ::testing::TestWithParam<WorkCase> {};
+
+TEST_P(WorkTable, StopsWhereTheLimitIsPassed) {
+  const WorkCase& c = GetParam();
+  for (bool compiled : {false, true}) {
+    Machine m({.compiledMacros = compiled, .workLimit = c.limit});
+    m.screen(12);
+    for (int run = 0; run < 4; ++run) {  // the later runs replay where a compiled form exists
+      m.pset(320, 240, 15);
+      const auto [error, position] = drawOrError(m, c.macro);
+      EXPECT_EQ(error, c.error) << c.macro << " run " << run;
+      if (c.error) {
+        EXPECT_EQ(position, c.position) << c.macro;
+      }
+      EXPECT_EQ(m.graphics().penX, c.pen[0]) << c.macro;
+      EXPECT_EQ(m.graphics().penY, c.pen[1]) << c.macro;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Work, WorkTable, ::testing::ValuesIn(kWorkCases));
+
+// Strings run by X cost their bytes each time: work that doubles with each level of X ends
+// with the error under the tools' limit, and within the string DRAW was given the error points
+// just after the outermost X.
+TEST(Draw, WorkThatMultipliesThroughXEndsAtTheLimit) {
+  struct Case {
+    const char* name;
+    int levels, references;  // strings, and X references in each to the next one
+    uint64_t limit;
+    int error;
+  };
+  const Case cases[] = {
+      {"26 levels of two references", 26, 2, kToolWorkLimit, kWorkLimitExceeded},
+      {"three strings of 1,000 references", 3, 1000, kToolWorkLimit, kWorkLimitExceeded},
+      {"5 levels of two references without a limit", 5, 2, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Machine m({.workLimit = c.limit});
+    m.screen(12);
+    std::vector<std::string> strings(static_cast<size_t>(c.levels) + 1);
+    std::vector<VarRef> refs;
+    for (std::string& s : strings) refs.push_back(m.varptr(s));
+    strings.back() = "R1L1";
+    for (int i = c.levels - 1; i >= 0; --i)
+      for (int k = 0; k < c.references; ++k) strings[i] += "X" + std::string(refs[i + 1].bytes());
+    const std::string macro = "BR2X" + std::string(refs[0].bytes());
+    const auto [error, position] = drawOrError(m, macro);
+    EXPECT_EQ(error, c.error) << c.name;
+    if (error) {
+      EXPECT_EQ(position, static_cast<int>(macro.size())) << c.name;
+    }
+  }
+}
+
+// A fill that would repaint the area of the fill before it, unchanged, is skipped; whatever
+// was drawn in between, or another area or colour, fills again. Inside a box of colour 1 from
+// (100,100) to (200,200), the pen at (150,150).
+TEST(Draw, RepeatedFillsPaintWhatOneFillPaints) {
+  struct Case {
+    std::string macro;
+    std::vector<std::array<int, 3>> pixels;  // x, y, colour afterwards
+  };
+  const Case cases[] = {
+      {"P2,1P2,1", {{150, 150, 2}, {101, 199, 2}, {50, 50, 0}, {100, 150, 1}}},
+      {"P2,1P3,1", {{150, 150, 3}, {101, 101, 3}}},
+      {"P2,1 C5BM120,120R10 BM150,150P2,1", {{125, 120, 2}, {150, 150, 2}}},
+      {"P2,1 BM50,50P2,1", {{50, 50, 2}, {150, 150, 2}, {100, 150, 1}}},
+      {"P2,1 BM50,50P2,1 BM150,150P2,1", {{50, 50, 2}, {150, 150, 2}}},
+      {"P1,1", {{150, 150, 1}, {50, 50, 0}}},
+  };
+  for (const Case& c : cases)
+    for (bool compiled : {false, true}) {
+      Machine m({.compiledMacros = compiled, .workLimit = kToolWorkLimit});
+      m.screen(12);
+      for (int run = 0; run < 3; ++run) {
+        m.cls();
+        m.line(100, 100, 200, 200, 1, LineStyle::Box);
+        m.draw("BM150,150");
+        m.draw(c.macro);
+        for (const auto& [x, y, colour] : c.pixels)
+          EXPECT_EQ(m.point(x, y), colour) << c.macro << " at " << x << "," << y;
+      }
+    }
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ class FilesTest : public ::testing::Test {
     }
     return lines;
   }
+  // The same lines through lineInputAll, the loop in one call.
+  std::vector<std::string> readAllLines(std::string_view bytes) {
+    write("lines.txt", bytes);
+    Machine m(config());
+    m.open("lines.txt", OpenMode::Input, 1);
+    std::vector<std::string> lines;
+    const int count = m.lineInputAll(
+        1, [](void* c, int) -> std::string& { return static_cast<Lines*>(c)->emplace_back("x"); },
+        &lines);
+    EXPECT_EQ(count, std::ssize(lines));
+    EXPECT_TRUE(m.eof(1));
+    return lines;
+  }
+  using Lines = std::vector<std::string>;
 };
 
 using ::vecfont::testing::errorOf;
@@ -94,7 +108,42 @@ TEST_F(FilesTest, LineReadingRules) {
       {"32767 bytes are read whole", longest + "\r\ny", {longest, "y"}},
       {"32767 bytes up to the end", longest, {longest}},
   };
-  for (const Case& c : cases) EXPECT_EQ(readLines(c.bytes), c.lines) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(readLines(c.bytes), c.lines) << c.what;
+    EXPECT_EQ(readAllLines(c.bytes), c.lines) << c.what;
+  }
+}
+
+// The loop in one call stops where its target raises, with the lines before it stored, and
+// raises the errors of EOF and LINE INPUT, as the loop of single statements does.
+TEST_F(FilesTest, LineInputAllStopsWhereTheLoopWould) {
+  struct Target {
+    std::vector<std::string> lines;
+    int limit;
+    static std::string& at(void* context, int index) {
+      auto& t = *static_cast<Target*>(context);
+      if (index >= t.limit) raiseError(kSubscriptOutOfRange);
+      return t.lines.emplace_back("stale");  // replaced by the line once it is read
+    }
+  };
+  write("lines.txt", "a\r\nb\r\nc\r\n");
+  Machine m(config());
+  m.open("lines.txt", OpenMode::Input, 1);
+  Target two{{}, 2};
+  EXPECT_EQ(errorOf([&] { m.lineInputAll(1, &Target::at, &two); }), kSubscriptOutOfRange);
+  EXPECT_EQ(two.lines, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(m.lineInput(1), "c");  // the third line was not read
+
+  write("long.txt", "x\r\n" + std::string(kMaxLineLength + 1, 'y'));
+  m.open("long.txt", OpenMode::Input, 2);
+  Target any{{}, 10};
+  EXPECT_EQ(errorOf([&] { m.lineInputAll(2, &Target::at, &any); }), kOutOfStringSpace);
+  EXPECT_EQ(any.lines, (std::vector<std::string>{"x", "stale"}));  // the failed line: as it was
+  EXPECT_EQ(errorOf([&] { m.lineInputAll(3, &Target::at, &any); }), kBadFileNumber);
+  m.open("random.txt", OpenMode::Random, 3);
+  EXPECT_EQ(m.lineInputAll(3, &Target::at, &any), 0);  // empty: the loop never reads
+  write("random.txt", "z\r\n");
+  EXPECT_EQ(errorOf([&] { m.lineInputAll(3, &Target::at, &any); }), kBadFileMode);
 }
 
 TEST_F(FilesTest, OverlongLineIsOutOfStringSpaceAndLeavesTheRestUnread) {

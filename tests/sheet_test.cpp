@@ -133,6 +133,59 @@ TEST(DrawSheet, EachCellShowsMarkerGlyphAndLabel) {
   EXPECT_EQ(screen.at(nx + layout.originX, ny + layout.markerY), 0);
 }
 
+// Glyphs that the check accepts but whose pen or strokes reach far beyond their cell: each
+// still draws (nothing raised out of drawSheet), its ink stays inside its own cell, and a
+// glyph that fails only at the sheet's larger size shows at size 4.
+TEST(DrawSheet, SoundGlyphsFarFromTheirCellDrawClipped) {
+  struct Case {
+    const char* glyph;
+    bool faulty;
+    bool inked;  // some of its ink lies within its cell
+  } cases[] = {
+      {"BR12000", false, false},                     // the advance alone leaves every screen
+      {"R4BR12000", false, true},                    // a stroke, then far away
+      {"BL9999BL2001R4BR9999BR2005", false, false},  // ink far left of its cell only
+      {"BL9999BL9999BL9999BR9999BR9999BR9999R4", false, true},  // in range at size 4 only
+      {"R3D3L3U3BM0,0M639,479", true, true},  // a faulty line across the whole screen
+      {"R3D3L3U3BM639,0P15,15", true, true},  // a faulty fill of the whole screen
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.glyph);
+    FontFile font;
+    font.name = "far.VEC";
+    font.lines.assign(66, "R2D2L2U2BR4");  // small sound glyphs: the cells stay small
+    font.lines[65] = c.glyph;
+    FontReport report = checkFont(font);
+    ASSERT_EQ(report.glyphs[65].faulty(), c.faulty);
+    // The cells of the small glyphs (a far advance would shrink them all to size 1).
+    FontFile small = font;
+    small.lines[65] = "";
+    SheetLayout layout = sheetLayout(checkFont(small), {12, 8});
+    ASSERT_EQ(layout.size, 8);
+
+    Machine machine;
+    ASSERT_NO_THROW(drawSheet(machine, font, report, layout, 12));
+    // The same sheet with the glyph left out: nothing outside its cell may differ.
+    Machine reference;
+    drawSheet(reference, small, report, layout, 12);
+    const Screen& screen = machine.screenBuffer();
+    const int cellX = layout.left + 65 % 32 * layout.pitchX;
+    const int cellY = layout.top + 65 / 32 * layout.pitchY;
+    bool inked = false;
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x) {
+        const bool inCell =
+            x >= cellX && x < cellX + layout.pitchX && y >= cellY && y < cellY + layout.pitchY;
+        if (inCell) {
+          inked = inked || screen.at(x, y) == 15;
+        } else {
+          ASSERT_EQ(screen.at(x, y), reference.screenBuffer().at(x, y)) << x << "," << y;
+        }
+      }
+    EXPECT_EQ(inked, c.inked);
+  }
+}
+
 struct PngSize {
   int width = 0, height = 0;
 };
@@ -178,6 +231,16 @@ TEST(SheetCommand, WritesThePictureOfTheMode) {
   fs::path mixed = dir.path() / "mixed.png";
   EXPECT_EQ(runTool("sheet " + quoted(fixture("mixed.VEC")) + " --png " + quoted(mixed)), 1);
   EXPECT_EQ(pngSize(mixed).width, 640);
+
+  // Glyphs the check finds sound, however far they reach: a picture and exit 0, no abort.
+  for (const char* glyph :
+       {"BR12000", "BL9999BL9999BL9999BR9999BR9999BR9999R4", "BR9999BR9999BR9999"}) {
+    fs::path far = dir.path() / "far.VEC", farPng = dir.path() / "far.png";
+    std::ofstream(far, std::ios::binary) << glyph << "\r\n";
+    EXPECT_EQ(runTool("sheet " + quoted(far) + " --png " + quoted(farPng)), 0) << glyph;
+    EXPECT_EQ(pngSize(farPng).width, 640) << glyph;
+    fs::remove(farPng);
+  }
 
   fs::path none = dir.path() / "none.png";
   EXPECT_EQ(runTool("sheet " + quoted(dir.path() / "GONE.VEC") + " --png " + quoted(none)), 2);

@@ -3,12 +3,18 @@
 // runs in a folder of its own, whose contents are checked afterwards.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/toolbox_fixture.h"
@@ -134,6 +140,227 @@ TEST(LOADFONT, MissingFontInAReadOnlyFolderGetsTheMessageNotAPermissionError) {
   if (access(f.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
   EXPECT_EQ(f.refusedLoad("MISSING.VEC"), 1);
   EXPECT_EQ(f.files(), std::set<std::string>{"base.VEC"});
+}
+
+TEST(LOADFONT, EmptyFontInAReadOnlyFolderGetsTheMessageAndStays) {
+  Folder f;
+  f.write("base.VEC", fontText({"base 0"}));
+  f.write("EMPTY.VEC", "");
+  LOADFONT(f.tb, "base.VEC");
+  std::filesystem::permissions(
+      f.dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (access(f.dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "this user may write anywhere";
+  EXPECT_EQ(f.refusedLoad("EMPTY.VEC"), 1);
+  EXPECT_EQ(f.files(), (std::set<std::string>{"EMPTY.VEC", "base.VEC"}));
+}
+
+// A file of length 0 that the system does not let anyone delete, whoever runs the test: the
+// process-status files, whose length reads 0.
+TEST(LOADFONT, EmptyFontThatCannotBeDeletedGetsTheMessage) {
+  RecordingConsole keys{"x"};
+  Machine m(configFor("/proc/self", &keys));
+  Toolbox tb(m);
+  try {
+    LOADFONT(tb, "status");
+    ADD_FAILURE() << "loaded";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode(), 1);
+  }
+  EXPECT_EQ(keys.beeps, 1);
+  EXPECT_TRUE(std::filesystem::exists("/proc/self/status"));
+}
+
+// A symbolic link is never deleted as an empty font, nor what it points to.
+TEST(LOADFONT, SymbolicLinkToAnEmptyFileIsRefusedAndKept) {
+  const std::vector<std::pair<const char*, std::filesystem::path>> cases = {
+      {"an empty file in another folder", ""},
+      {"a process-status file", "/proc/self/status"},
+  };
+  for (const auto& [what, given] : cases) {
+    Folder f;
+    TempDir elsewhere;
+    std::filesystem::path target = given;
+    if (target.empty()) {
+      target = elsewhere.path() / "empty";
+      std::ofstream(target).close();
+    }
+    std::filesystem::create_symlink(target, f.dir.path() / "ASCII.VEC");
+    EXPECT_EQ(f.refusedLoad("ASCII.VEC"), 1) << what;
+    EXPECT_TRUE(std::filesystem::is_symlink(f.dir.path() / "ASCII.VEC")) << what;
+    EXPECT_TRUE(std::filesystem::exists(target)) << what;
+  }
+}
+
+std::string contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+FileIdentity identityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+// The deletion of a file found empty, with the folder changed after that check: only the
+// very file found, still empty, is deleted; whatever else stands there afterwards stays, and
+// nothing is left under another name.
+TEST(RemoveIfStillEmpty, DeletesOnlyTheFileFoundWhileItIsEmpty) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::filesystem::path& dir);
+    bool removed;
+    std::set<std::string> left;
+    std::string text;  // of FONT.VEC afterwards, when it is left
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](const std::filesystem::path&) {}, true, {"full"}, ""},
+      {"a full font moved in",
+       [](const std::filesystem::path& d) {
+         std::rename((d / "full").c_str(), (d / "FONT.VEC").c_str());
+       },
+       false,
+       {"FONT.VEC"},
+       "R4\r\n"},
+      {"the same file written to",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "FONT.VEC", std::ios::app) << "U4\r\n";
+       },
+       false,
+       {"FONT.VEC", "full"},
+       "U4\r\n"},
+      {"another empty file in its place",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "new").close();  // made while the old one lives: another inode
+         std::filesystem::rename(d / "new", d / "FONT.VEC");
+       },
+       false,
+       {"FONT.VEC", "full"},
+       ""},
+      {"a symbolic link to an empty file in its place",
+       [](const std::filesystem::path& d) {
+         std::ofstream(d / "other").close();
+         std::filesystem::remove(d / "FONT.VEC");
+         std::filesystem::create_symlink("other", d / "FONT.VEC");
+       },
+       false,
+       {"FONT.VEC", "full", "other"},
+       ""},
+      {"gone",
+       [](const std::filesystem::path& d) { std::filesystem::remove(d / "FONT.VEC"); },
+       false,
+       {"full"},
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::ofstream(dir.path() / "FONT.VEC").close();
+    std::ofstream(dir.path() / "full", std::ios::binary) << "R4\r\n";
+    const FileIdentity found = identityOf(dir.path() / "FONT.VEC");
+    EXPECT_EQ(removeIfStillEmpty(dir.path(), "FONT.VEC", found, [&] { c.change(dir.path()); }),
+              c.removed)
+        << c.what;
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, c.left) << c.what;
+    if (left.count("FONT.VEC")) {
+      EXPECT_EQ(contents(dir.path() / "FONT.VEC"), c.text) << c.what;
+    }
+  }
+}
+
+// The race of a folder whose font is swapped all the while between an empty file and a full
+// one: LOADFONT may delete the empty one, but the full font must survive every load.
+TEST(LOADFONT, FontSwappedWhileLoadingIsNeverDeletedWhenFull) {
+  Folder f;
+  const std::filesystem::path dir = f.dir.path();
+  std::ofstream(dir / "ASCII.VEC").close();
+  std::ofstream(dir / "SPARE", std::ios::binary) << "R4\r\n";
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    while (!stop.load()) {
+      if (::renameat2(folder, "ASCII.VEC", folder, "SPARE", RENAME_EXCHANGE) == 0) continue;
+      // The empty file was deleted: a new one takes the free name.
+      for (const char* name : {"ASCII.VEC", "SPARE"}) {
+        const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    ::close(folder);
+  });
+  Machine m(configFor(dir, nullptr));
+  Toolbox tb(m);
+  for (int load = 0; load < 2000; ++load) {
+    try {
+      LOADFONT(tb, "ASCII.VEC");
+    } catch (const ProgramEnd&) {
+    } catch (const BasicError&) {
+    }
+  }
+  stop = true;
+  swapper.join();
+  int full = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    full += contents(entry.path()) == "R4\r\n";
+  EXPECT_EQ(full, 1);
+}
+
+// A font that fails to load keeps its error and says in the detail which file, which line
+// and what is wrong.
+TEST(LOADFONT, FailureNamesTheFileTheLineAndWhatIsWrong) {
+  struct Case {
+    std::string name, bytes;
+    int number;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {"BIG.VEC", fontText(numbered("big ", 258)), kSubscriptOutOfRange,
+       "BIG.VEC, line 258: a font holds at most 257 lines"},
+      {"LONG.VEC", fontText({"a", "b", std::string(kMaxLineLength + 1, 'R')}), kOutOfStringSpace,
+       "LONG.VEC, line 3: a line holds at most 32767 bytes"},
+      {"sub", "", kPathFileAccessError, "sub: a folder, not a font file"},
+      {"nosuchdir/FONT.VEC", "", kPathNotFound,
+       "nosuchdir/FONT.VEC: a folder on its path does not exist"},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    std::filesystem::create_directory(f.dir.path() / "sub");
+    if (!c.bytes.empty()) f.write(c.name, c.bytes);
+    f.write("OLD.VEC", fontText(numbered("old ", 257)));
+    LOADFONT(f.tb, "OLD.VEC");
+    try {
+      LOADFONT(f.tb, c.name);
+      ADD_FAILURE() << c.name << " loaded";
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.number(), c.number) << c.name;
+      EXPECT_EQ(error.detail(), c.detail) << c.name;
+    }
+    if (c.number == kOutOfStringSpace) {
+      EXPECT_EQ(f.tb.GLYPHTABLE[1], "b");
+      EXPECT_EQ(f.tb.GLYPHTABLE[2], "old 2");  // a line that fails is not stored
+    }
+  }
+}
+
+// CLOSE without channels: a load closes every file of the program, loaded or refused.
+TEST(LOADFONT, ClosesEveryOtherFile) {
+  for (const char* name : {"A.VEC", "EMPTY.VEC"}) {
+    Folder f;
+    f.write("A.VEC", fontText({"a"}));
+    f.write("EMPTY.VEC", "");
+    f.write("other.txt", "x\r\n");
+    f.m.open("other.txt", OpenMode::Input, 2);
+    try {
+      LOADFONT(f.tb, name);
+    } catch (const ProgramEnd&) {
+    }
+    EXPECT_EQ(testing::errorOf([&] { f.m.eof(2); }), kBadFileNumber) << name;
+    EXPECT_EQ(testing::errorOf([&] { f.m.eof(1); }), kBadFileNumber) << name;
+  }
 }
 
 TEST(LOADFONT, ReplacesExactlyTheEntriesOfItsLines) {

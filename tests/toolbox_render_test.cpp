@@ -94,6 +94,26 @@ TEST(Render, AFontThatCannotBeLoadedShowsTheMessageAndExits1) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NONE.VEC"));
 }
 
+// The error line stays as it is; the file, the line and what is wrong follow it.
+TEST(Render, AFontThatFailsToLoadIsNamedWithItsLine) {
+  TempDir dir;
+  {
+    std::ofstream big(dir.path() / "FONT.VEC", std::ios::binary);
+    for (int k = 0; k < 258; ++k) big << "BR4\r\n";
+  }
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"FONT.VEC",
+       "error 9: Subscript out of range (FONT.VEC, line 258: a font holds at most 257 lines)\n"},
+      {"folder", "error 75: Path/File access error (folder: a folder, not a font file)\n"},
+  };
+  for (const auto& [font, err] : cases) {
+    const ToolRun run = render(dir, "--font " + font + " outtext A 10 20 4 15 0");
+    EXPECT_EQ(run.exitCode, 1) << font;
+    EXPECT_EQ(run.err, err) << font;
+  }
+}
+
 TEST(Render, TheFontIsLookedUpRelativeToTheCurrentFolder) {
   TempDir dir;
   std::filesystem::copy_file(toolboxFixtures() / "steps.VEC", dir.path() / "mine.VEC");

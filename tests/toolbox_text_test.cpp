@@ -160,6 +160,23 @@ TEST(ToolboxArguments, VariablesAreWrittenBackConstantsAndExpressionsAreCopies) 
   EXPECT_EQ((std::vector<int>{x, y, size, colour}), (std::vector<int>{102, 202, 4, 7}));
 }
 
+// A constant that does not fit 16 bits is error 6 before the routine draws anything, as BASIC
+// refuses to store it; the ends of the range pass.
+TEST(ToolboxArguments, ConstantsOutside16BitsOverflow) {
+  const std::vector<std::pair<int, int>> cases = {
+      {32767, 0},         {-32768, 0},        {32768, kOverflow},     {-32769, kOverflow},
+      {65636, kOverflow}, {65535, kOverflow}, {INT32_MAX, kOverflow}, {INT32_MIN, kOverflow},
+  };
+  for (const auto& [value, error] : cases) {
+    FixtureMachine f;
+    f.m.pset(10, 10, 0);
+    EXPECT_EQ(errorOf([&] { OUTTEXT(f.tb, "", value, 10, 4, 15, 0); }), error) << value;
+    EXPECT_EQ(errorOf([&] { XOUTTEXT(f.tb, "", 10, 10, 4, 15, 0, value); }),
+              error ? error : kIllegalFunctionCall)
+        << value;  // a fitting effect outside 0..255 is error 5
+  }
+}
+
 // The turn of glyph i: a text whose i-th character is the invalid glyph '!' stops right after
 // that glyph's turn-angle command, so the turn angle in force is the turn of glyph i.
 int circTurnOf(int i, int n) {

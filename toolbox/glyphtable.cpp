@@ -1,5 +1,8 @@
 // GLYPHTABLE and LOADFONT: a font file's lines become the glyphs of the codes 0, 1, 2, ...
+#include <filesystem>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "vecfont/toolbox/vecfont.h"
 
@@ -28,6 +31,36 @@ struct CloseAllOnError {
   }
 };
 
+// What a failed load adds to its error for the reader: the file as named, the line (from 1)
+// the reading stopped at, and what is wrong, e.g. "FONT.VEC, line 258: a font holds at most
+// 257 lines".
+std::string loadFailure(const Machine& m, const std::string& fileName, int number, int line) {
+  std::string detail = fileName;
+  if (line > 0) detail += ", line " + std::to_string(line);
+  const char* what = nullptr;
+  switch (number) {
+    case kSubscriptOutOfRange: what = "a font holds at most 257 lines"; break;
+    case kOutOfStringSpace: what = "a line holds at most 32767 bytes"; break;
+    case kPathFileAccessError: {
+      std::error_code ignored;
+      what = std::filesystem::is_directory(m.config().directory / fileName, ignored)
+                 ? "a folder, not a font file"
+                 : "not a regular file";
+      break;
+    }
+    case kPermissionDenied: what = "no permission to read it"; break;
+    case kPathNotFound: what = "a folder on its path does not exist"; break;
+    case kBadFileName: what = "not a usable file name"; break;
+    case kFileAlreadyOpen: what = "channel 1 is already open"; break;
+    case kTooManyFiles: what = "too many files are open"; break;
+    case kDeviceIoError: what = "the system could not read it"; break;
+    case kOverflow: what = "longer than 2147483647 bytes"; break;
+    default: break;
+  }
+  if (what) detail.append(": ").append(what);
+  return detail;
+}
+
 }  // namespace
 
 const std::string& GlyphTable::operator[](int index) const {
@@ -47,48 +80,70 @@ GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
   return table;
 }
 
+// A failure names the file and, while reading, the line in BasicError::detail; the error
+// itself (number, message, statement) stays the machine's.
 void LOADFONT(Toolbox& tb, const std::string& fileName) {
   Machine& m = tb.machine;
-
-  // Existence and length. Opening for input never creates the file, so a missing font in a
-  // folder the program may not write to still gets the message below and not a permission
-  // error; "File not found" counts as a length of 0.
-  int32_t length = 0;
-  bool exists = true;
+  int line = 0;  // the line being read, from 1; 0 before the reading
   try {
-    m.open(fileName, OpenMode::Input, 1);
-  } catch (const BasicError& error) {
-    if (error.number() != kFileNotFound) throw;
-    exists = false;
-  }
-  if (exists) length = m.lof(1);
-  m.close();
+    // Existence and length. Opening for input never creates the file, so a missing font in a
+    // folder the program may not write to still gets the message below and not a permission
+    // error; "File not found" counts as a length of 0.
+    int32_t length = 0;
+    bool exists = true;
+    FileIdentity found;
+    try {
+      m.open(fileName, OpenMode::Input, 1);
+    } catch (const BasicError& error) {
+      if (error.number() != kFileNotFound) throw;
+      exists = false;
+    }
+    // CLOSE: every other file; the font itself stays open for the reading below, which so
+    // reads the very file just measured (and spares a second OPEN).
+    CloseAllOnError guard{m};
+    if (exists) {
+      length = m.lof(1);
+      found = m.fileIdentity(1);
+    }
+    if (length == 0) {
+      m.close();
+      // No empty font file is left behind; but only the very file measured here is deleted,
+      // and only while it is still empty and no symbolic link. One that may not be deleted (a
+      // read-only folder) stays, and the message follows all the same.
+      if (exists) m.killIfEmpty(fileName, found);
+      m.beep();
+      m.print("");
+      std::string message;
+      message.reserve(kCannotLoadHead.size() + fileName.size() + kCannotLoadTail.size());
+      message.append(kCannotLoadHead).append(fileName).append(kCannotLoadTail);
+      m.print(message);
+      m.print(kPressKey, false);
+      m.input(1);
+      m.end(kCannotLoadExitCode);
+    }
+    m.closeAllBut(1);
 
-  if (length == 0) {
-    if (exists) m.kill(fileName);  // no empty font file is left behind
-    m.beep();
-    m.print("");
-    std::string message;
-    message.reserve(kCannotLoadHead.size() + fileName.size() + kCannotLoadTail.size());
-    message.append(kCannotLoadHead).append(fileName).append(kCannotLoadTail);
-    m.print(message);
-    m.print(kPressKey, false);
-    m.input(1);
-    m.end(kCannotLoadExitCode);
+    // WHILE NOT EOF(1): LINE INPUT #1, GLYPHTABLE(counter): counter = counter + 1: WEND in one
+    // call. The entry is looked up before its line is read: a 258th line fails with error 9
+    // and leaves the file where it was.
+    struct Entries {
+      GlyphTable& table;
+      int& line;
+    } entries{tb.GLYPHTABLE, line};
+    m.lineInputAll(
+        1,
+        [](void* context, int index) -> std::string& {
+          auto& e = *static_cast<Entries*>(context);
+          e.line = index + 1;
+          return e.table.entry(index);
+        },
+        &entries);
+    guard.done = true;
+    m.close();
+  } catch (BasicError& error) {
+    if (error.detail().empty()) error.setDetail(loadFailure(m, fileName, error.number(), line));
+    throw;
   }
-
-  m.open(fileName, OpenMode::Input, 1);
-  CloseAllOnError guard{m};
-  int16_t counter = 0;
-  while (!m.eof(1)) {
-    // The entry is looked up before the line is read: a 258th line fails with error 9 and
-    // leaves the file where it was.
-    std::string& glyph = tb.GLYPHTABLE.entry(counter);
-    glyph = m.lineInput(1);
-    counter = add16(counter, 1);
-  }
-  guard.done = true;
-  m.close();
 }
 
 }  // namespace vecfont

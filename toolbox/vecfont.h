@@ -31,7 +31,9 @@ namespace vecfont {
 class IntArg {
  public:
   IntArg(int16_t& variable) noexcept : target_(&variable) {}  // NOLINT: implicit by design
-  IntArg(int value) noexcept : copy_(static_cast<int16_t>(value)), target_(&copy_) {}  // NOLINT
+  // A constant outside -32768..32767: error 6 "Overflow", as BASIC gives when such a value is
+  // stored in an integer.
+  IntArg(int value) : copy_(checked(value)), target_(&copy_) {}  // NOLINT
   IntArg(const IntArg&) = delete;
   IntArg& operator=(const IntArg&) = delete;
 
@@ -42,6 +44,10 @@ class IntArg {
   int16_t& ref() noexcept { return *target_; }
 
  private:
+  static int16_t checked(int value) {
+    if (value < INT16_MIN || value > INT16_MAX) raiseError(kOverflow);
+    return static_cast<int16_t>(value);
+  }
   int16_t copy_ = 0;
   int16_t* target_;
 };

@@ -10,6 +10,12 @@
 
 namespace vecfont::tools {
 
+std::string errorLine(const BasicError& error) {
+  std::string line = "error " + std::to_string(error.number()) + ": " + error.message();
+  if (!error.detail().empty()) line += " (" + error.detail() + ")";
+  return line;
+}
+
 void printPen(Machine& machine) {
   std::cout << "pen " << static_cast<int>(machine.point(0)) << ' '
             << static_cast<int>(machine.point(1)) << std::endl;

@@ -12,6 +12,10 @@
 
 namespace vecfont::tools {
 
+// The line a run-time error leaves on standard error: "error N: MESSAGE", then " (DETAIL)"
+// where the error carries one (a font that failed to load names the file and line).
+std::string errorLine(const BasicError& error);
+
 // Prints "pen X Y", the integers POINT(0) and POINT(1) report, on standard output.
 void printPen(Machine& machine);
 

@@ -163,6 +163,7 @@ int render(const Request& request, const Routine& routine) {
   ToolConsole console;
   MachineConfig config;
   config.backend = &console;
+  config.workLimit = kToolWorkLimit;
   Machine m(config);
   Toolbox tb(m);
 
@@ -189,11 +190,12 @@ int render(const Request& request, const Routine& routine) {
     std::cerr << "vecfont render: " << error.what() << "\n";
     exitCode = 1;
   } catch (const BasicError& error) {
-    std::string detail = called ? blamedArgument(routine, request.numbers) : std::string();
-    if (detail.empty()) detail = error.detail();
-    std::cerr << "error " << error.number() << ": " << error.message();
-    if (!detail.empty()) std::cerr << " (" << detail << ")";
-    std::cerr << "\n";
+    // An argument out of the range the routine takes is named; else the error's own detail.
+    const std::string blamed = called ? blamedArgument(routine, request.numbers) : std::string();
+    if (!blamed.empty())
+      std::cerr << "error " << error.number() << ": " << error.message() << " (" << blamed << ")\n";
+    else
+      std::cerr << errorLine(error) << "\n";
     exitCode = 1;
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode();
@@ -243,7 +245,8 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "Options may stand before or after the routine and its numbers. Numbers may be negative "
         "(x or y -1: start at the pen). A TEXT that begins with '-' needs '--' after the routine's "
         "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
-        "'error N: MESSAGE' on standard error (with the argument to blame, if any) and exit code "
+        "'error N: MESSAGE' on standard error (with the argument to blame, if any; a font that "
+        "fails to load adds the file, the line and what is wrong in parentheses) and exit code "
         "1.");
 
     for (const Routine& routine : routines()) {

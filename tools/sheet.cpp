@@ -48,7 +48,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       }
       FontReport report = checkFont(font);
       SheetLayout layout = sheetLayout(report, {options->mode, options->size});
-      Machine machine;
+      Machine machine({.workLimit = kToolWorkLimit});
       drawSheet(machine, font, report, layout, options->mode);
       if (options->output.empty() ? !savePicture(machine, picture, "vecfont sheet")
                                   : !saveOutput(machine, picture, "vecfont sheet")) {
