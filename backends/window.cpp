@@ -48,6 +48,9 @@ constexpr int16_t kBeepLevel = 4000;
 
 constexpr uint8_t kNoCharacter = 0;
 
+constexpr int kConnectAttempts = 3;
+constexpr auto kConnectPause = std::chrono::milliseconds(200);
+
 // SDL2 is loaded when the first window opens, not when the program starts: a run without a
 // window pays nothing for it, and a machine without SDL2 still runs headless.
 // clang-format off
@@ -205,10 +208,12 @@ WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<St
 #endif
   sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   sdl->SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // A busy X server may refuse a connection for a moment: a few tries, a fifth of a second apart.
+  for (int attempt = 1; sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
     std::string reason = sdl->SDL_GetError();
     sdl->SDL_Quit();
-    throw std::runtime_error("cannot open a window: " + reason);
+    if (attempt == kConnectAttempts) throw std::runtime_error("cannot open a window: " + reason);
+    std::this_thread::sleep_for(kConnectPause);
   }
   // Drivers that draw into memory show nothing and would wait for keys nobody can type.
   const char* driver = sdl->SDL_GetCurrentVideoDriver();

@@ -38,6 +38,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/backends/ DESTINATION ${CMAKE_INSTALL_IN
 # The fonts, once built into the source tree's fonts folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/ DESTINATION ${VECFONT_INSTALL_FONTDIR}
   FILES_MATCHING PATTERN "*.VEC")
+# The Hershey fonts' licence asks for its acknowledgements to go with the font data.
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/HERSHEY.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
 
 install(EXPORT vecfontTargets NAMESPACE vecfont:: DESTINATION ${VECFONT_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vecfont-config.cmake.in

@@ -2,7 +2,7 @@
 # --help as preformatted text:
 #   cmake -DTOOL=path/to/vecfont -DOUTPUT=file -P vecfont-man-commands.cmake
 set(text "[COMMANDS]\n")
-foreach(command draw render text check sheet compile)
+foreach(command draw render text check sheet compile import export)
   execute_process(COMMAND ${TOOL} ${command} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${TOOL} ${command} --help failed")

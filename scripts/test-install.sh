@@ -65,4 +65,8 @@ VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/rgba" | grep -q '#'
   { echo "vecfont text failed with the installed fonts"; exit 1; }
 [ "$(head -c 8 text.png | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
   { echo "vecfont text wrote no PNG"; exit 1; }
+# The Hershey fonts go with the acknowledgement their licence asks for.
+[ -f "$prefix/share/vecfont/fonts/FUTURAL.VEC" ] &&
+  grep -q "Dr. A. V. Hershey" "$prefix/share/doc/vecfont/HERSHEY.txt" ||
+  { echo "the Hershey fonts or their acknowledgement are not installed"; exit 1; }
 echo "installed package works"

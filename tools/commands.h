@@ -15,5 +15,7 @@ void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp
 void addSheetCommand(CLI::App& app, int& exitCode);    // sheet.cpp
 void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
 void addTextCommand(CLI::App& app, int& exitCode);     // text.cpp
+void addImportCommand(CLI::App& app, int& exitCode);   // import.cpp
+void addExportCommand(CLI::App& app, int& exitCode);   // export.cpp
 
 }  // namespace vecfont::tools

@@ -60,12 +60,15 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& error,
   const std::string what = error.what();
   const std::string leftOver = firstLeftOver(chain);
 
+  // An option nobody knows is the first thing wrong, whatever else is missing after it.
+  if (!leftOver.empty() && leftOver.front() == '-' && leftOver.size() > 1 &&
+      !std::isdigit(static_cast<unsigned char>(leftOver[1])))
+    return prefix + ": unknown option " + inQuotes(leftOver);
+
   const bool wantsCommand = deepest.get_require_subcommand_min() > 0 &&
                             deepest.get_subcommands().empty() &&
                             dynamic_cast<const CLI::RequiredError*>(&error);
   if (wantsCommand) {
-    if (!leftOver.empty() && leftOver.front() == '-' && leftOver.size() > 1)
-      return prefix + ": unknown option " + inQuotes(leftOver);
     if (!leftOver.empty())
       return prefix + ": unknown command " + inQuotes(leftOver) +
              " (commands: " + commandNames(deepest) + ")";
@@ -77,12 +80,8 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& error,
             return prefix + ": " + lastArgument + " needs a value";
     return prefix + ": no command given (commands: " + commandNames(deepest) + ")";
   }
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !leftOver.empty()) {
-    if (leftOver.front() == '-' && leftOver.size() > 1 &&
-        !std::isdigit(static_cast<unsigned char>(leftOver[1])))
-      return prefix + ": unknown option " + inQuotes(leftOver);
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !leftOver.empty())
     return prefix + ": too many arguments, from " + inQuotes(leftOver);
-  }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && what.ends_with(" missing"))
     return prefix + ": " + what.substr(0, what.find(':')) + " needs a value";
   if (dynamic_cast<const CLI::ConversionError*>(&error) ||
@@ -114,6 +113,8 @@ int main(int argc, char** argv) {
   vecfont::tools::addSheetCommand(app, exitCode);
   vecfont::tools::addCompileCommand(app, exitCode);
   vecfont::tools::addTextCommand(app, exitCode);
+  vecfont::tools::addImportCommand(app, exitCode);
+  vecfont::tools::addExportCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

@@ -1,0 +1,141 @@
+// SVG fonts: every glyph drawn through DRAW with the segment log on, its lines joined into
+// polylines and written as path data in font units.
+#include "vecfont/fontkit/svgfont.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "vecfont/services/cp437.h"
+#include "vecfont/services/errors.h"
+
+namespace vecfont::fontkit {
+
+std::string xmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Where a glyph is drawn: far enough from the screen's edges that nothing needs clipping for
+// the lines' ends to be known (the log holds them before clipping in any case).
+constexpr int kStartX = 320, kStartY = 240;
+
+struct Drawn {
+  std::vector<Segment> segments;  // relative to the start, in glyph units
+  int advance = 0;
+  bool failed = false;
+};
+
+Drawn drawGlyph(const std::string& macro) {
+  Drawn d;
+  std::vector<Segment> log;
+  MachineConfig config;
+  config.segmentLog = &log;
+  config.workLimit = 1u << 24;
+  Machine machine(config);
+  machine.screen(12);
+  try {
+    GlyphPen pen(machine);
+    pen.draw(kStartX, kStartY, macro, 4, 15, 0);
+  } catch (const BasicError&) {
+    d.failed = true;
+    return d;
+  }
+  for (Segment s : log) {
+    s.x0 -= kStartX, s.x1 -= kStartX, s.y0 -= kStartY, s.y1 -= kStartY;
+    d.segments.push_back(s);
+  }
+  d.advance = machine.graphics().penX - kStartX;
+  return d;
+}
+
+}  // namespace
+
+SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
+  SvgFont out;
+  std::vector<std::optional<Drawn>> drawn(256);
+  int minY = 0, maxY = 0;
+  std::optional<int> xFoot;
+  for (size_t code = 1; code < font.lines.size() && code < 256; ++code) {
+    const std::string& line = font.lines[code];
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    Drawn d = drawGlyph(line);
+    if (d.failed) {
+      out.skipped.push_back(static_cast<int>(code));
+      continue;
+    }
+    for (const auto& s : d.segments) {
+      minY = std::min({minY, s.y0, s.y1});
+      maxY = std::max({maxY, s.y0, s.y1});
+      if (code == 'X') xFoot = std::max(xFoot.value_or(s.y0), std::max(s.y0, s.y1));
+    }
+    drawn[code] = std::move(d);
+  }
+  const int k = kSvgUnitsPerGlyphUnit;
+  out.baseline = xFoot.value_or(maxY);
+  out.ascent = (out.baseline - minY) * k;
+  out.descent = (maxY - out.baseline) * k;
+  out.unitsPerEm = std::max(out.ascent + out.descent, k);
+  // The font's default advance: that of the blank, else the widest.
+  int defaultAdvance = 0;
+  if (drawn[' ']) {
+    defaultAdvance = drawn[' ']->advance;
+  } else {
+    for (const auto& d : drawn)
+      if (d) defaultAdvance = std::max(defaultAdvance, d->advance);
+  }
+  auto X = [&](int x) { return std::to_string(x * k); };
+  auto Y = [&](int y) { return std::to_string((out.baseline - y) * k); };
+  std::string name = xmlEscape(family);
+  std::string& t = out.text;
+  t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  t += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n";
+  t += "<defs>\n";
+  t += "<font id=\"" + name + "\" horiz-adv-x=\"" + X(defaultAdvance) + "\">\n";
+  t += "<font-face font-family=\"" + name + "\" units-per-em=\"" + std::to_string(out.unitsPerEm) +
+       "\" ascent=\"" + std::to_string(out.ascent) + "\" descent=\"" + std::to_string(out.descent) +
+       "\"";
+  if (xFoot && drawn['X']) {
+    int top = out.baseline;
+    for (const auto& s : drawn['X']->segments) top = std::min({top, s.y0, s.y1});
+    t += " cap-height=\"" + std::to_string((out.baseline - top) * k) + "\"";
+  }
+  t += "/>\n";
+  t += "<missing-glyph horiz-adv-x=\"" + X(defaultAdvance) + "\"/>\n";
+  for (int code = 1; code < 256; ++code) {
+    if (!drawn[static_cast<size_t>(code)]) continue;
+    const Drawn& d = *drawn[static_cast<size_t>(code)];
+    std::string ch = cp437ToUtf8(std::string(1, static_cast<char>(code)));
+    t += "<glyph unicode=\"" + xmlEscape(ch) + "\" glyph-name=\"cp" + std::to_string(code) +
+         "\" horiz-adv-x=\"" + X(d.advance) + "\"";
+    std::string path;
+    std::optional<std::pair<int, int>> pen;
+    for (const auto& s : d.segments) {
+      if (!pen || pen->first != s.x0 || pen->second != s.y0) {
+        if (!path.empty()) path += ' ';
+        path += "M" + X(s.x0) + " " + Y(s.y0);
+      }
+      path += " L" + X(s.x1) + " " + Y(s.y1);
+      pen = {s.x1, s.y1};
+    }
+    if (!path.empty()) t += " d=\"" + path + "\"";
+    t += "/>\n";
+    ++out.glyphs;
+  }
+  t += "</font>\n</defs>\n</svg>\n";
+  return out;
+}
+
+}  // namespace vecfont::fontkit

@@ -1,0 +1,101 @@
+// vecfont import: turns a Hershey font (.jhf) into a font source or a .VEC font, scaled to
+// glyph units, with the code page 437 letters the Hershey set lacks composed.
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "tools/commands.h"
+#include "vecfont/fontkit/hershey.h"
+
+namespace vecfont::tools {
+
+using namespace vecfont::fontkit;
+
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+}  // namespace
+
+void addImportCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand(
+      "import",
+      "Import a Hershey font (.jhf) as a font source (-o FONT.glyphs) or a .VEC font "
+      "(-o FONT.VEC). Glyph k of the file becomes code 32 + k; the letters of code page 437 "
+      "that the Hershey set lacks (umlauts, accents, sharp s) are composed from its letters. "
+      "Points are rounded to whole glyph units, each glyph gets the advance of its bounds. "
+      "A fault in the file is reported as file:line: message with exit code 1.");
+  struct Options {
+    std::string input, output;
+    std::optional<double> height;
+    bool noCompose = false;
+  };
+  auto options = std::make_shared<Options>();
+  cmd->add_option("FILE", options->input, "the Hershey font (.jhf)")->required();
+  cmd->add_option("-o,--output", options->output,
+                  "the file to write: .glyphs (a font source) or .VEC (a font)")
+      ->required();
+  cmd->add_option("--height", options->height,
+                  "cap height in glyph units (default " + std::to_string(kAsciiCapHeight) +
+                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000");
+  cmd->add_flag("--no-compose", options->noCompose,
+                "leave out the composed letters of codes 128 and above");
+  cmd->callback([options, &exitCode] {
+    if (options->height && !(*options->height >= 0.5 && *options->height <= 1000)) {
+      std::cerr << "vecfont import: --height " << *options->height
+                << ": the cap height lies from 0.5 to 1000 units\n";
+      exitCode = 2;
+      return;
+    }
+    std::string ext = lower(std::filesystem::path(options->output).extension().string());
+    if (ext != ".glyphs" && ext != ".vec") {
+      std::cerr << "vecfont import: " << options->output
+                << ": the output is a .glyphs source or a .VEC font\n";
+      exitCode = 2;
+      return;
+    }
+    std::string text;
+    HersheyImport imp;
+    try {
+      HersheyOptions opts;
+      opts.capHeight = options->height;
+      opts.compose = !options->noCompose;
+      imp = importHershey(readHershey(options->input), opts);
+      text = ext == ".vec" ? compileFont(imp.font) : glyphsText(imp);
+    } catch (const FontSourceError& e) {
+      std::cerr << e.what() << '\n';
+      exitCode = 1;
+      return;
+    }
+    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::cerr << options->output << ": cannot be written\n";
+      exitCode = 1;
+      return;
+    }
+    int glyphs = 0, composed = 0, lo = 1 << 30, hi = 0;
+    for (int c = 0; c < 256; ++c) {
+      const Glyph& g = imp.font.glyphs[static_cast<size_t>(c)];
+      if (!g.defined) continue;
+      ++glyphs;
+      composed += imp.composed[static_cast<size_t>(c)] ? 1 : 0;
+      lo = std::min(lo, g.advance);
+      hi = std::max(hi, g.advance);
+    }
+    std::cout << options->output << ": " << glyphs << " glyphs (" << composed
+              << " composed), cap height " << options->height.value_or(kAsciiCapHeight)
+              << " units, advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
+              << imp.font.height << "\n";
+    exitCode = 0;
+  });
+}
+
+}  // namespace vecfont::tools
