@@ -254,23 +254,27 @@ BENCHMARK(fontFloor)->Name("font/floor")->Arg(4)->Arg(24);
 BENCHMARK(fontLimit)->Name("font/limit")->Arg(4)->Arg(24);
 
 // SINTEXT per character as texts grow: every text starts far to the left so that the pen stays
-// in 16 bits for the longest, and the time is the macro work rather than the pixels.
-std::map<int, double> nsPerCharacter;
+// in 16 bits for the longest, and the time is the macro work rather than the pixels. Every text
+// repeats the same ten characters, so that each length draws the same glyphs equally often;
+// only the turns they meet grow (101 of them, over a thousand pairs of glyph and turn).
+// The same with every macro scanned (no compiled macros), which the cache must never lose to.
+std::map<int, double> nsPerCharacter, nsPerCharacterScanned;
 void sintext(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Machine m({.directory = VECFONT_SOURCE_DIR "/fonts"});
+  const bool compiled = state.range(1) != 0;
+  Machine m({.directory = VECFONT_SOURCE_DIR "/fonts", .compiledMacros = compiled});
   m.screen(12);
   vecfont::Toolbox tb(m);
   vecfont::LOADFONT(tb, "ASCII.VEC");
   std::string text;
-  for (int i = 0; i < n; ++i) text += kFontText[i % std::strlen(kFontText)];
+  for (int i = 0; i < n; ++i) text += "Black Quiz"[i % 10];
   vecfont::SINTEXT(tb, text, -32000, 240, 4, 14, 5, 50);
   for (auto _ : state) vecfont::SINTEXT(tb, text, -32000, 240, 4, 14, 5, 50);
   state.counters["ns/char"] =
       benchmark::Counter(static_cast<double>(n) * state.iterations(),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(sintext)->Name("sintext")->Arg(10)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(sintext)->Name("sintext")->ArgsProduct({{10, 100, 1000, 10000}, {1, 0}});
 
 #ifdef VECFONT_HAVE_LIBPLOT
 // Sets up a pnm plotter on a 640x480 bitmap, user coordinates in pixels, y up.
@@ -395,9 +399,12 @@ class Recorder : public benchmark::ConsoleReporter {
       auto it = run.counters.find("ns/glyph");
       if (it != run.counters.end()) nsPerGlyph[name] = it->second;
       auto c = run.counters.find("ns/char");
-      if (c != run.counters.end())
-        nsPerCharacter[static_cast<int>(
-            run.run_name.args.empty() ? 0 : std::stoi(run.run_name.args))] = c->second;
+      if (c != run.counters.end()) {
+        // args "N/1" (compiled) or "N/0" (scanned)
+        const std::string& args = run.run_name.args;
+        const int n = std::stoi(args);
+        (args.ends_with("/0") ? nsPerCharacterScanned : nsPerCharacter)[n] = c->second;
+      }
       auto a = run.counters.find("allocs");
       if (a != run.counters.end())
         allocationsSeen[name] = std::max(allocationsSeen[name], a->second.value);
@@ -464,6 +471,11 @@ bool printRatios(const Recorder& recorder) {
     for (const auto& [n, ns] : nsPerCharacter) std::printf("  %d: %.1f", n, ns * 1e9);
     std::printf("  |  %d chars / %d chars = %.2f (flat: <= 1.10)\n", nsPerCharacter.rbegin()->first,
                 nsPerCharacter.begin()->first, nsPerCharacter.rbegin()->second / first);
+    std::printf("  sintext compiled / scanned:");
+    for (const auto& [n, ns] : nsPerCharacter)
+      if (nsPerCharacterScanned.count(n))
+        std::printf("  %d: %.2f", n, ns / nsPerCharacterScanned[n]);
+    std::printf("  (never above 1)\n");
   }
   return pictures;
 }

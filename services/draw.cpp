@@ -276,6 +276,7 @@ struct DrawInterpreter {
   }
 
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
+  static void replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
 
   void run(std::string_view macro) {
@@ -395,6 +396,24 @@ bool compilable(std::string_view macro) {
   return true;
 }
 
+// Whether n bytes agree, 8 at a time (n is short: a glyph's length).
+inline bool sameBytes(const char* a, const char* b, size_t n) {
+  if (n < 8) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  uint64_t x, y, differ = 0;
+  for (size_t i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  std::memcpy(&x, a + n - 8, 8);  // the last 8, overlapping
+  std::memcpy(&y, b + n - 8, 8);
+  return (differ | (x ^ y)) == 0;
+}
+
 // The cache key of a macro under the state it runs in: where its bytes are, how many, and the
 // scale, turn and mode. Never 0, which marks an empty way.
 uint64_t keyOf(std::string_view macro, const GraphicsState& g, int mode) {
@@ -408,6 +427,29 @@ uint64_t keyOf(std::string_view macro, const GraphicsState& g, int mode) {
 }
 
 }  // namespace
+
+// Replays the ops of a compiled macro in general: fills, absolute points, the segment log.
+void DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
+  GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
+  Screen& screen = m.screen_;
+  std::vector<Segment>* log = m.config_.segmentLog;
+  const int32_t ox = v.left, oy = v.top;
+  for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
+    // Relative points get the start pen added: masks instead of branches.
+    const int32_t from = -static_cast<int32_t>(op->relative & 1);
+    const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
+    const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
+    if (op->kind == CompiledOp::Fill) {
+      m.fillAt(x1, y1, op->paint, op->border);
+      continue;
+    }
+    const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
+    const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
+    if (drawLine(screen, v, x0, y0, x1, y1, colour)) m.lastFill_.valid = false;
+    if (log) log->push_back({x0, y0, x1, y1, colour, v});
+  }
+}
 
 // Replays a compiled macro from the pen: false (nothing done) when a point would leave the
 // 16-bit range, or the work limit could be reached, so that the plain interpreter raises the
@@ -432,19 +474,17 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
   const int32_t ox = v.left, oy = v.top;
-  for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
-    // Relative points get the start pen added: masks instead of branches.
-    const int32_t from = -static_cast<int32_t>(op->relative & 1);
-    const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
-    const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
-    if (op->kind == CompiledOp::Fill) {
-      m.fillAt(x1, y1, op->paint, op->border);
-      continue;
+  if (c.plainLines && !log) {
+    // The usual glyph: lines only, every point relative to the pen. (With no fill in this
+    // DRAW, the last fill's memory is not needed again.)
+    const int32_t bxo = bx + (ox << 8), byo = by + (oy << 8);
+    for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
+      const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
+      drawLine(screen, v, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8, (op->x1 + bxo) >> 8,
+               (op->y1 + byo) >> 8, colour);
     }
-    const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
-    const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
-    if (drawLine(screen, v, x0, y0, x1, y1, colour)) m.lastFill_.valid = false;
-    if (log) log->push_back({x0, y0, x1, y1, colour, v});
+  } else {
+    replayOps(m, c, bx, by);
   }
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
   g.penX = static_cast<int16_t>(ex >> 8);
@@ -490,7 +530,11 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
     return;
   }
   if (recorder.full) return;
-  for (int i = 0; i < c.opCount; ++i) c.fills += c.ops[i].kind == CompiledOp::Fill;
+  c.plainLines = true;
+  for (int i = 0; i < c.opCount; ++i) {
+    c.fills += c.ops[i].kind == CompiledOp::Fill;
+    c.plainLines &= c.ops[i].kind == CompiledOp::Line && c.ops[i].relative == 3;
+  }
   c.endAbsolute = recorder.penAbsolute;
   c.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   c.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
@@ -504,52 +548,54 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
 }
 
 // The cache's policy (draw_cache.h): a hit replays. A miss compiles and replays while
-// compiles have been paying off (most compiled macros were replayed again before they were
+// compiles have been paying off (compiled macros were replayed twice before they were
 // replaced); once they stop paying, only a macro that misses a second time is compiled (one-off
 // strings cost no compile), and once they keep failing, none (a working set larger than the
 // cache does not thrash it: the cache keeps what it holds). Macros with references or X never
 // enter it.
 const CompiledMacro* MacroCache::find(std::string_view macro, const GraphicsState& g, int mode) {
   const uint64_t key = keyOf(macro, g, mode);
-  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
+  Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
   for (int way = 0; way < kWays; ++way) {
     if (set.tags[way] != key) continue;
     CompiledMacro& c = ways[static_cast<size_t>(&set - sets.data())][way];
     if (c.data != macro.data() || c.size != macro.size() || c.mode != mode || c.scale != g.scale ||
         c.turnSet != g.turnSet || c.turnDegrees != g.turnDegrees ||
-        std::memcmp(c.text.data(), macro.data(), macro.size()) != 0)
+        !sameBytes(c.text.data(), macro.data(), macro.size()))
       continue;
     set.lastUse[way] = ++clock;
-    if (c.hits++ == 0 && credit < kCreditMost) ++credit;
+    if (++c.hits == kPaysAfter && credit < kCreditMost) ++credit;
     return &c;
   }
   return nullptr;
 }
 
 CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g, int mode) {
-  if (!compilable(macro)) return nullptr;
-  const uint64_t key = keyOf(macro, g, mode);
-  Set& set = sets[static_cast<size_t>(key >> 58) % kSets];
-  // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
-  // only remembered, and the second compiles.
-  if (credit < 0) {
-    bool seen = false;
-    for (uint64_t ghost : set.ghosts) seen |= ghost == key;
-    if (!seen) {
-      set.ghosts[set.nextGhost++ % kGhosts] = key;
-      return nullptr;
-    }
-  }
   if (credit < kCreditLeast) {
     // Compiling has not paid lately: the cache keeps what it holds, and misses slowly restore
     // the credit so that a new working set gets in.
     if (++idleMisses % kRecoverEvery == 0) ++credit;
     return nullptr;
   }
+  if (!compilable(macro)) return nullptr;
+  const uint64_t key = keyOf(macro, g, mode);
+  Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
+  // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
+  // only remembered, and the second compiles.
+  if (credit < 0) {
+    bool seen = false;
+    Ghosts& missed = ghosts[static_cast<size_t>(&set - sets.data())];
+    for (uint64_t ghost : missed.keys) seen |= ghost == key;
+    if (!seen) {
+      missed.keys[missed.next++ % kGhosts] = key;
+      return nullptr;
+    }
+  }
   const int way = static_cast<int>(std::min_element(set.lastUse.begin(), set.lastUse.end()) -
                                    set.lastUse.begin());
   CompiledMacro& victim = ways[static_cast<size_t>(&set - sets.data())][way];
-  if (set.tags[way] != 0 && victim.state == CompiledMacro::Compiled && victim.hits == 0) --credit;
+  if (set.tags[way] != 0 && victim.state == CompiledMacro::Compiled && victim.hits < kPaysAfter)
+    --credit;
   set.tags[way] = key;
   set.lastUse[way] = ++clock;
   return &victim;
@@ -559,7 +605,11 @@ void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
   lastFill_.valid = false;
-  if (macroCache_ && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
+  // A setting through a reference ("S=", "TA=" and its three bytes) never enters the cache:
+  // it is known by its '=' before any lookup.
+  const bool setting =
+      macro.size() >= 2 && (macro[1] == '=' || (macro.size() >= 3 && macro[2] == '='));
+  if (macroCache_ && !setting && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
     MacroCache& cache = *macroCache_;
     const CompiledMacro* c = cache.find(macro, graphics_, screen_.mode);
     if (!c) {

@@ -51,6 +51,7 @@ struct alignas(64) CompiledMacro {
   bool anyRelative;
 
   uint8_t opCount, fills;  // ops, and how many of them are fills
+  bool plainLines;         // lines only, every point relative
   uint32_t hits;           // replays since it was compiled
   std::array<char, kMaxText> text;
   std::array<CompiledOp, kMaxOps> ops;
@@ -59,15 +60,22 @@ struct alignas(64) CompiledMacro {
 // Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
 // they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
 // recently; the credit counts whether compiles were replayed before they were replaced, and
-// the ghosts remember the macros that missed once.
+// the ghosts remember the macros that missed once. 1,024 entries (about 1.2 MB, of which only
+// the entries compiled are ever touched): a font at two or three sizes and a hundred turns.
 struct MacroCache {
-  static constexpr int kSets = 64, kWays = 4, kGhosts = 8;
-  static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 64;
-  struct Set {
-    std::array<uint64_t, kWays> tags;      // each way's key; 0: empty
-    std::array<uint32_t, kWays> lastUse;   // clock of each way's last use
-    std::array<uint64_t, kGhosts> ghosts;  // keys that missed once
-    uint32_t nextGhost;
+  static constexpr int kSetBits = 8, kSets = 1 << kSetBits, kWays = 4, kGhosts = 8;
+  static constexpr int kCreditMost = 64, kCreditLeast = -32, kRecoverEvery = 256;
+  // A compile costs about a scan more than the scan it replaces; it pays once it is replayed
+  // this often.
+  static constexpr uint32_t kPaysAfter = 2;
+  // What a lookup reads, in one cache line.
+  struct alignas(64) Set {
+    std::array<uint64_t, kWays> tags;     // each way's key; 0: empty
+    std::array<uint32_t, kWays> lastUse;  // clock of each way's last use
+  };
+  struct Ghosts {
+    std::array<uint64_t, kGhosts> keys;  // keys that missed once
+    uint32_t next;
   };
 
   // The compiled entry of the macro under this state, or nullptr.
@@ -76,6 +84,7 @@ struct MacroCache {
   CompiledMacro* admit(std::string_view macro, const GraphicsState& g, int mode);
 
   std::array<Set, kSets> sets{};
+  std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
   uint32_t idleMisses = 0;
   uint32_t clock = 0;

@@ -20,48 +20,16 @@ constexpr int64_t ceilDiv(int64_t a, int64_t b) {
 
 }  // namespace
 
-// The line is walked along its major axis u, step i = 0..n (n = |du|); the minor coordinate
-// moves k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
+// A line with an end outside `clip` (raster.h has the common case). The line is walked along
+// its major axis u, step i = 0..n (n = |du|); the minor coordinate moves
+// k(i) = floor((2*i*m + n) / (2n)) pixels (m = |dv|). The steps that land inside the clip
 // rectangle form one interval [first, last], found from both axes by integer division; the
-// walk starts at `first` with the error term it would have had there. A line with both ends
-// inside needs neither: it starts at step 0 with k = 0 and the error term n. Runs along an
-// axis are written as one span.
-int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
-             uint8_t colour) noexcept {
+// walk starts at `first` with the error term it would have had there. A long horizontal run is
+// written as one span.
+int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                    uint8_t colour) noexcept {
   const ptrdiff_t stride = screen.width;
   uint8_t* const pixels = screen.pixels.data();
-  if (clip.contains(x0, y0) && clip.contains(x1, y1)) {
-    // Inside: every difference fits 16 bits, so plain ints and no clipping.
-    const int dx = x1 - x0, dy = y1 - y0;
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (dy == 0) {
-      std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
-      return adx + 1;
-    }
-    uint8_t* p = pixels + y0 * stride + x0;
-    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
-    if (dx == 0) {
-      for (int count = ady;; --count, p += sy) {
-        *p = colour;
-        if (count == 0) return ady + 1;
-      }
-    }
-    const bool xMajor = adx >= ady;
-    const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-    const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
-    int err = n;
-    for (int count = n;; --count) {
-      *p = colour;
-      if (count == 0) return n + 1;
-      p += stepMajor;
-      err += twoM;
-      if (err >= twoN) {
-        err -= twoN;
-        p += stepMinor;
-      }
-    }
-  }
-
   const int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -79,6 +47,7 @@ int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
   const int64_t iHi = su > 0 ? int64_t{uHi} - u0 : int64_t{u0} - uLo;
   first = std::max(first, iLo);
   last = std::min(last, iHi);
+  if (first > last) return 0;
   // Minor axis: k(i) within [kLo, kHi].
   const int64_t kLo = sv > 0 ? int64_t{vLo} - v0 : int64_t{v0} - vHi;
   const int64_t kHi = sv > 0 ? int64_t{vHi} - v0 : int64_t{v0} - vLo;
@@ -100,7 +69,7 @@ int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
   const int64_t x = xMajor ? u : v, y = xMajor ? v : u;
   const int pixelCount = static_cast<int>(last - first) + 1;
   uint8_t* p = pixels + y * stride + x;
-  if (m == 0 && xMajor) {  // a clipped horizontal run
+  if (m == 0 && xMajor && pixelCount > kSpanAtLeast) {  // a clipped horizontal run
     std::memset(su > 0 ? p : p - (pixelCount - 1), colour, static_cast<size_t>(pixelCount));
     return pixelCount;
   }

@@ -7,7 +7,10 @@
 // must lie within the screen. Nothing here allocates except fillArea's scratch growing.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "vecfont/services/graphics_state.h"
@@ -15,13 +18,20 @@
 
 namespace vecfont {
 
+// Horizontal runs at least this long are written as one span; shorter ones cost less as steps.
+inline constexpr int kSpanAtLeast = 16;
+
 // The line from (x0,y0) to (x1,y1), both end points included. Along the longer axis every
 // pixel is set; the other coordinate of step i is x0's plus i*dminor/dmajor rounded to the
 // nearest, halves toward the end point. Only pixels inside `clip` are touched; the visible
 // part is found arithmetically, so the cost is that of the visible pixels alone. Returns the
 // number of pixels set.
-int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
-             uint8_t colour) noexcept;
+inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                    uint8_t colour) noexcept;
+
+// drawLine for a line with an end outside `clip`.
+int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                    uint8_t colour) noexcept;
 
 // The box with corners (x0,y0) and (x1,y1) (any order) filled, clipped.
 void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
@@ -34,6 +44,46 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 // number of pixels painted; when that is not 0, `visited` marks exactly those pixels.
 size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
                 std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
+
+// Both ends inside, the usual case, here so that callers inline it: every difference fits 16
+// bits, nothing is clipped, and the walk starts at step 0 with the error term n.
+inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                    uint8_t colour) noexcept {
+  if (!(clip.contains(x0, y0) && clip.contains(x1, y1)))
+    return drawClippedLine(screen, clip, x0, y0, x1, y1, colour);
+  const ptrdiff_t stride = screen.width;
+  uint8_t* const pixels = screen.pixels.data();
+  {
+    const int dx = x1 - x0, dy = y1 - y0;
+    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (dy == 0 && adx >= kSpanAtLeast) {
+      std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
+      return adx + 1;
+    }
+    uint8_t* p = pixels + y0 * stride + x0;
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    if (dx == 0) {
+      for (int count = ady;; --count, p += sy) {
+        *p = colour;
+        if (count == 0) return ady + 1;
+      }
+    }
+    const bool xMajor = adx >= ady;
+    const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+    const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
+    int err = n;
+    for (int count = n;; --count) {
+      *p = colour;
+      if (count == 0) return n + 1;
+      p += stepMajor;
+      err += twoM;
+      if (err >= twoN) {
+        err -= twoN;
+        p += stepMinor;
+      }
+    }
+  }
+}
 
 // Draws a recorded segment again: exactly the pixels the machine set for it.
 inline void drawSegment(Screen& screen, const Segment& s) noexcept {

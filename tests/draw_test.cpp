@@ -467,6 +467,37 @@ TEST(Draw, CompiledMacrosMatchThePlainScan) {
   }
 }
 
+// More distinct macros, scales and turns than the cache holds, in an order that keeps missing
+// it: eviction, the credit and the ghosts change nothing that is drawn.
+TEST(Draw, CompiledMacrosMatchThePlainScanWhenTheyOutnumberTheCache) {
+  std::mt19937 random(99);
+  std::vector<Segment> logA, logB;
+  MachineConfig ca, cb;
+  ca.segmentLog = &logA;
+  cb.segmentLog = &logB;
+  cb.compiledMacros = false;
+  Machine a(ca), b(cb);
+  a.screen(12);
+  b.screen(12);
+  std::vector<std::string> macros;
+  for (int i = 0; i < 300; ++i) macros.push_back(randomMacro(random));
+  for (int step = 0; step < 6000; ++step) {
+    // Mostly a sweep through all of them, now and then one of a few favourites.
+    const std::string& macro = macros[random() % 3 == 0 ? random() % 8 : step % macros.size()];
+    const std::string setting = "S" + std::to_string(4 + random() % 3 * 4) + "TA" +
+                                std::to_string(static_cast<int>(random() % 61) - 30);
+    if (step % 50 == 0) {
+      a.pset(320, 240, 14);
+      b.pset(320, 240, 14);
+    }
+    ASSERT_EQ(drawOrError(a, setting), drawOrError(b, setting));
+    ASSERT_EQ(drawOrError(a, macro), drawOrError(b, macro)) << macro;
+    expectSameState(a, b, macro);
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_EQ(logA, logB);
+}
+
 }  // namespace
 }  // namespace vecfont
 
@@ -503,6 +534,10 @@ const WorkCase kWorkCases[] = {
      .position = 16,
      .pen = {321, 241}},  // 16 bytes, 16 pixels of lines, 4 of the fill
 };
+
+void PrintTo(const WorkCase& c, std::ostream* os) {
+  *os << '"' << c.macro << "\" under " << c.limit;
+}
 
 class WorkTable : public ::testing::TestWithParam<WorkCase> {};
 

@@ -20,8 +20,10 @@ Screen blank(int width, int height) {
   return s;
 }
 
-// The line by its definition, one step at a time, each pixel tested against the clip.
-void referenceLine(Screen& s, const ClipRect& clip, int x0, int y0, int x1, int y1, uint8_t c) {
+// The line by its definition, one step at a time, each pixel tested against the clip. Returns
+// the pixels set (each step sets a pixel of its own).
+int referenceLine(Screen& s, const ClipRect& clip, int x0, int y0, int x1, int y1, uint8_t c) {
+  int set = 0;
   int64_t dx = int64_t{x1} - x0, dy = int64_t{y1} - y0;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   bool xMajor = adx >= ady;
@@ -31,9 +33,12 @@ void referenceLine(Screen& s, const ClipRect& clip, int x0, int y0, int x1, int 
     int64_t k = n == 0 ? 0 : (2 * i * m + n) / (2 * n);
     int64_t u = (xMajor ? x0 : y0) + su * i, v = (xMajor ? y0 : x0) + sv * k;
     int64_t x = xMajor ? u : v, y = xMajor ? v : u;
-    if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom)
+    if (x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom) {
       s.pixels[static_cast<size_t>(y * s.width + x)] = c;
+      ++set;
+    }
   }
+  return set;
 }
 
 TEST(Raster, LinesIncludeBothEndsAndRoundHalvesTowardTheEnd) {
@@ -69,8 +74,8 @@ TEST(Raster, ClippedLinesMatchTheReference) {
     for (int i = 0; i < 2000; ++i) {
       Screen fast = blank(64, 48), reference = blank(64, 48);
       int x0 = coordinate(64), y0 = coordinate(48), x1 = coordinate(64), y1 = coordinate(48);
-      drawLine(fast, clip, x0, y0, x1, y1, 7);
-      referenceLine(reference, clip, x0, y0, x1, y1, 7);
+      const int set = drawLine(fast, clip, x0, y0, x1, y1, 7);
+      ASSERT_EQ(set, referenceLine(reference, clip, x0, y0, x1, y1, 7));  // the work it counts
       ASSERT_EQ(fast.pixels, reference.pixels)
           << x0 << "," << y0 << " - " << x1 << "," << y1 << " in " << clip.left << "," << clip.top
           << "-" << clip.right << "," << clip.bottom;

@@ -276,6 +276,7 @@ int runText(const TextRequest& request) {
   std::vector<Segment> segments;  // for the vector formats
   MachineConfig config;
   config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;
   Machine machine(config);
   Toolbox tb(machine);
   tb.GLYPHTABLE = glyphs;
