@@ -4,6 +4,8 @@
 #   make build   build only          make bench   benchmarks
 #   make fuzz    run every fuzz target for a few minutes
 #   make package the Debian package build/vecfont_VERSION_ARCH.deb
+#   make web     build the browser pages into build/web (WebAssembly, emscripten)
+#   make web-serve  serve build/web on 127.0.0.1 (PORT=8000)
 #   make clean   remove the build folders
 
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,8 +13,10 @@ BUILD  := build
 ASAN   := build-asan
 FUZZB  := build-fuzz
 CMAKE_GEN := -G Ninja
+WEB    := $(BUILD)/web
+PORT   ?= 8000
 
-.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short package clean
+.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short package clean web web-serve
 
 all: build
 
@@ -47,6 +51,14 @@ fuzz: build-fuzz
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+	@bash scripts/web-bench.sh $(BUILD)
+
+web: deps
+	@bash scripts/web-build.sh $(WEB) $(JOBS)
+
+web-serve: web
+	@echo "serving $(WEB); Ctrl+C stops"
+	@node scripts/web-serve.mjs $(WEB) $(PORT)
 
 package: build
 	@cmake --build $(BUILD) --target package

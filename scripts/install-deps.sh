@@ -11,7 +11,10 @@ packages=(
   xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
   help2man dpkg-dev fakeroot file hyperfine
+  emscripten node-acorn chromium
 )
+
+here=$(cd "$(dirname "$0")/.." && pwd)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -19,7 +22,20 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm comes with Debian's nodejs as a package of its own, with other builds of Node.js inside.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+# The browser tests drive the installed Chromium with a pinned playwright-core in the build.
+# Without the npm registry everything else still builds and runs; the browser test tries again.
+web_test_deps() {
+  bash "$here/scripts/web-test-deps.sh" "$here/build/web-test" ||
+    echo "vecfont: playwright-core could not be installed now (npm registry unreachable?)" >&2
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  web_test_deps
+  exit 0
+fi
 
 echo "vecfont: installing missing Debian packages: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -36,3 +52,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+web_test_deps

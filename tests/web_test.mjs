@@ -1,0 +1,400 @@
+// The browser pages in a real Chromium, driven by Playwright: the demonstration page against
+// the golden pictures and the native program, the workshop against `vecfont render`.
+//   node tests/web_test.mjs SOURCE_DIR BUILD_DIR WEB_DIR NODE_MODULES_DIR
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { basename, join, resolve } from 'node:path';
+import { decodeDataUrl, decodePng, difference } from './web_png.mjs';
+
+const [source, build, web, modules] = process.argv.slice(2);
+const { chromium } = createRequire(join(resolve(modules), 'x.js'))('playwright-core');
+const vecfont = join(build, 'bin', 'vecfont');
+const nativeDemo = join(build, 'bin', 'vecfont-demo');
+
+let server, address, browser;
+const scratch = mkdtempSync(join(tmpdir(), 'vecfont-web-'));
+
+before(async () => {
+  server = spawn(process.execPath, [join(source, 'scripts', 'web-serve.mjs'), web, '0']);
+  address = await new Promise((resolve, reject) => {
+    server.stdout.once('data', (data) => resolve(String(data).trim()));
+    server.once('exit', () => reject(new Error('the page server did not start')));
+  });
+  browser = await chromium.launch({
+    executablePath: process.env.VECFONT_CHROMIUM || '/usr/bin/chromium',
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+async function openPage(path) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 1400 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.problems = problems;
+  await page.goto(address + path);
+  return page;
+}
+
+// Runs the demonstration page to its end and answers window.vecfont.
+async function runDemo(query, drive) {
+  const page = await openPage('index.html?' + query);
+  if (drive) await drive(page);
+  await page.waitForFunction(() => window.vecfont.exitCode !== null || window.vecfont.problem,
+                             null, { timeout: 60000 });
+  const result = await page.evaluate(() => window.vecfont);
+  result.status = await page.textContent('#status');
+  result.problems = page.problems;
+  await page.close();
+  return result;
+}
+
+function assertSame(actualUrl, expectedPng, what) {
+  const problem = difference(decodeDataUrl(actualUrl), decodePng(readFileSync(expectedPng)));
+  assert.equal(problem, null, `${what}: ${problem}`);
+}
+
+// The native program's snapshots for the same run, as files 01.png ...
+function nativeSnapshots(args) {
+  const dir = mkdtempSync(join(scratch, 'native-'));
+  try {
+    execFileSync(nativeDemo, ['--display', 'headless', '--snapshots', dir, ...args], { stdio: 'pipe' });
+  } catch (error) {
+    if (error.status === undefined) throw error;  // exit codes other than 0 are compared below
+  }
+  return readdirSync(dir).filter((f) => /^\d\d\.png$/.test(f)).sort().map((f) => join(dir, f));
+}
+
+describe('the demonstration page', () => {
+  test('spaces for keys at full speed: exit code 0 and the golden pictures', async () => {
+    const result = await runDemo('speed=max&keys=' + encodeURIComponent(' '.repeat(12)));
+    assert.deepEqual(result.problems, []);
+    assert.equal(result.exitCode, 0, result.status);
+    assert.equal(result.snapshots.length, 12);
+    result.snapshots.forEach((snapshot, i) => {
+      const name = String(i + 1).padStart(2, '0') + '.png';
+      assertSame(snapshot, join(source, 'tests', 'golden', name), 'key wait ' + (i + 1));
+    });
+  });
+
+  // keys of ?keys=, exit code, key waits seen
+  const scripted = [
+    ['\\e', 0, 1],          // Escape at the first prompt
+    ['    \\e', 0, 5],      // Escape at a later prompt
+    ['\\x1b', 0, 1],        // the same key as a hex escape
+    ['   ', 3, 4],          // the keys run out at the fourth wait
+  ];
+  for (const [keys, code, waits] of scripted) {
+    test(`?keys=${keys}: exit code ${code} after ${waits} key waits`, async () => {
+      const result = await runDemo('speed=max&keys=' + encodeURIComponent(keys));
+      assert.equal(result.exitCode, code, result.status);
+      assert.equal(result.snapshots.length, waits);
+    });
+  }
+
+  test('a bad escape in ?keys= is refused before the run', async () => {
+    const result = await runDemo('keys=' + encodeURIComponent('\\q'));
+    assert.equal(result.exitCode, null);
+    assert.match(result.problem, /backslash/);
+  });
+
+  // Each list of modes against the native program with the same keys, pixel for pixel: with
+  // none the adapter probe fails and the program says so on the text screen.
+  for (const modes of ['none', '13', '12']) {
+    test(`?modes=${modes} shows what the native program shows`, async () => {
+      const keys = '   \\e';
+      const result = await runDemo(`speed=max&modes=${modes}&keys=` + encodeURIComponent(keys));
+      const expected = nativeSnapshots(['--modes', modes, '--keys', keys]);
+      assert.equal(result.snapshots.length, expected.length);
+      result.snapshots.forEach((snapshot, i) => assertSame(snapshot, expected[i], 'key wait ' + (i + 1)));
+      if (modes === 'none') {
+        const text = readFileSync(expected[0].replace(/png$/, 'txt'), 'utf8');
+        assert.match(text, /\S/);
+      }
+    });
+  }
+
+  test('paced like the window: the same pictures', async () => {
+    const result = await runDemo('keys=' + encodeURIComponent(' '.repeat(12)));
+    assert.equal(result.exitCode, 0, result.status);
+    assert.equal(result.snapshots.length, 12);
+    result.snapshots.forEach((snapshot, i) => {
+      const name = String(i + 1).padStart(2, '0') + '.png';
+      assertSame(snapshot, join(source, 'tests', 'golden', name), 'key wait ' + (i + 1));
+    });
+  });
+
+  test('the page\'s keys become the bytes the window gives', async () => {
+    const page = await openPage('index.html?keys=' + encodeURIComponent('\\e'));
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    // key, modifiers, byte (null: not a key for the program)
+    const cases = [
+      ['a', {}, 97], ['Z', {}, 90], [' ', {}, 32], ['ä', {}, 132], ['ö', {}, 148], ['ü', {}, 129],
+      ['ß', {}, 225], ['Ä', {}, 142], ['é', {}, 130], ['€', {}, 63], ['☺', {}, 1],
+      ['Escape', {}, 27], ['Enter', {}, 13], ['Backspace', {}, 8], ['Tab', {}, 9], ['Delete', {}, 0],
+      ['ArrowLeft', {}, 0], ['F1', {}, 0], ['Home', {}, 0], ['PageDown', {}, 0],
+      ['a', { ctrlKey: true }, 1], ['Z', { ctrlKey: true }, 26], ['@', { ctrlKey: true, altKey: true }, 64],
+      ['x', { altKey: true }, null], ['ArrowUp', { altKey: true }, null],
+      ['Shift', {}, null], ['Control', {}, null], ['CapsLock', {}, null], ['Dead', {}, null],
+    ];
+    const got = await page.evaluate((cases) => cases.map(([key, mods]) =>
+      window.vecfontKeys.keyByte(Object.assign({ key: key, ctrlKey: false, altKey: false }, mods))), cases);
+    cases.forEach(([key, mods, byte], i) => assert.equal(got[i], byte, `${key} ${JSON.stringify(mods)}`));
+    // key script, bytes (null: refused)
+    const scripts = [
+      ['ab', [97, 98]], ['\\e\\r\\n\\t\\\\', [27, 13, 10, 9, 92]], ['\\x41\\xff', [65, 255]],
+      ['ä', [132]], ['\\x4', null], ['\\q', null], ['\\', null], ['€', null],
+    ];
+    const parsed = await page.evaluate((scripts) => scripts.map(([text]) => window.vecfontKeys.parseKeys(text)), scripts);
+    scripts.forEach(([text, bytes], i) => assert.deepEqual(parsed[i], bytes, text));
+    await page.close();
+  });
+
+  test('the screenshot button and running again', async () => {
+    const page = await openPage('index.html?speed=max');
+    await page.waitForFunction(() => window.vecfont.snapshots.length === 1);
+    const download = page.waitForEvent('download');
+    await page.click('#shot');
+    const file = await (await download).path();
+    assert.equal(difference(decodePng(readFileSync(file)), decodePng(readFileSync(join(source, 'tests', 'golden', '01.png')))), null);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.vecfont.exitCode === 0);
+    await page.click('#again');
+    await page.waitForFunction(() => window.vecfont.exitCode === null && window.vecfont.snapshots.length === 1);
+    for (let i = 0; i < 12; ++i) await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    const result = await page.evaluate(() => window.vecfont);
+    assert.equal(result.exitCode, 0);
+    assert.equal(result.snapshots.length, 12);
+    assertSame(result.snapshots[11], join(source, 'tests', 'golden', '12.png'), 'key wait 12 of the second run');
+    await page.close();
+  });
+
+  test('keys typed on the page: typed ahead, Escape ends with 0', async () => {
+    const result = await runDemo('speed=max', async (page) => {
+      await page.waitForFunction(() => window.vecfont.snapshots.length >= 1);
+      // Three keys at once: two pages are answered from the queue, Escape ends the third.
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('x');
+      await page.keyboard.press('Escape');
+    });
+    assert.equal(result.exitCode, 0, result.status);
+    assert.equal(result.snapshots.length, 3);
+    assert.match(result.status, /ended/);
+  });
+});
+
+// ---- the workshop ----
+
+async function openWorkshop() {
+  const page = await openPage('workshop.html');
+  await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
+  assert.equal(await page.evaluate(() => window.workshop.problem), null);
+  return page;
+}
+
+async function setText(page, { font, routine, text, numbers, mode = '12', seed = '' }) {
+  await page.selectOption('#font', 'shipped:' + font);
+  await page.selectOption('#routine', routine);
+  await page.selectOption('#mode', mode);
+  await page.fill('#seed', seed);
+  for (let i = 0; i < numbers.length; ++i) await page.fill('#n' + i, String(numbers[i]));
+  await page.fill('#text', text);
+  return page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
+}
+
+// Puts a long text into a field as a paste would: the value at once, then one input event.
+async function paste(page, selector, value) {
+  await page.evaluate(([selector, value]) => {
+    const field = document.querySelector(selector);
+    field.value = value;
+    field.dispatchEvent(new Event('input', { bubbles: true }));
+  }, [selector, value]);
+}
+
+function render(font, routine, text, numbers, mode, seed) {
+  const png = join(scratch, `render-${font}-${routine}.png`);
+  const args = ['render', '--font', join(source, 'fonts', font), '--mode', mode, '--png', png];
+  if (seed) args.push('--seed', seed);
+  const out = execFileSync(vecfont, [...args, routine, '--', text, ...numbers.map(String)], { encoding: 'utf8' });
+  return { png, out };
+}
+
+describe('the font workshop', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  // A text in each shipped font, and with each routine, against the tool.
+  const shippedFonts = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.VEC')).sort();
+  const calls = [
+    ...shippedFonts.map((font) => ({ font, routine: 'outtext', text: 'Größe 1234 ÄÖÜ', numbers: [20, 200, 12, 14, 0] })),
+    { font: 'OUTLINE.VEC', routine: 'circtext', text: 'around a circle', numbers: [320, 240, 8, 11] },
+    { font: 'SMALL.VEC', routine: 'sintext', text: 'along a sine wave', numbers: [10, 100, 4, 10, 0, 0], mode: '13' },
+    { font: 'ASCII.VEC', routine: 'xouttext', text: 'random colours', numbers: [20, 300, 16, 15, 10, 4], seed: '7' },
+    { font: 'OUTLINE.VEC', routine: 'xouttext', text: 'shadowed', numbers: [20, 100, 20, 12, 0, 2] },
+  ];
+  for (const call of calls) {
+    test(`${call.routine} in ${call.font} equals vecfont render`, async () => {
+      const picture = await setText(page, call);
+      const expected = render(call.font, call.routine, call.text, call.numbers, call.mode || '12', call.seed);
+      assertSame(picture, expected.png, 'the text picture');
+      assert.equal((await page.textContent('#text-out')).trim(), expected.out.trim());
+    });
+  }
+
+  // Fonts opened from the disk: one with faulty glyphs, and one with a line too many, which
+  // LOADFONT stops at with error 9.
+  const tooLong = join(scratch, 'LONG.VEC');
+  writeFileSync(tooLong, Array.from({ length: 258 }, () => 'U4 R4 D4 L4 BR6').join('\r\n') + '\r\n');
+  for (const font of [join(source, 'tests', 'fixtures', 'check', 'mixed.VEC'), tooLong]) {
+    test(`${basename(font)} opened from the disk sets the text as the tool does`, async () => {
+      await page.setInputFiles('#open', font);
+      await page.waitForFunction((name) => document.getElementById('font-name').textContent === name, basename(font));
+      await page.selectOption('#routine', 'outtext');
+      for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
+      await page.fill('#text', 'ABC abc 123');
+      const png = join(scratch, 'opened.png');
+      const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
+      assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
+      const shown = await page.textContent('#text-out');
+      assert.ok(shown.startsWith(out.stdout.trim()), shown);
+      // The page names an opened file by its own name, the tool by the path it was given.
+      assert.ok(shown.includes(out.stderr.split(font).join(basename(font)).trim()), shown);
+    });
+  }
+
+  test('a source opened from the disk is compiled and sets the text as its .VEC does', async () => {
+    await page.setInputFiles('#open', join(source, 'fonts', 'small.glyphs'));
+    await page.waitForFunction(() => !document.getElementById('source-area').hidden);
+    assert.match(await page.inputValue('#source-text'), /^font /m);
+    await page.selectOption('#mode', '13');
+    await page.selectOption('#routine', 'outtext');
+    for (const [i, v] of [[0, 4], [1, 20], [2, 4], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
+    await page.fill('#text', 'small text, 80 a line');
+    const expected = render('SMALL.VEC', 'outtext', 'small text, 80 a line', [4, 20, 4, 15, 0], '13');
+    assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), expected.png, 'the text picture');
+    await page.selectOption('#mode', '12');
+  });
+
+  test('a run-time error of the call is shown as the tool words it', async () => {
+    await setText(page, { font: 'ASCII.VEC', routine: 'xouttext', text: 'x', numbers: [10, 10, 8, 15, 0, 300] });
+    assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
+  });
+
+  // macro, what the page says beyond what `vecfont draw` prints first
+  const macros = [
+    ['S8 U8 R4 D8 BR3', /^pen 114 100$/m],
+    ['U8 Q3', /^error 5: Illegal function call \(macro 1 "U8 Q3", byte 4\)\n {2}in DRAW\n {2}U8 Q3\n {5}\^$/m],
+    ['M+1', /^error 5: Illegal function call/m],
+    ['S255 R32767', /^error 6: Overflow/m],
+  ];
+  for (const [macro, expected] of macros) {
+    test(`the macro line ${macro}`, async () => {
+      await page.fill('#macro-at', '100,100');
+      await page.fill('#macro-text', macro);
+      const shown = await page.textContent('#macro-out');
+      assert.match(shown, expected);
+      const tool = spawnSync(vecfont, ['draw', '--at', '100,100', '--', macro], { encoding: 'utf8' });
+      assert.ok(shown.startsWith((tool.stdout + tool.stderr).trim()), shown + '\n---\n' + tool.stdout + tool.stderr);
+    });
+  }
+
+  test('the macro line draws what vecfont draw draws', async () => {
+    await page.fill('#macro-at', '100,100');
+    await page.fill('#macro-text', 'S8 C12 U8 R4 D8 L4 BR6 E3 F3');
+    const png = join(scratch, 'draw.png');
+    const out = execFileSync(vecfont, ['draw', '--at', '100,100', '--png', png, 'S8 C12 U8 R4 D8 L4 BR6 E3 F3'], { encoding: 'utf8' });
+    assertSame(await page.evaluate(() => document.getElementById('macro-picture').toDataURL('image/png')), png, 'the macro picture');
+    assert.equal((await page.textContent('#macro-out')).trim(), out.trim());
+    const segments = await page.evaluate(() => window.workshop.macro.segments.length);
+    assert.ok(segments > 0);
+  });
+
+  // macro, the pen after each of its moves (x, y, blind) from the start at 100,100; null: none
+  const paths = [
+    ['S8 U8 R4 BR3 D2', [[100, 100, false], [100, 84, false], [108, 84, false], [114, 84, true], [114, 88, false]]],
+    ['bm+5,5 n r9 c4 e1', [[100, 100, false], [105, 105, true], [105, 105, false], [106, 104, false]]],
+    ['TA90 U 1 2', [[100, 100, false], [88, 100, false]]],
+    ['U8 Q3', null],
+  ];
+  for (const [macro, path] of paths) {
+    test(`the pen's path of ${macro}`, async () => {
+      await page.fill('#macro-at', '100,100');
+      await page.fill('#macro-text', macro);
+      assert.deepEqual(await page.evaluate(() => window.workshop.macro.path), path);
+    });
+  }
+
+  test('a glyph edit changes the text, the sheet and the saved font', async () => {
+    const before = await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AAA', numbers: [50, 50, 8, 15, 0] });
+    const sheetBefore = await page.evaluate(() => document.getElementById('sheet').toDataURL('image/png'));
+    await page.fill('#glyph-code', '65');
+    const edited = 'BD8 E3 F3 BU8';
+    await page.fill('#glyph-macro', edited);
+    const afterEdit = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
+    assert.notEqual(afterEdit, before);
+    assert.match(await page.textContent('#glyph-check'), /^\s*65 'A'\s+advance 6,0/);
+    await page.waitForFunction((old) => document.getElementById('sheet').toDataURL('image/png') !== old, sheetBefore);
+
+    const download = page.waitForEvent('download');
+    await page.click('#save-vec');
+    const saved = readFileSync(await (await download).path(), 'latin1').split('\r\n');
+    const shipped = readFileSync(join(source, 'fonts', 'ASCII.VEC'), 'latin1').split('\r\n');
+    assert.equal(saved[65], edited);
+    assert.equal(saved.length, shipped.length);
+    saved.forEach((line, i) => { if (i !== 65) assert.equal(line, shipped[i], 'line ' + i); });
+
+    // The saved font sets the text as the page showed it.
+    const expected = join(scratch, 'edited.png');
+    const font = join(scratch, 'EDITED.VEC');
+    execFileSync('cp', [await (await download).path(), font]);
+    execFileSync(vecfont, ['render', '--font', font, '--png', expected, 'outtext', 'AAA', '50', '50', '8', '15', '0']);
+    assertSame(afterEdit, expected, 'the edited text');
+  });
+
+  test('the SVG font saved is the one vecfont export writes', async () => {
+    await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    const download = page.waitForEvent('download');
+    await page.click('#save-svg');
+    const saved = await download;
+    assert.equal(saved.suggestedFilename(), 'OUTLINE.svg');
+    const expected = join(scratch, 'OUTLINE.svg');
+    execFileSync(vecfont, ['export', join(source, 'fonts', 'OUTLINE.VEC'), '-o', expected]);
+    assert.equal(readFileSync(await saved.path(), 'utf8'), readFileSync(expected, 'utf8'));
+  });
+
+  test('a bad glyph macro shows its error in the check and in the text', async () => {
+    await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AB', numbers: [50, 50, 8, 15, 0] });
+    await page.fill('#glyph-code', '66');
+    await page.fill('#glyph-macro', 'U4 R4 Z9');
+    assert.match(await page.textContent('#glyph-check'), /ERROR 5 Illegal function call/);
+    assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
+  });
+
+  test('a font source: its glyph lines are edited and compiled live', async () => {
+    await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await page.fill('#text', 'HI');
+    const before = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
+    const text = await page.inputValue('#source-text');
+    const edited = text.replace(/^glyph 'H'.*$/m, "glyph 'H'  0,0 4,8");
+    assert.notEqual(edited, text);
+    await paste(page, '#source-text', edited);
+    assert.notEqual(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), before);
+    await paste(page, '#source-text', edited.replace("glyph 'H'  0,0 4,8", "glyph 'H'  0,0 4,"));
+    assert.match(await page.textContent('#source-out'), /ascii\.glyphs:\d+: /);
+    const download = page.waitForEvent('download');
+    await page.click('#save-source');
+    assert.match(readFileSync(await (await download).path(), 'utf8'), /^glyph 'H'  0,0 4,$/m);
+  });
+});

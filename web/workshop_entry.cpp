@@ -1,0 +1,402 @@
+// The font workshop's entries: set a text with a toolbox routine, run a macro line, and keep
+// one font open for its glyphs to be checked, drawn on a sheet and edited. Each entry draws
+// into one of the page's canvases and answers with a JSON document (valid until the next call).
+// Files live in the module's memory file system; the page writes them there.
+#include <emscripten.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vecfont/fontkit/fontsource.h"
+#include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/svgfont.h"
+#include "vecfont/services/cp437.h"
+#include "vecfont/services/machine.h"
+#include "vecfont/toolbox/vecfont.h"
+#include "web/canvas_backend.h"
+
+namespace {
+
+using namespace vecfont;
+using fontkit::jsonString;
+
+// clang-format off
+EM_JS(void, vf_show, (int target, const uint8_t* rgba, int width, int height), {
+  Module.vecfontPage.show(target, HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+// clang-format on
+
+// The page's canvases.
+enum Target { kTextPicture = 0, kMacroPicture = 1, kSheetPicture = 2 };
+
+void show(Target target, const Machine& machine) {
+  static IndexedImage image;
+  static std::vector<uint8_t> rgba;
+  const web::ScreenPicture size = web::screenRgba(machine, image, rgba);
+  vf_show(target, rgba.data(), size.width, size.height);
+}
+
+std::string answer;
+
+const char* reply(std::string json) {
+  answer = std::move(json);
+  return answer.c_str();
+}
+
+// The workshop's console: every key wait answered at once, console text kept for the page.
+class PageConsole : public Backend {
+ public:
+  uint8_t readKey(const Machine&) override { return ' '; }
+  void printed(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+std::string errorJson(const BasicError& error) {
+  return "{\"number\":" + std::to_string(error.number()) +
+         ",\"message\":" + jsonString(error.message()) + ",\"where\":" + jsonString(error.where()) +
+         ",\"position\":" + std::to_string(error.position()) +
+         ",\"detail\":" + jsonString(error.detail()) + "}";
+}
+
+// Where DRAW stopped in the macro line, as `vecfont draw` words it for its first macro:
+// ` (macro 1 "R10 Q5", byte 5)`; a long macro shortened, control bytes shown as \xHH.
+std::string macroPlace(const BasicError& error, std::string_view macro) {
+  if (error.position() < 0) return {};
+  constexpr size_t kShown = 40;
+  std::string shown;
+  for (size_t i = 0; i < macro.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(macro[i]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (macro.size() > kShown) shown += "...";
+  return " (macro 1 \"" + shown + "\", byte " + std::to_string(error.position()) + ")";
+}
+
+std::string penJson(Machine& machine) {
+  return "[" + std::to_string(static_cast<int>(machine.point(0))) + "," +
+         std::to_string(static_cast<int>(machine.point(1))) + "]";
+}
+
+std::string segmentsJson(const std::vector<Segment>& segments, int ox = 0, int oy = 0) {
+  std::string out = "[";
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    if (i) out += ',';
+    out += "[" + std::to_string(s.x0 - ox) + "," + std::to_string(s.y0 - oy) + "," +
+           std::to_string(s.x1 - ox) + "," + std::to_string(s.y1 - oy) + "]";
+  }
+  return out + "]";
+}
+
+template <typename Array>
+std::string numbersJson(const Array& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+  return out + "]";
+}
+
+// The text as the tool takes it: UTF-8 that CP437 can show is converted, anything else is
+// taken byte for byte.
+std::string textBytes(std::string_view text) {
+  if (auto cp437 = utf8ToCp437(text)) return *cp437;
+  return std::string(text);
+}
+
+// The open font of the glyph editor and what the checks say of it.
+fontkit::FontFile font;
+fontkit::FontReport report;
+
+// The line `vecfont check` prints for one code of the open font.
+std::string glyphCheckLine(int code) {
+  fontkit::FontReport one = report;
+  one.glyphs.clear();
+  for (const fontkit::GlyphReport& g : report.glyphs)
+    if (g.code == code) one.glyphs.push_back(g);
+  const std::string text = fontkit::reportText(one);
+  char head[16];
+  std::snprintf(head, sizeof head, "%4d ", code);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(head, 0) == 0) return line;
+  return {};
+}
+
+// The macro in pieces that each end with one move (U D L R E F G H M) and its number, the
+// commands before it (B, N, C, S, A, TA, P) in the same piece. Nothing for a macro that holds
+// "=" or "X": variable references are bytes that letters cannot be told from.
+std::optional<std::vector<std::string_view>> movePieces(std::string_view macro) {
+  if (macro.find_first_of("=Xx") != std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  bool afterMove = false;
+  for (size_t i = 0; i < macro.size(); ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(macro[i])));
+    if (c < 'A' || c > 'Z') continue;
+    if (afterMove) {
+      pieces.push_back(macro.substr(start, i - start));
+      start = i;
+    }
+    afterMove = std::string_view("UDLREFGHM").find(c) != std::string_view::npos;
+  }
+  pieces.push_back(macro.substr(start));
+  return pieces;
+}
+
+// The pen after each move of the macro, found by running it piece by piece on a machine set
+// up as `reference` was before the macro: [x, y, blind] relative to the screen. Nothing when
+// the pieces do not end where the whole macro ended (the path would not be the macro's).
+std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y, int colour,
+                        const GraphicsState& reference) {
+  const auto pieces = movePieces(macro);
+  if (!pieces) return "null";
+  Machine m({.workLimit = kToolWorkLimit});
+  std::string out;
+  try {
+    m.screen(mode);
+    if (at) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
+    m.draw("C" + std::to_string(colour));
+    out = "[[" + std::to_string(m.graphics().penX) + "," + std::to_string(m.graphics().penY) +
+          ",false]";
+    for (std::string_view piece : *pieces) {
+      m.draw(piece);
+      const bool blind = piece.find_first_of("Bb") != std::string_view::npos;
+      out += ",[" + std::to_string(m.graphics().penX) + "," + std::to_string(m.graphics().penY) +
+             (blind ? ",true]" : ",false]");
+    }
+  } catch (const BasicError&) {
+    return "null";
+  }
+  const GraphicsState& g = m.graphics();
+  if (g.penX != reference.penX || g.penY != reference.penY || g.penFracX != reference.penFracX ||
+      g.penFracY != reference.penFracY)
+    return "null";
+  return out + "]";
+}
+
+}  // namespace
+
+extern "C" {
+
+// Calls one toolbox routine as `vecfont render` does: LOADFONT fontPath, SCREEN mode, then
+// the routine with the numbers as its variables. routine: outtext, circtext, sintext or
+// xouttext; numbers: seven, those the routine takes first.
+EMSCRIPTEN_KEEPALIVE const char* ws_render(const char* fontPath, const char* routine,
+                                           const char* text, const int32_t* numbers, int mode,
+                                           int seeded, double seed) {
+  PageConsole console;
+  MachineConfig config;
+  config.backend = &console;
+  config.workLimit = kToolWorkLimit;  // as `vecfont render`
+  Machine m(config);
+  Toolbox tb(m);
+  std::array<int16_t, 7> v{};
+  const std::string_view name = routine;
+  const size_t count = name == "outtext" ? 5 : name == "circtext" ? 4 : 6;
+  for (size_t i = 0; i < count; ++i) v[i] = static_cast<int16_t>(numbers[i]);
+
+  std::string error = "null";
+  int exitCode = 0;
+  bool called = false;
+  try {
+    LOADFONT(tb, fontPath);
+    if (seeded) m.randomize(seed);
+    m.screen(mode);
+    called = true;
+    const std::string bytes = textBytes(text);
+    if (name == "outtext")
+      OUTTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4]);
+    else if (name == "circtext")
+      CIRCTEXT(tb, bytes, v[0], v[1], v[2], v[3]);
+    else if (name == "sintext")
+      SINTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4], v[5]);
+    else
+      XOUTTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4], v[5]);
+  } catch (const BasicError& e) {
+    error = errorJson(e);
+    exitCode = 1;
+  } catch (const ProgramEnd& end) {
+    exitCode = end.exitCode();
+  }
+  show(kTextPicture, m);
+  std::vector<int16_t> args(v.begin(), v.begin() + static_cast<ptrdiff_t>(count));
+  std::string out = "{\"called\":" + std::string(called ? "true" : "false");
+  if (called) out += ",\"args\":" + numbersJson(args) + ",\"pen\":" + penJson(m);
+  out += ",\"error\":" + error + ",\"exitCode\":" + std::to_string(exitCode) +
+         ",\"console\":" + jsonString(cp437ToUtf8(console.text, true)) + "}";
+  return reply(out);
+}
+
+// Runs a macro as `vecfont draw` does: SCREEN mode, the pen set at (x, y) when `at` is set,
+// "C" colour, then the macro. Answers the pen, the error and the lines drawn.
+EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, int x, int y,
+                                         int colour) {
+  std::vector<Segment> segments;
+  MachineConfig config;
+  config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;  // as `vecfont draw`
+  Machine m(config);
+  std::string error = "null", place;
+  bool inMacro = false;
+  try {
+    m.screen(mode);
+    if (at) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
+    segments.clear();
+    m.draw("C" + std::to_string(colour));
+    inMacro = true;
+    m.draw(macro);
+  } catch (const BasicError& e) {
+    error = errorJson(e);
+    if (inMacro) place = macroPlace(e, macro);
+  }
+  std::string pen = "null";
+  if (m.screenMode() != 0) {
+    pen = penJson(m);
+    show(kMacroPicture, m);
+  }
+  const std::string path =
+      error == "null" ? penPathJson(macro, mode, at != 0, x, y, colour, m.graphics()) : "null";
+  return reply("{\"pen\":" + pen + ",\"error\":" + error + ",\"place\":" + jsonString(place) +
+               ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
+}
+
+// Opens a .VEC font for the glyph editor, reading it as LOADFONT does, and checks it.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path) {
+  font = fontkit::readFontFile(path);
+  if (!font.problem.empty()) return reply("{\"problem\":" + jsonString(font.problem) + "}");
+  report = fontkit::checkFont(font);
+  std::string lines = "[";
+  for (size_t i = 0; i < font.lines.size(); ++i)
+    lines += (i ? "," : "") + jsonString(font.lines[i]);
+  return reply("{\"problem\":null,\"lines\":" + lines + "]}");
+}
+
+// Replaces the macro of one code in the open font (lines up to it are added empty) and checks
+// that glyph at once; the whole font's summary follows with ws_font_check.
+EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
+  if (code < 0 || code > 256) return;
+  if (font.lines.size() <= static_cast<size_t>(code)) font.lines.resize(code + 1);
+  font.lines[code] = macro;
+  // The glyph alone: a font whose other lines are empty checks in a fraction of the time.
+  fontkit::FontFile alone;
+  alone.name = font.name;
+  alone.lines.resize(font.lines.size());
+  alone.lines[code] = font.lines[code];
+  fontkit::FontReport checked = fontkit::checkFont(alone);
+  const size_t index = static_cast<size_t>(code);
+  if (report.glyphs.size() != font.lines.size() || index >= checked.glyphs.size()) {
+    report = fontkit::checkFont(font);
+    return;
+  }
+  report.glyphs[index] = checked.glyphs[index];
+}
+
+// Checks the whole open font again (its summary, the sheet's layout and marks).
+EMSCRIPTEN_KEEPALIVE void ws_font_check() {
+  report = fontkit::checkFont(font);
+}
+
+// Writes the open font as a .VEC file: its lines, each ended by CR LF. Answers an empty
+// string, or what went wrong.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_save(const char* path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const std::string& line : font.lines) out << line << "\r\n";
+  out.close();
+  return reply(out ? "" : std::string(path) + ": cannot be written");
+}
+
+// The open font as an SVG font of single-line paths, as `vecfont export` writes it, under the
+// family name `family`.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_svg(const char* family) {
+  return reply(fontkit::exportSvgFont(font, family).text);
+}
+
+// One glyph of the open font: its macro, what the check says, and the lines it draws at size 4
+// in mode 12 from its start (glyph units, relative to the start).
+EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
+  if (code < 0 || code > 256) return reply("null");
+  const std::string macro = static_cast<size_t>(code) < font.lines.size() ? font.lines[code] : "";
+  std::string out = "{\"code\":" + std::to_string(code) + ",\"macro\":" + jsonString(macro);
+  const fontkit::GlyphReport* g = nullptr;
+  for (const fontkit::GlyphReport& r : report.glyphs)
+    if (r.code == code) g = &r;
+  out += ",\"check\":" + jsonString(glyphCheckLine(code));
+  if (g && g->advance) out += ",\"advance\":" + numbersJson(*g->advance);
+  if (g && g->bbox) out += ",\"bbox\":" + numbersJson(*g->bbox);
+  if (g && g->error)
+    out += ",\"error\":{\"number\":" + std::to_string(g->error->number) +
+           ",\"message\":" + jsonString(g->error->message) +
+           ",\"run\":" + jsonString(g->error->run) + "}";
+  if (g && !g->breaks.empty()) {
+    out += ",\"breaks\":[";
+    for (size_t i = 0; i < g->breaks.size(); ++i) out += (i ? "," : "") + jsonString(g->breaks[i]);
+    out += "]";
+  }
+  std::vector<Segment> segments;
+  MachineConfig config;
+  config.segmentLog = &segments;
+  config.workLimit = kToolWorkLimit;
+  Machine m(config);
+  constexpr int kStartX = 320, kStartY = 240;
+  std::string error = "null";
+  try {
+    m.screen(12);
+    fontkit::GlyphPen pen(m);
+    segments.clear();
+    pen.draw(kStartX, kStartY, macro, 4, 15, 0);
+  } catch (const BasicError& e) {
+    error = errorJson(e);
+  }
+  out += ",\"drawError\":" + error + ",\"segments\":" + segmentsJson(segments, kStartX, kStartY);
+  return reply(out + "}");
+}
+
+// Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.
+EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
+  const fontkit::SheetLayout layout = fontkit::sheetLayout(report, {mode, std::nullopt});
+  Machine m({.workLimit = kToolWorkLimit});  // as `vecfont sheet`
+  fontkit::drawSheet(m, font, report, layout, mode);
+  show(kSheetPicture, m);
+  return reply(
+      "{\"size\":" + std::to_string(layout.size) + ",\"pitchX\":" + std::to_string(layout.pitchX) +
+      ",\"pitchY\":" + std::to_string(layout.pitchY) + ",\"left\":" + std::to_string(layout.left) +
+      ",\"top\":" + std::to_string(layout.top) + ",\"ok\":" + (report.ok() ? "true" : "false") +
+      "}");
+}
+
+// Compiles a font source into a .VEC file. Answers the error (file:line: message) or null,
+// and the source line that defines each code (0: none).
+EMSCRIPTEN_KEEPALIVE const char* ws_source_compile(const char* sourcePath, const char* vecPath) {
+  try {
+    const fontkit::FontSource source = fontkit::readFontSource(sourcePath);
+    const std::string vec = fontkit::compileFont(source);
+    std::ofstream out(vecPath, std::ios::binary | std::ios::trunc);
+    out << vec;
+    out.close();
+    if (!out)
+      return reply("{\"error\":" + jsonString(std::string(vecPath) + ": cannot be written") + "}");
+    std::array<int, 256> lines{};
+    for (size_t i = 0; i < source.glyphs.size(); ++i)
+      lines[i] = source.glyphs[i].defined ? source.glyphs[i].line : 0;
+    return reply("{\"error\":null,\"lines\":" + numbersJson(lines) + "}");
+  } catch (const fontkit::FontSourceError& e) {
+    return reply("{\"error\":" + jsonString(e.what()) + "}");
+  } catch (const std::exception& e) {
+    return reply("{\"error\":" + jsonString(e.what()) + "}");
+  }
+}
+
+}  // extern "C"
