@@ -3,6 +3,7 @@
 #   make test    install missing packages, build, run every test (normal and sanitizer builds)
 #   make build   build only          make bench   benchmarks
 #   make fuzz    run every fuzz target for a few minutes
+#   make package the Debian package build/vecfont_VERSION_ARCH.deb
 #   make web     build the browser pages into build/web (WebAssembly, emscripten)
 #   make web-serve  serve build/web on 127.0.0.1 (PORT=8000)
 #   make clean   remove the build folders
@@ -15,7 +16,7 @@ CMAKE_GEN := -G Ninja
 WEB    := $(BUILD)/web
 PORT   ?= 8000
 
-.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short clean web web-serve
+.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short package clean web web-serve
 
 all: build
 
@@ -58,6 +59,9 @@ web: deps
 web-serve: web
 	@echo "serving $(WEB); Ctrl+C stops"
 	@node scripts/web-serve.mjs $(WEB) $(PORT)
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 demo: build
 	@bash scripts/demo.sh $(BUILD)

@@ -2,6 +2,9 @@
 #include "vecfont/backends/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +48,98 @@ constexpr int16_t kBeepLevel = 4000;
 
 constexpr uint8_t kNoCharacter = 0;
 
+constexpr int kConnectAttempts = 3;
+constexpr auto kConnectPause = std::chrono::milliseconds(200);
+
+// SDL2 is loaded when the first window opens, not when the program starts: a run without a
+// window pays nothing for it, and a machine without SDL2 still runs headless.
+// clang-format off
+#define VECFONT_SDL_FUNCTIONS(X) \
+  X(SDL_CloseAudioDevice) X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow) \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayBounds) X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) X(SDL_GetQueuedAudioSize) X(SDL_GetWindowDisplayIndex) \
+  X(SDL_GetWindowFlags) X(SDL_GetWindowPosition) X(SDL_GetWindowSize) X(SDL_GetWindowWMInfo) \
+  X(SDL_InitSubSystem) X(SDL_LockTexture) X(SDL_OpenAudioDevice) X(SDL_PauseAudioDevice) \
+  X(SDL_PollEvent) X(SDL_QueueAudio) X(SDL_Quit) X(SDL_RaiseWindow) X(SDL_RenderClear) \
+  X(SDL_RenderCopy) X(SDL_RenderPresent) X(SDL_RenderSetIntegerScale) \
+  X(SDL_RenderSetLogicalSize) X(SDL_SetHint) X(SDL_SetRenderDrawColor) \
+  X(SDL_SetWindowBordered) X(SDL_SetWindowFullscreen) X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_StartTextInput) X(SDL_UnlockTexture) \
+  X(SDL_WaitEventTimeout)
+// clang-format on
+
+struct SdlLibrary {
+#define VECFONT_SDL_POINTER(name) decltype(&::name) name = nullptr;
+  VECFONT_SDL_FUNCTIONS(VECFONT_SDL_POINTER)
+#undef VECFONT_SDL_POINTER
+};
+
+// Set once, by the first window; the library stays loaded for the rest of the process.
+const SdlLibrary* sdl = nullptr;
+
+// Loads SDL2 and every function the window uses; throws std::runtime_error with the reason.
+void loadSdl() {
+  if (sdl) return;
+  void* handle = nullptr;
+  for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"})
+    if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+  if (!handle) {
+    const char* reason = dlerror();
+    throw std::runtime_error(std::string("cannot open a window: SDL2 cannot be loaded (") +
+                             (reason ? reason : "libSDL2-2.0.so.0") + ")");
+  }
+  static SdlLibrary library;
+#define VECFONT_SDL_RESOLVE(name)                                           \
+  library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  if (!library.name)                                                        \
+    throw std::runtime_error("cannot open a window: the SDL2 library lacks " #name);
+  VECFONT_SDL_FUNCTIONS(VECFONT_SDL_RESOLVE)
+#undef VECFONT_SDL_RESOLVE
+  sdl = &library;
+}
+
+// Whether a window manager that offers full screen runs on the window's X display (it names
+// itself on the root window, as window managers following the freedesktop.org conventions do).
+// Without one a window made full screen keeps its size and place; then the window covers the
+// screen by itself. Other video drivers handle full screen alone: true.
+bool managerOffersFullscreen(SDL_Window* window) {
+  const char* driver = sdl->SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) != "x11") return true;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl->SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  // SDL has loaded the X library already; this only finds it.
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (!x11) return true;
+  auto internAtom = reinterpret_cast<decltype(&::XInternAtom)>(dlsym(x11, "XInternAtom"));
+  auto getProperty =
+      reinterpret_cast<decltype(&::XGetWindowProperty)>(dlsym(x11, "XGetWindowProperty"));
+  auto freeData = reinterpret_cast<decltype(&::XFree)>(dlsym(x11, "XFree"));
+  auto rootWindow =
+      reinterpret_cast<decltype(&::XDefaultRootWindow)>(dlsym(x11, "XDefaultRootWindow"));
+  bool managed = true;
+  if (internAtom && getProperty && freeData && rootWindow) {
+    Display* display = info.info.x11.display;
+    const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    managed = false;
+    if (check != 0) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (getProperty(display, rootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                      &items, &after, &data) == Success &&
+          data) {
+        managed = type == XA_WINDOW && items == 1;
+        freeData(data);
+      }
+    }
+  }
+  dlclose(x11);
+  return managed;
+}
+
 bool isModifierOrLock(SDL_Keycode key) {
   switch (key) {
     case SDLK_LCTRL:
@@ -82,6 +177,10 @@ struct WindowBackend::State {
   bool audioTried = false;
   int screenshots = 0;
   int waits = 0;
+  // Full screen where no window manager makes it: the window itself, borderless, covers the
+  // display; `restore` is where it was before.
+  bool ownFullscreen = false;
+  SDL_Rect restore{};
 
   void present(const Machine& machine);
   // Handles every pending event; a closed window is noted in `closed`.
@@ -90,6 +189,8 @@ struct WindowBackend::State {
   void handleKey(const SDL_KeyboardEvent& key, const Machine& machine);
   void screenshot(const Machine& machine);
   void toggleFullscreen();
+  bool fullscreen() const;
+  void setFullscreen(bool full);
 };
 
 WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<State>()) {
@@ -98,21 +199,26 @@ WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<St
   // Without a display server there is nothing to try (and the attempt prints complaints).
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
     throw std::runtime_error("cannot open a window: no display (DISPLAY is not set)");
+#endif
+  loadSdl();
+#ifdef __linux__
   // Only X is there to try: keeps the other drivers from complaining when it fails.
   if (std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    sdl->SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::string reason = SDL_GetError();
-    SDL_Quit();
-    throw std::runtime_error("cannot open a window: " + reason);
+  sdl->SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  sdl->SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A busy X server may refuse a connection for a moment: a few tries, a fifth of a second apart.
+  for (int attempt = 1; sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+    std::string reason = sdl->SDL_GetError();
+    sdl->SDL_Quit();
+    if (attempt == kConnectAttempts) throw std::runtime_error("cannot open a window: " + reason);
+    std::this_thread::sleep_for(kConnectPause);
   }
   // Drivers that draw into memory show nothing and would wait for keys nobody can type.
-  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* driver = sdl->SDL_GetCurrentVideoDriver();
   if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
-    SDL_Quit();
+    sdl->SDL_Quit();
     throw std::runtime_error("cannot open a window: no display (video driver " +
                              std::string(driver) + ")");
   }
@@ -120,52 +226,54 @@ WindowBackend::WindowBackend(WindowOptions options) : state_(std::make_unique<St
   if (scale <= 0) {
     SDL_Rect usable;
     scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    if (sdl->SDL_GetDisplayUsableBounds(0, &usable) == 0)
       scale = std::clamp(std::min(usable.w / kLogicalWidth, usable.h / kLogicalHeight), 1, 2);
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Full screen is entered once the window is there, the same way Alt+Enter enters it.
   State& s = *state_;
-  s.window = SDL_CreateWindow("vecfont", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kLogicalWidth * scale, kLogicalHeight * scale, flags);
+  s.window =
+      sdl->SDL_CreateWindow("vecfont", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kLogicalWidth * scale, kLogicalHeight * scale, SDL_WINDOW_RESIZABLE);
   if (s.window) {
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    s.renderer = sdl->SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) s.renderer = sdl->SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!s.window || !s.renderer) {
-    std::string reason = SDL_GetError();
-    if (s.window) SDL_DestroyWindow(s.window);
-    SDL_Quit();
+    std::string reason = sdl->SDL_GetError();
+    if (s.window) sdl->SDL_DestroyWindow(s.window);
+    sdl->SDL_Quit();
     throw std::runtime_error("cannot open a window: " + reason);
   }
-  SDL_RenderSetLogicalSize(s.renderer, kLogicalWidth, kLogicalHeight);
-  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
-  SDL_StartTextInput();
+  sdl->SDL_RenderSetLogicalSize(s.renderer, kLogicalWidth, kLogicalHeight);
+  sdl->SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
+  sdl->SDL_StartTextInput();
+  if (options.fullscreen) s.setFullscreen(true);
   s.lastPresent = s.paceDue = Clock::now();
 }
 
 WindowBackend::~WindowBackend() {
   State& s = *state_;
-  if (s.audio) SDL_CloseAudioDevice(s.audio);
-  if (s.texture) SDL_DestroyTexture(s.texture);
-  SDL_DestroyRenderer(s.renderer);
-  SDL_DestroyWindow(s.window);
-  SDL_Quit();
+  if (s.audio) sdl->SDL_CloseAudioDevice(s.audio);
+  if (s.texture) sdl->SDL_DestroyTexture(s.texture);
+  sdl->SDL_DestroyRenderer(s.renderer);
+  sdl->SDL_DestroyWindow(s.window);
+  sdl->SDL_Quit();
 }
 
 void WindowBackend::State::present(const Machine& machine) {
   renderScreen(machine, image);
   if (!texture || textureWidth != image.width || textureHeight != image.height) {
-    if (texture) SDL_DestroyTexture(texture);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                image.width, image.height);
+    if (texture) sdl->SDL_DestroyTexture(texture);
+    texture = sdl->SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
     textureWidth = image.width;
     textureHeight = image.height;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
+  sdl->SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  sdl->SDL_RenderClear(renderer);
   void* pixels = nullptr;
   int pitch = 0;
-  if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+  if (texture && sdl->SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
     uint32_t palette[256];
     for (int i = 0; i < 256; ++i) {
       const Rgb& c = image.palette[i];
@@ -176,17 +284,17 @@ void WindowBackend::State::present(const Machine& machine) {
       const uint8_t* source = &image.pixels[static_cast<size_t>(y) * image.width];
       for (int x = 0; x < image.width; ++x) row[x] = palette[source[x]];
     }
-    SDL_UnlockTexture(texture);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    sdl->SDL_UnlockTexture(texture);
+    sdl->SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   }
-  SDL_RenderPresent(renderer);
+  sdl->SDL_RenderPresent(renderer);
   lastPresent = Clock::now();
   exposed = false;
 }
 
 void WindowBackend::State::pump(const Machine& machine) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event, machine);
+  while (sdl->SDL_PollEvent(&event)) handle(event, machine);
 }
 
 void WindowBackend::State::handle(const SDL_Event& event, const Machine& machine) {
@@ -260,9 +368,37 @@ void WindowBackend::State::screenshot(const Machine& machine) {
     std::fprintf(stderr, "screen not saved: %s\n", problem.c_str());
 }
 
+bool WindowBackend::State::fullscreen() const {
+  return ownFullscreen || (sdl->SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+}
+
 void WindowBackend::State::toggleFullscreen() {
-  const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  setFullscreen(!fullscreen());
+}
+
+void WindowBackend::State::setFullscreen(bool full) {
+  if (full == fullscreen()) return;
+  if (!full && ownFullscreen) {
+    ownFullscreen = false;
+    sdl->SDL_SetWindowBordered(window, SDL_TRUE);
+    sdl->SDL_SetWindowSize(window, restore.w, restore.h);
+    sdl->SDL_SetWindowPosition(window, restore.x, restore.y);
+  } else if (!full) {
+    sdl->SDL_SetWindowFullscreen(window, 0);
+  } else if (managerOffersFullscreen(window)) {
+    sdl->SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_Rect bounds;
+    const int display = std::max(sdl->SDL_GetWindowDisplayIndex(window), 0);
+    if (sdl->SDL_GetDisplayBounds(display, &bounds) != 0) return;
+    sdl->SDL_GetWindowPosition(window, &restore.x, &restore.y);
+    sdl->SDL_GetWindowSize(window, &restore.w, &restore.h);
+    ownFullscreen = true;
+    sdl->SDL_SetWindowBordered(window, SDL_FALSE);
+    sdl->SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    sdl->SDL_SetWindowSize(window, bounds.w, bounds.h);
+    sdl->SDL_RaiseWindow(window);
+  }
   exposed = true;
 }
 
@@ -274,10 +410,10 @@ uint8_t WindowBackend::readKey(const Machine& machine) {
   // The title tells a viewer (and a test driving the window) that the program waits.
   char title[64];
   std::snprintf(title, sizeof title, "vecfont - key wait %d", ++s.waits);
-  SDL_SetWindowTitle(s.window, title);
+  sdl->SDL_SetWindowTitle(s.window, title);
   while (s.keys.empty()) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) {
+    if (sdl->SDL_WaitEventTimeout(&event, 100)) {
       s.handle(event, machine);
       s.pump(machine);
     }
@@ -286,7 +422,7 @@ uint8_t WindowBackend::readKey(const Machine& machine) {
   }
   const uint8_t key = s.keys.front();
   s.keys.pop_front();
-  SDL_SetWindowTitle(s.window, "vecfont");
+  sdl->SDL_SetWindowTitle(s.window, "vecfont");
   s.paceDue = Clock::now();
   return key;
 }
@@ -317,25 +453,25 @@ void WindowBackend::beep() {
   State& s = *state_;
   if (!s.audioTried) {
     s.audioTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       SDL_AudioSpec want{};
       want.freq = kBeepRate;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 512;
-      s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-      if (s.audio) SDL_PauseAudioDevice(s.audio, 0);
+      s.audio = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+      if (s.audio) sdl->SDL_PauseAudioDevice(s.audio, 0);
     }
   }
   if (!s.audio) return;
   // Beeps in quick succession queue up; more than a second of them is dropped.
-  if (SDL_GetQueuedAudioSize(s.audio) > static_cast<Uint32>(kBeepRate * 2)) return;
+  if (sdl->SDL_GetQueuedAudioSize(s.audio) > static_cast<Uint32>(kBeepRate * 2)) return;
   const int samples = static_cast<int>(kBeepRate * kBeepSeconds);
   const int halfPeriod = kBeepRate / (2 * kBeepHertz);
   std::vector<int16_t> wave(static_cast<size_t>(samples));
   for (int i = 0; i < samples; ++i)
     wave[static_cast<size_t>(i)] = (i / halfPeriod) % 2 ? -kBeepLevel : kBeepLevel;
-  SDL_QueueAudio(s.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
+  sdl->SDL_QueueAudio(s.audio, wave.data(), static_cast<Uint32>(wave.size() * sizeof(int16_t)));
 }
 
 void WindowBackend::hold(const Machine& machine) {
@@ -343,11 +479,11 @@ void WindowBackend::hold(const Machine& machine) {
   s.keys.clear();
   s.pump(machine);
   if (s.closed) return;
-  SDL_SetWindowTitle(s.window, "vecfont - ended: press a key to close");
+  sdl->SDL_SetWindowTitle(s.window, "vecfont - ended: press a key to close");
   s.present(machine);
   while (s.keys.empty() && !s.closed) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, 100)) {
+    if (sdl->SDL_WaitEventTimeout(&event, 100)) {
       s.handle(event, machine);
       s.pump(machine);
     }

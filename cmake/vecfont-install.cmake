@@ -6,11 +6,6 @@ include(CMakePackageConfigHelpers)
 set(VECFONT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vecfont)
 set(VECFONT_INSTALL_FONTDIR ${CMAKE_INSTALL_DATADIR}/vecfont/fonts)
 
-# `vecfont render` finds the standard font beside an installed tool, else in the source tree.
-target_compile_definitions(vecfont PRIVATE
-  VECFONT_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
-  VECFONT_SOURCE_FONT_DIR="${PROJECT_SOURCE_DIR}/fonts")
-
 # vecfont::vecfont is everything a program needs to draw text into pictures: the toolbox, the
 # run time beneath it and the headless PNG back end.
 add_library(vecfont_package INTERFACE)

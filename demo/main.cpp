@@ -2,7 +2,10 @@
 // arguments; the options only choose where the emulated machine's screen, keys and files are.
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -65,6 +68,47 @@ fs::path defaultFontDirectory(const char* argv0) {
   if (holdsStandardFont(VECFONT_BUILD_FONTS_DIR)) return VECFONT_BUILD_FONTS_DIR;
 #endif
   return ".";
+}
+
+std::string systemReason(int number) {
+  return std::error_code(number, std::generic_category()).message();
+}
+
+// Why a file cannot be written at `path` (its folder missing, not a folder, no permission), or
+// empty when it can. Creates nothing.
+std::string fileNotWritable(const fs::path& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return path.string() + ": is a folder";
+  if (fs::exists(path, error)) {
+    if (access(path.c_str(), W_OK) != 0) return path.string() + ": " + systemReason(errno);
+    return {};
+  }
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  if (!fs::exists(folder, error))
+    return path.string() + ": the folder " + folder.string() + " does not exist";
+  if (!fs::is_directory(folder, error))
+    return path.string() + ": " + folder.string() + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
+  return {};
+}
+
+// Why files cannot be written into the folder `path`; a missing folder counts as writable when
+// it can be made (the snapshots make it).
+std::string folderNotWritable(const fs::path& path) {
+  std::error_code error;
+  if (fs::exists(path, error)) {
+    if (!fs::is_directory(path, error)) return path.string() + ": is not a folder";
+    if (access(path.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
+    return {};
+  }
+  // The nearest folder that exists must let the missing ones be made.
+  fs::path existing = path.parent_path();
+  while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();
+  if (existing.empty()) existing = ".";
+  if (!fs::is_directory(existing, error))
+    return path.string() + ": " + existing.string() + " is not a folder";
+  if (access(existing.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
+  return {};
 }
 
 // Console text as a terminal shows it: CP437 characters in UTF-8, line ends kept.
@@ -146,11 +190,15 @@ int main(int argc, char** argv) {
       "Window keys: Alt+Enter full screen, F12 saves the screen as vecfont-NN.png in the current "
       "folder; closing the window ends the program.\n");
 
+  app.set_version_flag("--version", "vecfont-demo " VECFONT_VERSION, "Print the version and exit");
+
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : kExitBadCommandLine;
+    std::fprintf(stderr, "vecfont-demo: %s\n", e.what());  // one line that names the culprit
+    return kExitBadCommandLine;
   }
 
   auto fail = [](const std::string& message) {
@@ -172,6 +220,14 @@ int main(int argc, char** argv) {
   if (display == "headless" && windowOnly)
     return fail("--scale, --fullscreen and --speed need --display window");
   if (display == "window" && keys) return fail("--keys needs --display headless");
+
+  // Output paths are checked before the run, so that a long run does not end in a lost result.
+  if (!overviewFile.empty())
+    if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
+      return fail("--overview: " + problem);
+  if (!snapshotDir.empty())
+    if (std::string problem = folderNotWritable(snapshotDir); !problem.empty())
+      return fail("--snapshots: " + problem);
 
   vecfont::ScriptedKeys scripted(keys.value_or(std::string()), keys.has_value());
   vecfont::Backend* screen = &scripted;

@@ -23,6 +23,7 @@ for b in "$build"/bin/bench_*; do
   echo >>"$results"
   sed -n '/^== ratios ==$/,$p' "$out/$name.log" | sed '1d' >>"$results"
 done
+bash "$(dirname "$0")/bench-startup.sh" "$build" "$results"
 [ $found -eq 1 ] || { echo "no benchmarks built yet"; exit 0; }
 echo
 echo "== results ($results) =="

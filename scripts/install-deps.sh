@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libpng-dev libsdl2-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils x11-apps
+  xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
   librsvg2-bin
+  help2man dpkg-dev fakeroot file hyperfine
   emscripten node-acorn chromium
 )
 

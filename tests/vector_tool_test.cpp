@@ -122,9 +122,34 @@ TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
   for (const char* bad : {"--scale 0", "--scale abc", "--feed 0",
                           "--pen-up \"$(printf 'G0\\nM2')\"", "--pen-down \"$(printf '\\033')\""}) {
     run = tool(dir, std::string("text ") + bad + " -o b.gcode x");
-    EXPECT_NE(run.exitCode, 0) << bad << "\n" << run.err;
+    EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.err;
     EXPECT_FALSE(run.err.empty()) << bad;
     EXPECT_FALSE(fs::exists(dir.path() / "b.gcode")) << bad;
+  }
+}
+
+// draw, render and sheet write the vector formats too, the SVG lit like the PNG.
+TEST(VectorTool, DrawRenderAndSheetWriteEveryFormat) {
+  TempDir dir("vector-commands");
+  const std::vector<std::string> commands = {
+      "draw --mode 13 'C14 TA30 S12 U8 R4 D8 BM+4,0 P 2,14'",
+      "render xouttext 'Größe' 100 100 12 14 20 2",
+      "sheet '" VECFONT_SOURCE_DIR "/fonts/SMALL.VEC'",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(tool(dir, command + " -o a.png").exitCode, 0);
+    for (const char* extension : {"svg", "hpgl", "gcode"}) {
+      const ToolRun run = tool(dir, command + " -o a." + extension);
+      EXPECT_EQ(run.exitCode, 0) << extension << "\n" << run.err;
+      EXPECT_GT(fs::file_size(dir.path() / (std::string("a.") + extension)), 20u) << extension;
+    }
+    if (!haveRsvg()) continue;
+    const Picture png = readPng(dir.path() / "a.png");
+    const Picture drawn =
+        rasterise(readFile(dir.path() / "a.svg"), png.width, png.height, dir.path(), "raster");
+    ASSERT_FALSE(drawn.rgb.empty());
+    EXPECT_EQ(disagreement(png, drawn), "");
   }
 }
 

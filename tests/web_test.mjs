@@ -269,8 +269,10 @@ describe('the font workshop', () => {
       assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
       const shown = await page.textContent('#text-out');
       assert.ok(shown.startsWith(out.stdout.trim()), shown);
-      // The page names an opened file by its own name, the tool by the path it was given.
-      assert.ok(shown.includes(out.stderr.split(font).join(basename(font)).trim()), shown);
+      // The page names an opened file by its own name, the tool by the path it was given. The
+      // tool's warnings about the text (codes the font leaves empty) are its own.
+      const report = out.stderr.split('\n').filter((line) => !line.startsWith('vecfont render: warning:')).join('\n');
+      assert.ok(shown.includes(report.split(font).join(basename(font)).trim()), shown);
     });
   }
 

@@ -2,8 +2,11 @@
 // pixels (whatever their PNG encoding), else say where they differ and exit 1.
 // window_pixels --window WINDOW.xwd PAGE.png: the same for a window as xwd captured it (32 bits
 // a pixel) against a page enlarged to the window's size by whole multiples.
+// window_pixels --fullscreen WINDOW.xwd PAGE.png: a window that covers the screen against the
+// page enlarged by the largest whole multiple that fits, centred on black.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -90,19 +93,44 @@ bool enlarge(png_image& image, std::vector<unsigned char>& pixels, uint32_t widt
   return true;
 }
 
+// The page enlarged by the largest whole multiple that fits width x height, centred on black.
+bool letterbox(png_image& image, std::vector<unsigned char>& pixels, uint32_t width,
+               uint32_t height) {
+  const uint32_t f = std::min(width / image.width, height / image.height);
+  if (f == 0) {
+    std::fprintf(stderr, "the window %ux%u is smaller than the page %ux%u\n", width, height,
+                 image.width, image.height);
+    return false;
+  }
+  const uint32_t left = (width - image.width * f) / 2, top = (height - image.height * f) / 2;
+  std::vector<unsigned char> big(size_t{width} * height * 3, 0);
+  for (uint32_t y = 0; y < image.height * f; ++y)
+    for (uint32_t x = 0; x < image.width * f; ++x)
+      for (int c = 0; c < 3; ++c)
+        big[(size_t{y + top} * width + x + left) * 3 + c] =
+            pixels[(size_t{y / f} * image.width + x / f) * 3 + c];
+  pixels.swap(big);
+  image.width = width;
+  image.height = height;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool window = argc == 4 && std::string_view(argv[1]) == "--window";
-  if (argc != 3 && !window) {
-    std::fprintf(stderr, "usage: window_pixels A.png B.png | --window WINDOW.xwd PAGE.png\n");
+  const bool fullscreen = argc == 4 && std::string_view(argv[1]) == "--fullscreen";
+  if (argc != 3 && !window && !fullscreen) {
+    std::fprintf(stderr,
+                 "usage: window_pixels A.png B.png | --window WINDOW.xwd PAGE.png | "
+                 "--fullscreen WINDOW.xwd PAGE.png\n");
     return 2;
   }
   png_image a, b;
   std::vector<unsigned char> pa, pb;
-  if (window) {
-    if (!loadXwd(argv[2], a, pa) || !load(argv[3], b, pb) || !enlarge(b, pb, a.width, a.height))
-      return 2;
+  if (window || fullscreen) {
+    if (!loadXwd(argv[2], a, pa) || !load(argv[3], b, pb)) return 2;
+    if (!(window ? enlarge : letterbox)(b, pb, a.width, a.height)) return 2;
   } else if (!load(argv[1], a, pa) || !load(argv[2], b, pb)) {
     return 2;
   }

@@ -2,7 +2,8 @@
 # The window back end on a virtual X server: keys typed with xdotool reach the program, an F12
 # screenshot of a page has the same pixels as the headless snapshot of that page (a mode 12
 # page, the mode 13 page and the text screen), the window shows a mode 12 page enlarged pixel
-# for pixel (where xwd exists), and Escape ends the program with exit code 0.
+# for pixel (where xwd exists), Escape ends the program with exit code 0, and full screen works
+# without a window manager and under one (openbox).
 # Skips (exit 77) where Xvfb or xdotool is missing. Bounded: each part gives up after 45 s.
 #   window_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
@@ -210,6 +211,96 @@ if command -v python3 >/dev/null 2>&1 && python3 -c 'import ctypes; ctypes.CDLL(
   fi
 else
   echo "note: python3 with libX11 is missing, closing the window is not tested"
+fi
+
+# 4. Full screen on this bare X server (no window manager runs here): Alt+Enter makes the
+#    window itself cover the screen, the page enlarged and centred on black, and a second
+#    Alt+Enter puts it back where it was; --fullscreen starts so.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x "," y " " w "x" h}'
+}
+# Waits until the window has the geometry $2 (up to a few seconds); says what it has else.
+await_geometry() {
+  local until=$((SECONDS + 5)) now
+  while :; do
+    now=$(geometry "$1")
+    [ "$now" = "$2" ] && return 0
+    if [ $SECONDS -ge $until ]; then
+      fail "$3: the window is at $now, expected $2"
+      return 1
+    fi
+    sleep 0.05
+  done
+}
+screen_geometry="0,0 $(xwininfo -root | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w "x" h}')"
+deadline=$((SECONDS + 45))
+mkdir -p "$work/full"
+run_window "$work/full" --fonts "$fonts" --scale 1
+if await_key_wait 1 && xdotool key space && await_key_wait 2; then
+  before=$(geometry "$window")
+  xdotool key alt+Return
+  if await_geometry "$window" "$screen_geometry" "full screen with Alt+Enter" &&
+    command -v xwd >/dev/null 2>&1; then
+    # The picture follows the new size at the next frame.
+    shown=1
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+      xwd -id "$window" -silent >"$work/full/page2.xwd"
+      "$pixels" --fullscreen "$work/full/page2.xwd" "$work/headless/02.png" >/dev/null 2>&1 &&
+        { shown=0; break; }
+      sleep 0.2
+    done
+    [ $shown = 0 ] || { "$pixels" --fullscreen "$work/full/page2.xwd" "$work/headless/02.png";
+      fail "full screen does not show page 2 enlarged and centred"; }
+  fi
+  xdotool key alt+Return
+  await_geometry "$window" "$before" "back from full screen with a second Alt+Enter"
+  xdotool key Escape
+fi
+await_end
+[ "$rc" = 0 ] || fail "exit code after full screen and Escape: $rc, expected 0"
+
+deadline=$((SECONDS + 45))
+run_window "$work/full" --fonts "$fonts" --fullscreen
+if await_key_wait 1; then
+  await_geometry "$window" "$screen_geometry" "started with --fullscreen"
+  xdotool key Escape
+fi
+await_end
+[ "$rc" = 0 ] || fail "exit code after --fullscreen and Escape: $rc, expected 0"
+
+# 5. The same under a window manager (openbox, where installed): full screen is the manager's,
+#    and a second Alt+Enter gives the window back its place and size.
+if command -v openbox >/dev/null 2>&1; then
+  deadline=$((SECONDS + 45))
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  # The manager names itself on the root window once it runs.
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if [ $SECONDS -ge $deadline ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      fail "openbox did not start"
+      cat "$work/openbox.log"
+      break
+    fi
+    sleep 0.1
+  done
+  mkdir -p "$work/managed"
+  run_window "$work/managed" --fonts "$fonts" --scale 1
+  if await_key_wait 1; then
+    sleep 0.3  # the manager frames and places the window
+    before=$(geometry "$window")
+    xdotool key alt+Return
+    await_geometry "$window" "$screen_geometry" "full screen under a window manager"
+    xdotool key alt+Return
+    await_geometry "$window" "$before" "back from full screen under a window manager"
+    xdotool key Escape
+  fi
+  await_end
+  [ "$rc" = 0 ] || fail "exit code under a window manager: $rc, expected 0"
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+else
+  echo "note: openbox is not installed, full screen under a window manager is not tested"
 fi
 
 if [ $failures -ne 0 ]; then

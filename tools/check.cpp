@@ -23,21 +23,25 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
       "Check a .VEC font: per code empty or not, run-time errors, rule breaks (S, C, TA, A, "
       "absolute M, ending off the start line), advance and bounding box in units at size 4. "
       "Exit 0 clean, 1 faults found, 2 the file cannot be read.");
-  cmd->add_option("font", options->font, "the .VEC font file")->required();
-  cmd->add_flag("--json", options->json, "print one JSON document instead of text");
-  cmd->add_option("--max-advance", options->maxAdvance,
-                  "largest x advance allowed, in units at size 4")
-      ->check(CLI::Range(0, 32767));
-  cmd->callback([options, &exitCode] {
-    FontFile font = readFontFile(options->font);
-    if (!font.problem.empty()) {
-      std::cerr << "vecfont check: " << font.problem << "\n";
-      exitCode = 2;
-      return;
-    }
-    FontReport report = checkFont(font, options->maxAdvance);
-    std::cout << (options->json ? reportJson(report) : reportText(report));
-    exitCode = exitCodeFor(report);
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
+    cmd->add_option("font", options->font, "the .VEC font file")->required();
+    cmd->add_flag("--json", options->json, "print one JSON document instead of text");
+    cmd->add_option("--max-advance", options->maxAdvance,
+                    "largest x advance allowed, in units at size 4")
+        ->check(CLI::Range(0, 32767));
+    cmd->callback([options, &exitCode] {
+      FontFile font = readFontFile(options->font);
+      if (!font.problem.empty()) {
+        std::cerr << "vecfont check: " << font.problem << "\n";
+        exitCode = 2;
+        return;
+      }
+      FontReport report = checkFont(font, options->maxAdvance);
+      std::cout << (options->json ? reportJson(report) : reportText(report));
+      exitCode = exitCodeFor(report);
+    });
   });
 }
 

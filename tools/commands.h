@@ -6,6 +6,9 @@
 
 namespace vecfont::tools {
 
+// A command line the tool cannot follow: one line on standard error names the culprit.
+constexpr int kExitUsage = 2;
+
 void addDrawCommand(CLI::App& app, int& exitCode);     // draw.cpp
 void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp
 void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp

@@ -24,6 +24,8 @@ struct DrawRequest {
   std::string at;  // "X,Y", empty: the pen stays at the centre of the screen
   int colour = 15;
   std::string png;
+  std::string output;  // -o: the format by the extension
+  VectorSettings vector;
   std::vector<std::string> macros;
 };
 
@@ -64,9 +66,11 @@ int runDraw(const DrawRequest& request) {
   int x = 0, y = 0;
   if (!request.at.empty() && !parsePoint(request.at, x, y)) {
     std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
-    return 2;
+    return kExitUsage;
   }
-  Machine m({.workLimit = kToolWorkLimit});
+  StrokeLog strokes;  // for the vector formats
+  Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
+             .workLimit = kToolWorkLimit});
   std::optional<BasicError> failure;
   size_t macroNumber = 0;  // the macro running, from 1; 0 before the first
   try {
@@ -86,6 +90,7 @@ int runDraw(const DrawRequest& request) {
     exitCode = 1;
   }
   if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
+  if (!saveOutput(m, request.output, "vecfont draw", &request.vector)) exitCode = 1;
   return exitCode;
 }
 
@@ -110,19 +115,26 @@ standard error, exit code 1. Put '--' before macros that begin with '-'.)";
 void addDrawCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(
       "draw", "Run graphics macros (the DRAW language) one after another and print the pen");
-  auto request = std::make_shared<DrawRequest>();
-  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-      ->check(CLI::IsMember({12, 13}))
-      ->capture_default_str();
-  cmd->add_option("--at", request->at,
-                  "Start the pen at X,Y (as the text routines do), not at the centre");
-  cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-      ->check(CLI::Range(-32768, 32767))
-      ->capture_default_str();
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)");
-  cmd->add_option("MACRO", request->macros, "Macros, run in order");
-  cmd->footer(kMacroHelp);
-  cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+    auto request = std::make_shared<DrawRequest>();
+    cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+        ->check(CLI::IsMember({12, 13}))
+        ->capture_default_str();
+    cmd->add_option("--at", request->at,
+                    "Start the pen at X,Y (as the text routines do), not at the centre");
+    cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
+        ->check(CLI::Range(-32768, 32767))
+        ->capture_default_str();
+    addOutputOption(*cmd, request->output);
+    addVectorOptions(*cmd, request->vector);
+    cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)")
+        ->type_name("FILE");
+    cmd->add_option("MACRO", request->macros, "Macros, run in order");
+    cmd->footer(kMacroHelp);
+    cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });
+  });
 }
 
 }  // namespace vecfont::tools

@@ -1,11 +1,111 @@
 // vecfont: the command-line tool for people who design and use DRAW-macro vector fonts.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "tools/commands.h"
+
+namespace {
+
+constexpr const char* kExitCodes =
+    R"(Exit codes:
+  0  done (check, sheet: the font is clean)
+  1  the work failed: a run-time error, a font source error, a file not written
+     (check, sheet: faults found in the font)
+  2  bad command line (check, sheet: the font cannot be read; sheet: the picture not written)
+Other codes: render passes on the exit code of an END in the routine.)";
+
+// The subcommands given on the command line, outermost first.
+std::vector<CLI::App*> chosen(CLI::App& app) {
+  std::vector<CLI::App*> chain{&app};
+  for (;;) {
+    std::vector<CLI::App*> subs = chain.back()->get_subcommands();
+    if (subs.empty()) return chain;
+    chain.push_back(subs.front());
+  }
+}
+
+// The first argument left over anywhere along the chain, in command-line order.
+std::string firstLeftOver(const std::vector<CLI::App*>& chain) {
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (std::vector<std::string> rest = (*it)->remaining(); !rest.empty()) return rest.front();
+  return {};
+}
+
+std::string inQuotes(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::string commandNames(const CLI::App& app) {
+  std::string names;
+  for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
+    if (!names.empty()) names += ", ";
+    names += sub->get_name();
+  }
+  return names;
+}
+
+// One line that names what is wrong with the command line, for every error the parser finds.
+std::string usageMessage(CLI::App& app, const CLI::ParseError& error,
+                         const std::string& lastArgument) {
+  const std::vector<CLI::App*> chain = chosen(app);
+  std::string prefix;
+  for (const CLI::App* level : chain) prefix += (prefix.empty() ? "" : " ") + level->get_name();
+  if (prefix.empty()) prefix = "vecfont";
+  CLI::App& deepest = *chain.back();
+  const std::string what = error.what();
+  const std::string leftOver = firstLeftOver(chain);
+
+  // An option nobody knows is the first thing wrong, whatever else is missing after it.
+  if (!leftOver.empty() && leftOver.front() == '-' && leftOver.size() > 1 &&
+      !std::isdigit(static_cast<unsigned char>(leftOver[1])))
+    return prefix + ": unknown option " + inQuotes(leftOver);
+
+  const bool wantsCommand = deepest.get_require_subcommand_min() > 0 &&
+                            deepest.get_subcommands().empty() &&
+                            dynamic_cast<const CLI::RequiredError*>(&error);
+  if (wantsCommand) {
+    if (!leftOver.empty())
+      return prefix + ": unknown command " + inQuotes(leftOver) +
+             " (commands: " + commandNames(deepest) + ")";
+    // An option at the very end that wanted a value leaves the command unnamed.
+    if (!lastArgument.empty())
+      for (const CLI::App* level : chain)
+        for (const CLI::Option* option : level->get_options())
+          if (option->check_name(lastArgument) && option->get_items_expected_min() > 0)
+            return prefix + ": " + lastArgument + " needs a value";
+    return prefix + ": no command given (commands: " + commandNames(deepest) + ")";
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) && !leftOver.empty())
+    return prefix + ": too many arguments, from " + inQuotes(leftOver);
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && what.ends_with(" missing"))
+    return prefix + ": " + what.substr(0, what.find(':')) + " needs a value";
+  if (dynamic_cast<const CLI::ConversionError*>(&error) ||
+      dynamic_cast<const CLI::ValidationError*>(&error)) {
+    // A bare value after the option's name: the value was not one the option takes.
+    if (const size_t colon = what.find(": ");
+        colon != std::string::npos && what.find(' ', colon + 2) == std::string::npos)
+      return prefix + ": " + what.substr(0, colon) + ": " + inQuotes(what.substr(colon + 2)) +
+             " is not a valid value";
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&error) && what.ends_with(" is required"))
+    return prefix + ": missing " +
+           what.substr(0, what.size() - std::string_view(" is required").size());
+  return prefix + ": " + what;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
+  app.name("vecfont");
+  app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
   app.require_subcommand(1);
+  app.footer(kExitCodes);
   int exitCode = 0;
   vecfont::tools::addDrawCommand(app, exitCode);
   vecfont::tools::addRenderCommand(app, exitCode);
@@ -15,6 +115,17 @@ int main(int argc, char** argv) {
   vecfont::tools::addTextCommand(app, exitCode);
   vecfont::tools::addImportCommand(app, exitCode);
   vecfont::tools::addExportCommand(app, exitCode);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help and --version: standard output, exit code 0
+  } catch (const CLI::ParseError& error) {
+    std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
+    return vecfont::tools::kExitUsage;
+  } catch (const std::exception& error) {
+    // What no command foresaw (a file system that fails under it): said, not an abort.
+    std::cerr << "vecfont: " << error.what() << "\n";
+    return 1;
+  }
   return exitCode;
 }

@@ -1,4 +1,4 @@
-// The pen line and the picture of the drawing subcommands.
+// The pen line and the pictures of the subcommands.
 #include "tools/output.h"
 
 #include <cctype>
@@ -152,6 +152,37 @@ std::string writePicture(const Picture& picture, const std::string& path) {
   const Format* format = formatOf(path);
   if (!format) return "cannot tell the format of " + path + " (known: " + knownFormats() + ")";
   return format->write(picture, path);
+}
+
+CLI::Option* addOutputOption(CLI::App& command, std::string& file) {
+  return command
+      .add_option(
+          "-o,--output", file,
+          "Write the picture to FILE, in the format of its extension (" + knownFormats() + ")")
+      ->type_name("FILE")
+      ->check(CLI::Validator(
+          [](std::string& name) -> std::string {
+            if (name == "-") return "standard output carries the report; name a file";
+            if (knownFormat(name)) return {};
+            return "cannot tell the format of '" + name + "' (known: " + knownFormats() + ")";
+          },
+          ""));
+}
+
+bool saveOutput(const Machine& machine, const std::string& file, const char* command,
+                const VectorSettings* vector) {
+  if (file.empty()) return true;
+  const Screen& screen = machine.screenBuffer();
+  Picture picture;
+  picture.machine = &machine;
+  picture.area = {0, 0, screen.width - 1, screen.height - 1};
+  picture.palette = screen.palette;
+  picture.strokes = machine.config().strokeLog;
+  picture.vector = vector;
+  const std::string problem = writePicture(picture, file);
+  if (problem.empty()) return true;
+  std::cerr << command << ": " << problem << "\n";
+  return false;
 }
 
 bool needsStrokes(const std::string& path) {

@@ -1,5 +1,5 @@
 // What `vecfont draw` and `vecfont render` print and save after their run, in one place so
-// that both speak alike.
+// that both speak alike, and the one way every command names a picture it writes.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -67,5 +67,16 @@ std::string knownFormats();
 // Writes the picture to `path` in the format its extension names ("-": PNG to standard
 // output). Returns an empty string on success, else what went wrong, naming the path.
 std::string writePicture(const Picture& picture, const std::string& path);
+
+// Adds `-o,--output FILE` to a command whose standard output is its report: the picture in the
+// format of the file's extension; an extension writePicture does not know, or "-", is a
+// command-line error.
+CLI::Option* addOutputOption(CLI::App& command, std::string& file);
+
+// Saves the whole screen as `file` through writePicture when one is named; on failure says so
+// on standard error, prefixed with the command's name. Returns false only when a picture was
+// asked for and not written.
+bool saveOutput(const Machine& machine, const std::string& file, const char* command,
+                const VectorSettings* vector = nullptr);
 
 }  // namespace vecfont::tools

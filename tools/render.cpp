@@ -6,6 +6,7 @@
 //   pen 196 100
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -15,7 +16,9 @@
 
 #include "tools/commands.h"
 #include "tools/output.h"
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont::tools {
@@ -79,33 +82,82 @@ const std::vector<Routine>& routines() {
   return table;
 }
 
-// The standard font: beside an installed tool (<prefix>/bin/vecfont and
-// <prefix>/share/vecfont/fonts), else the one of the source tree this tool was built from.
-std::string defaultFont() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed =
-        exe.parent_path().parent_path() / VECFONT_INSTALL_DATADIR / "vecfont/fonts/ASCII.VEC";
-    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
-  }
-  return std::string(VECFONT_SOURCE_FONT_DIR) + "/ASCII.VEC";
-}
-
 struct Request {
   std::string font;
   int mode = 12;
   std::optional<double> seed;
   std::string png;
+  std::string output;  // -o: the format by the extension
+  VectorSettings vector;
   std::string text;
   std::array<int, 7> numbers{};
 };
 
-// The text as CP437 bytes: UTF-8 that CP437 can show is converted ("Größe"), anything else is
-// taken byte for byte.
-std::string textBytes(const std::string& text) {
-  if (auto cp437 = utf8ToCp437(text)) return *cp437;
-  return text;
+// The text as CP437 bytes: UTF-8 is converted ("Größe"), a character CP437 lacks becomes '?'
+// and is named in `unmapped`; a text that is not UTF-8 at all is taken byte for byte.
+std::string textBytes(const std::string& text, std::string& unmapped) {
+  Cp437Text converted = toCp437(text);
+  for (const char32_t codePoint : converted.unmapped)
+    if (codePoint == 0xFFFD) return text;
+  for (const char32_t codePoint : converted.unmapped)
+    unmapped += (unmapped.empty() ? "" : ", ") + describeCodePoint(codePoint);
+  return std::move(converted.bytes);
+}
+
+bool isFontSource(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".glyphs";
+}
+
+// Puts the font named on the command line in use: a bare name is looked up in the current
+// folder, then among the shipped fonts. A font source is compiled in memory; a .VEC goes
+// through LOADFONT, with all that a program sees of it (its message, its key wait).
+void useFont(Toolbox& tb, const std::string& name) {
+  std::filesystem::path file = name;
+  try {
+    file = findFont(name);
+  } catch (const FontError&) {
+    if (isFontSource(name)) throw;
+    // Not found: LOADFONT says so in its own words.
+  }
+  if (isFontSource(file))
+    tb.GLYPHTABLE = readFont(file);
+  else
+    LOADFONT(tb, file.string());
+}
+
+// The argument to blame when the routine stopped with an error, if one is out of the range the
+// routine's DRAW settings take: "SIZE 300: the scale takes 1 to 255 (0 means 4)"; empty
+// otherwise.
+std::string blamedArgument(const Routine& routine, const std::array<int, 7>& numbers) {
+  for (size_t i = 0; i < routine.numbers.size(); ++i) {
+    const std::string_view name = routine.numbers[i];
+    const int value = numbers[i];
+    const std::string head = std::string(name) + " " + std::to_string(value) + ": ";
+    if (name == "SIZE" && (value < 0 || value > 255))
+      return head + "the scale takes 1 to 255 (0 means 4)";
+    if (name == "ANGLE" && (value < -360 || value > 360))
+      return head + "the turn takes -360 to 360 degrees";
+    if (name == "WIDTH" && (value < -360 || value > 360))
+      return head + "the largest turn takes -360 to 360 degrees";
+  }
+  return {};
+}
+
+// The codes of `bytes` whose glyph is empty in the font in use, each named once, in the order
+// they first appear: "130 ('é'), 200 ('╚')".
+std::string emptyGlyphs(const Toolbox& tb, std::string_view bytes) {
+  std::array<bool, 256> seen{};
+  std::string names;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (seen[code] || !tb.GLYPHTABLE[code].empty()) continue;
+    seen[code] = true;
+    if (!names.empty()) names += ", ";
+    names += std::to_string(code) + " ('" + cp437ToUtf8(std::string_view(&byte, 1), true) + "')";
+  }
+  return names;
 }
 
 int render(const Request& request, const Routine& routine) {
@@ -113,6 +165,8 @@ int render(const Request& request, const Routine& routine) {
   MachineConfig config;
   config.backend = &console;
   config.workLimit = kToolWorkLimit;
+  StrokeLog strokes;  // for the vector formats
+  if (needsStrokes(request.output)) config.strokeLog = &strokes;
   Machine m(config);
   Toolbox tb(m);
 
@@ -123,13 +177,28 @@ int render(const Request& request, const Routine& routine) {
   int exitCode = 0;
   bool called = false;
   try {
-    LOADFONT(tb, request.font);
+    useFont(tb, request.font);
     if (request.seed) m.randomize(*request.seed);
     m.screen(request.mode);
     called = true;
-    routine.call(tb, textBytes(request.text), v);
+    std::string unmapped;
+    const std::string bytes = textBytes(request.text, unmapped);
+    if (!unmapped.empty())
+      std::cerr << "vecfont render: warning: code page 437 has no " << unmapped
+                << "; drawn as '?'\n";
+    if (const std::string empty = emptyGlyphs(tb, bytes); !empty.empty())
+      std::cerr << "vecfont render: warning: the font leaves code " << empty << " empty\n";
+    routine.call(tb, bytes, v);
+  } catch (const FontError& error) {
+    std::cerr << "vecfont render: " << error.what() << "\n";
+    exitCode = 1;
   } catch (const BasicError& error) {
-    std::cerr << errorLine(error) << "\n";
+    // An argument out of the range the routine takes is named; else the error's own detail.
+    const std::string blamed = called ? blamedArgument(routine, request.numbers) : std::string();
+    if (!blamed.empty())
+      std::cerr << "error " << error.number() << ": " << error.message() << " (" << blamed << ")\n";
+    else
+      std::cerr << errorLine(error) << "\n";
     exitCode = 1;
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode();
@@ -143,6 +212,7 @@ int render(const Request& request, const Routine& routine) {
     printPen(m);
   }
   if (!savePicture(m, request.png, "vecfont render")) exitCode = 1;
+  if (!saveOutput(m, request.output, "vecfont render", &request.vector)) exitCode = 1;
   return exitCode;
 }
 
@@ -153,36 +223,48 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       "render",
       "Call one toolbox routine with the given numbers as variables; print them and "
       "the pen afterwards, and save the picture");
-  auto request = std::make_shared<Request>();
-  request->font = defaultFont();
-  cmd->add_option("--font", request->font, "Font file (.VEC), taken as given")
-      ->capture_default_str();
-  cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-      ->check(CLI::IsMember({12, 13}))
-      ->capture_default_str();
-  cmd->add_option_function<double>(
-      "--seed", [request](double seed) { request->seed = seed; },
-      "RANDOMIZE N before the call (random colours of effect 4)");
-  cmd->add_option("--png", request->png, "Save the screen as this PNG file");
-  cmd->require_subcommand(1);
-  cmd->footer(
-      "Numbers may be negative (x or y -1: start at the pen). A TEXT that begins with '-' needs "
-      "'--' "
-      "after the routine's name. Prints 'args' (the numbers after the call) and 'pen X Y'; a "
-      "run-time "
-      "error is 'error N: MESSAGE' on standard error (a font that fails to load adds the file, the "
-      "line and what is wrong in parentheses) and exit code 1.");
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+    auto request = std::make_shared<Request>();
+    request->font = (fontDirectory() / "ASCII.VEC").string();
+    cmd->add_option(
+           "--font", request->font,
+           "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
+           "a bare NAME is looked up in the current folder, then among the shipped fonts "
+           "(outline: OUTLINE.VEC)")
+        ->type_name("NAME|FILE")
+        ->capture_default_str();
+    cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
+        ->check(CLI::IsMember({12, 13}))
+        ->capture_default_str();
+    cmd->add_option_function<double>(
+        "--seed", [request](double seed) { request->seed = seed; },
+        "RANDOMIZE N before the call (random colours of effect 4)");
+    addOutputOption(*cmd, request->output);
+    addVectorOptions(*cmd, request->vector);
+    cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
+    cmd->require_subcommand(1);
+    cmd->footer(
+        "Options may stand before or after the routine and its numbers. Numbers may be negative "
+        "(x or y -1: start at the pen). A TEXT that begins with '-' needs '--' after the routine's "
+        "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
+        "'error N: MESSAGE' on standard error (with the argument to blame, if any; a font that "
+        "fails to load adds the file, the line and what is wrong in parentheses) and exit code "
+        "1.");
 
-  for (const Routine& routine : routines()) {
-    auto* sub = cmd->add_subcommand(routine.name, routine.help);
-    sub->add_option("TEXT", request->text, "The text (UTF-8 shown in code page 437, else bytes)")
-        ->required();
-    for (size_t i = 0; i < routine.numbers.size(); ++i)
-      sub->add_option(routine.numbers[i], request->numbers[i])
-          ->required()
-          ->check(CLI::Range(-32768, 32767));
-    sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
-  }
+    for (const Routine& routine : routines()) {
+      auto* sub = cmd->add_subcommand(routine.name, routine.help);
+      sub->add_option("TEXT", request->text, "The text (UTF-8 shown in code page 437, else bytes)")
+          ->required();
+      for (size_t i = 0; i < routine.numbers.size(); ++i)
+        sub->add_option(routine.numbers[i], request->numbers[i])
+            ->required()
+            ->check(CLI::Range(-32768, 32767));
+      sub->fallthrough();  // the options of render may also stand after the numbers
+      sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
+    }
+  });
 }
 
 }  // namespace vecfont::tools

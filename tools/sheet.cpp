@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tools/commands.h"
-#include "vecfont/backends/png.h"
+#include "tools/output.h"
 #include "vecfont/fontkit/glyphcheck.h"
 
 namespace vecfont::tools {
@@ -14,7 +14,8 @@ using namespace vecfont::fontkit;
 
 void addSheetCommand(CLI::App& app, int& exitCode) {
   struct Options {
-    std::string font, png;
+    std::string font, png, output;
+    VectorSettings vector;
     std::optional<int> size;
     int mode = 12;
   };
@@ -24,40 +25,53 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       "Draw all 256 codes of a .VEC font in a grid of 8 rows by 32 columns and save it as a PNG "
       "(640x480 in mode 12, 320x200 in mode 13). Faulty glyphs are marked red. Exit codes as "
       "for check.");
-  cmd->add_option("font", options->font, "the .VEC font file")->required();
-  cmd->add_option("--png", options->png, "the picture to write")->required();
-  cmd->add_option("--size", options->size,
-                  "glyph size (4 = one unit a pixel); default: the largest multiple of 4 that "
-                  "fits; a size that does not fit is lowered")
-      ->check(CLI::Range(1, 255));
-  cmd->add_option("--mode", options->mode, "screen mode, 12 or 13")->check(CLI::IsMember({12, 13}));
-  cmd->callback([options, &exitCode] {
-    FontFile font = readFontFile(options->font);
-    if (!font.problem.empty()) {
-      std::cerr << "vecfont sheet: " << font.problem << "\n";
-      exitCode = 2;
-      return;
-    }
-    FontReport report = checkFont(font);
-    SheetLayout layout = sheetLayout(report, {options->mode, options->size});
-    Machine machine({.workLimit = kToolWorkLimit});
-    drawSheet(machine, font, report, layout, options->mode);
-    if (std::string failure = writeScreenPng(machine, options->png); !failure.empty()) {
-      std::cerr << "vecfont sheet: " << failure << "\n";
-      exitCode = 2;
-      return;
-    }
-    if (!layout.note.empty()) std::cerr << "vecfont sheet: " << layout.note << "\n";
-    const Screen& screen = machine.screenBuffer();
-    std::cout << options->png << ": " << screen.width << "x" << screen.height << ", size "
-              << layout.size << ", cells " << layout.pitchX << "x" << layout.pitchY << " px, "
-              << (layout.cellLabels ? "each code labelled" : "columns and rows labelled") << "\n";
-    if (!report.ok()) {
-      const FontSummary& s = report.summary;
-      std::cout << "faulty glyphs (red): " << s.errors.size() << " with errors, "
-                << s.breaking.size() << " breaking rules; see vecfont check\n";
-    }
-    exitCode = exitCodeFor(report);
+  // The options are made when the command is named: a run of another command does not pay
+  // for them.
+  cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
+    cmd->add_option("font", options->font, "the .VEC font file")->required();
+    addOutputOption(*cmd, options->output);
+    addVectorOptions(*cmd, options->vector);
+    cmd->add_option("--png", options->png, "the PNG picture to write")->type_name("FILE");
+    cmd->add_option("--size", options->size,
+                    "glyph size (4 = one unit a pixel); default: the largest multiple of 4 that "
+                    "fits; a size that does not fit is lowered")
+        ->check(CLI::Range(1, 255));
+    cmd->add_option("--mode", options->mode, "screen mode, 12 or 13")
+        ->check(CLI::IsMember({12, 13}));
+    cmd->callback([options, &exitCode] {
+      if (options->png.empty() == options->output.empty())
+        throw CLI::ValidationError("-o", "name the picture with -o FILE or --png FILE, once");
+      const std::string& picture = options->output.empty() ? options->png : options->output;
+      FontFile font = readFontFile(options->font);
+      if (!font.problem.empty()) {
+        std::cerr << "vecfont sheet: " << font.problem << "\n";
+        exitCode = 2;
+        return;
+      }
+      FontReport report = checkFont(font);
+      SheetLayout layout = sheetLayout(report, {options->mode, options->size});
+      StrokeLog strokes;  // for the vector formats
+      Machine machine(
+          {.strokeLog = needsStrokes(picture) ? &strokes : nullptr, .workLimit = kToolWorkLimit});
+      drawSheet(machine, font, report, layout, options->mode);
+      if (options->output.empty()
+              ? !savePicture(machine, picture, "vecfont sheet")
+              : !saveOutput(machine, picture, "vecfont sheet", &options->vector)) {
+        exitCode = 2;
+        return;
+      }
+      if (!layout.note.empty()) std::cerr << "vecfont sheet: " << layout.note << "\n";
+      const Screen& screen = machine.screenBuffer();
+      std::cout << picture << ": " << screen.width << "x" << screen.height << ", size "
+                << layout.size << ", cells " << layout.pitchX << "x" << layout.pitchY << " px, "
+                << (layout.cellLabels ? "each code labelled" : "columns and rows labelled") << "\n";
+      if (!report.ok()) {
+        const FontSummary& s = report.summary;
+        std::cout << "faulty glyphs (red): " << s.errors.size() << " with errors, "
+                  << s.breaking.size() << " breaking rules; see vecfont check\n";
+      }
+      exitCode = exitCodeFor(report);
+    });
   });
 }
 
