@@ -376,6 +376,30 @@ describe('the font workshop', () => {
     assert.equal(readFileSync(await saved.path(), 'utf8'), readFileSync(expected, 'utf8'));
   });
 
+  // The vector export against `vecfont render -o x.svg` for the same call, byte for byte: a
+  // round and a straight font, a curve of letters, a mode-13 screen with its taller pixels and
+  // the seeded random colours of an effect.
+  const svgCalls = [
+    { font: 'ASCII.VEC', routine: 'outtext', text: 'Größe 1234', numbers: [20, 200, 12, 14, 0] },
+    { font: 'OUTLINE.VEC', routine: 'circtext', text: 'around a circle', numbers: [320, 240, 8, 11] },
+    { font: 'SMALL.VEC', routine: 'sintext', text: 'along a sine wave', numbers: [10, 100, 4, 10, 0, 0], mode: '13' },
+    { font: 'ASCII.VEC', routine: 'xouttext', text: 'random colours', numbers: [20, 300, 16, 15, 10, 4], seed: '7' },
+  ];
+  for (const call of svgCalls) {
+    test(`Export SVG of ${call.routine} in ${call.font} is what vecfont render -o writes`, async () => {
+      await setText(page, call);
+      const download = page.waitForEvent('download');
+      await page.click('#export-svg');
+      const saved = await download;
+      assert.equal(saved.suggestedFilename(), 'vecfont-text.svg');
+      const expected = join(scratch, `render-${call.font}-${call.routine}.svg`);
+      const args = ['render', '--font', join(source, 'fonts', call.font), '--mode', call.mode || '12', '-o', expected];
+      if (call.seed) args.push('--seed', call.seed);
+      execFileSync(vecfont, [...args, call.routine, '--', call.text, ...call.numbers.map(String)]);
+      assert.equal(readFileSync(await saved.path(), 'utf8'), readFileSync(expected, 'utf8'));
+    });
+  }
+
   test('a bad glyph macro shows its error in the check and in the text', async () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AB', numbers: [50, 50, 8, 15, 0] });
     await page.fill('#glyph-code', '66');

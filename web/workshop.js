@@ -187,7 +187,9 @@
     });
   }
 
-  function renderText() {
+  // The text's call as the entry points take it: font, routine, text, numbers (in the module's
+  // memory, freed by the caller), mode, seeded, seed.
+  function textCall() {
     var routine = $('routine').value;
     var count = routines[routine].length;
     var numbers = new Int32Array(7);
@@ -200,14 +202,19 @@
     var seeded = seedText !== '' && Number.isFinite(seed);
     var at = module._malloc(numbers.byteLength);
     module.HEAP32.set(numbers, at >> 2);
+    return [font.renderPath, routine, $('text').value, at, Number($('mode').value), seeded ? 1 : 0,
+            seeded ? seed : 0];
+  }
+  var textCallTypes = ['string', 'string', 'string', 'number', 'number', 'number', 'number'];
+
+  function renderText() {
+    var args = textCall();
     var started = performance.now();
     var answer;
     try {
-      answer = json('ws_render', ['string', 'string', 'string', 'number', 'number', 'number', 'number'],
-                    [font.renderPath, routine, $('text').value, at, Number($('mode').value), seeded ? 1 : 0,
-                     seeded ? seed : 0]);
+      answer = json('ws_render', textCallTypes, args);
     } finally {
-      module._free(at);
+      module._free(args[3]);
     }
     state.renderMs = performance.now() - started;
     state.text = answer;
@@ -466,6 +473,18 @@
     vecfontCommon.download('vecfont-text.png', $('text-picture').toDataURL('image/png'));
   }
 
+  // The same call drawn again with its lines kept: the SVG `vecfont render -o FILE.svg` writes.
+  function exportSvg() {
+    var args = textCall();
+    var svg;
+    try {
+      svg = call('ws_render_svg', textCallTypes, args);
+    } finally {
+      module._free(args[3]);
+    }
+    vecfontCommon.download('vecfont-text.svg', svg, 'image/svg+xml');
+  }
+
   // ---- wiring ----
 
   function start(loaded) {
@@ -502,6 +521,7 @@
     $('save-source').addEventListener('click', saveSource);
     $('save-svg').addEventListener('click', saveSvgFont);
     $('export-png').addEventListener('click', exportPng);
+    $('export-svg').addEventListener('click', exportSvg);
     useVec('/fonts/ASCII.VEC', 'ASCII.VEC');
     refreshAll();
     renderMacro();

@@ -15,11 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vecfont/backends/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
 #include "web/canvas_backend.h"
 
@@ -187,20 +189,17 @@ std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y,
   return out + "]";
 }
 
-}  // namespace
-
-extern "C" {
-
-// Calls one toolbox routine as `vecfont render` does: LOADFONT fontPath, SCREEN mode, then
-// the routine with the numbers as its variables. routine: outtext, circtext, sintext or
-// xouttext; numbers: seven, those the routine takes first.
-EMSCRIPTEN_KEEPALIVE const char* ws_render(const char* fontPath, const char* routine,
-                                           const char* text, const int32_t* numbers, int mode,
-                                           int seeded, double seed) {
+// Calls one toolbox routine as `vecfont render` does (see ws_render). With `svg`, the machine
+// keeps a stroke log and the SVG of its screen is put there instead of the picture being shown.
+std::string renderCall(const char* fontPath, const char* routine, const char* text,
+                       const int32_t* numbers, int mode, int seeded, double seed,
+                       std::string* svg) {
   PageConsole console;
+  StrokeLog strokes;
   MachineConfig config;
   config.backend = &console;
   config.workLimit = kToolWorkLimit;  // as `vecfont render`
+  if (svg) config.strokeLog = &strokes;
   Machine m(config);
   Toolbox tb(m);
   std::array<int16_t, 7> v{};
@@ -231,13 +230,45 @@ EMSCRIPTEN_KEEPALIVE const char* ws_render(const char* fontPath, const char* rou
   } catch (const ProgramEnd& end) {
     exitCode = end.exitCode();
   }
+  if (svg) {
+    // As `vecfont render -o`: the whole screen in the screen's palette.
+    const Screen& screen = m.screenBuffer();
+    SvgOptions options;
+    options.crop = {0, 0, screen.width - 1, screen.height - 1};
+    options.palette = &screen.palette;
+    *svg = screenSvg(m, strokes, options);
+    return {};
+  }
   show(kTextPicture, m);
   std::vector<int16_t> args(v.begin(), v.begin() + static_cast<ptrdiff_t>(count));
   std::string out = "{\"called\":" + std::string(called ? "true" : "false");
   if (called) out += ",\"args\":" + numbersJson(args) + ",\"pen\":" + penJson(m);
   out += ",\"error\":" + error + ",\"exitCode\":" + std::to_string(exitCode) +
          ",\"console\":" + jsonString(cp437ToUtf8(console.text, true)) + "}";
-  return reply(out);
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Calls one toolbox routine as `vecfont render` does: LOADFONT fontPath, SCREEN mode, then
+// the routine with the numbers as its variables. routine: outtext, circtext, sintext or
+// xouttext; numbers: seven, those the routine takes first.
+EMSCRIPTEN_KEEPALIVE const char* ws_render(const char* fontPath, const char* routine,
+                                           const char* text, const int32_t* numbers, int mode,
+                                           int seeded, double seed) {
+  return reply(renderCall(fontPath, routine, text, numbers, mode, seeded, seed, nullptr));
+}
+
+// The same call as ws_render, drawn again with a stroke log: answers the SVG document
+// `vecfont render -o FILE.svg` writes for it (the picture on the page is left as it is).
+EMSCRIPTEN_KEEPALIVE const char* ws_render_svg(const char* fontPath, const char* routine,
+                                               const char* text, const int32_t* numbers, int mode,
+                                               int seeded, double seed) {
+  std::string svg;
+  renderCall(fontPath, routine, text, numbers, mode, seeded, seed, &svg);
+  return reply(std::move(svg));
 }
 
 // Runs a macro as `vecfont draw` does: SCREEN mode, the pen set at (x, y) when `at` is set,
