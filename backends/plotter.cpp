@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vecfont/backends/document.h"
 #include "vecfont/services/console_font.h"
 
 namespace vecfont {
@@ -359,14 +360,7 @@ std::string plotterFile(const Machine& machine, const StrokeLog& log, const Plot
 std::string writePlotterFile(const Machine& machine, const StrokeLog& log,
                              const std::filesystem::path& path, const PlotterOptions& options,
                              PlotterReport* report) {
-  const std::string document = plotterFile(machine, log, options, report);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
-  const int savedErrno = errno;
-  if (std::fclose(file) != 0 || !written)
-    return "cannot write " + path.string() + ": " + std::strerror(written ? errno : savedErrno);
-  return {};
+  return writeDocument(path, plotterFile(machine, log, options, report));
 }
 
 }  // namespace vecfont

@@ -9,6 +9,7 @@
 #include <set>
 #include <utility>
 
+#include "vecfont/backends/document.h"
 #include "vecfont/services/console_font.h"
 
 namespace vecfont {
@@ -282,14 +283,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
 
 std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,
                            const std::filesystem::path& path, const SvgOptions& options) {
-  const std::string document = screenSvg(machine, log, options);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  const bool written = std::fwrite(document.data(), 1, document.size(), file) == document.size();
-  const int savedErrno = errno;
-  if (std::fclose(file) != 0 || !written)
-    return "cannot write " + path.string() + ": " + std::strerror(written ? errno : savedErrno);
-  return {};
+  return writeDocument(path, screenSvg(machine, log, options));
 }
 
 }  // namespace vecfont

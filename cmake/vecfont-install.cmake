@@ -33,7 +33,8 @@ foreach(dir services toolbox fontkit)
     FILES_MATCHING PATTERN "*.h")
 endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/backends/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/backends
-  FILES_MATCHING PATTERN "headless*.h" PATTERN "png*.h")
+  FILES_MATCHING PATTERN "headless*.h" PATTERN "png*.h" PATTERN "svg*.h" PATTERN "plotter*.h"
+  PATTERN "document.h")
 
 # The fonts, once built into the source tree's fonts folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/ DESTINATION ${VECFONT_INSTALL_FONTDIR}

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <utility>
 
+#include "fuzz/fuzz_support.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 
@@ -82,9 +83,7 @@ Outcome run(vecfont::Machine& m, const uint8_t* data, size_t size) {
       *error = e.number();
       *at = e.position();
       if (*at < 0 || static_cast<size_t>(*at) > macro.size()) std::abort();
-      if (*error != vecfont::kIllegalFunctionCall && *error != vecfont::kOverflow &&
-          *error != vecfont::kTypeMismatch && *error != vecfont::kWorkLimitExceeded)
-        std::abort();
+      if (!vecfont::fuzzing::isDrawingError(*error)) std::abort();
     }
   }
   return outcome;

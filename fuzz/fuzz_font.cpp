@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz/fuzz_support.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/toolbox/vecfont.h"
 
@@ -27,28 +28,12 @@ namespace fs = std::filesystem;
 // The work limit of one DRAW here: a few whole-screen fills.
 constexpr uint64_t kFuzzWorkLimit = uint64_t{1} << 20;
 
-// A folder of this process's own for the font file, made once.
 const fs::path& folder() {
-  // Never destroyed, so that it is still there for the removal at exit.
-  static const fs::path* path = [] {
-    std::string pattern = fs::temp_directory_path() / "vecfont-fuzz-font-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return new fs::path(pattern);
-  }();
-  static const bool removedAtExit = [] {
-    // Removed when the fuzzer exits normally; a crash leaves it for a look at the input.
-    return std::atexit([] {
-             std::error_code ignored;
-             fs::remove_all(*path, ignored);
-           }) == 0;
-  }();
-  (void)removedAtExit;
-  return *path;
+  return vecfont::fuzzing::scratchFolder("font");
 }
 
 bool drawError(int number) {
-  return number == vecfont::kIllegalFunctionCall || number == vecfont::kOverflow ||
-         number == vecfont::kTypeMismatch || number == vecfont::kWorkLimitExceeded;
+  return vecfont::fuzzing::isDrawingError(number);
 }
 
 }  // namespace

@@ -13,18 +13,13 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "vecfont/fontkit/readfont.h"
 
 namespace {
 
-// One folder for the whole run; each input overwrites the same two files.
 const std::filesystem::path& folder() {
-  static const std::filesystem::path path = [] {
-    std::string pattern = std::filesystem::temp_directory_path() / "vecfont-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) abort();
-    return std::filesystem::path(pattern);
-  }();
-  return path;
+  return vecfont::fuzzing::scratchFolder("readfont");
 }
 
 }  // namespace

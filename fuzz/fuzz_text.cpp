@@ -19,6 +19,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "fuzz/fuzz_support.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace {
@@ -32,26 +33,11 @@ constexpr size_t kMaxText = 1024;  // beyond the longest text whose CIRCTEXT tur
 constexpr size_t kHeader = 15;
 
 const fs::path& folder() {
-  // Never destroyed, so that it is still there for the removal at exit.
-  static const fs::path* path = [] {
-    std::string pattern = fs::temp_directory_path() / "vecfont-fuzz-text-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return new fs::path(pattern);
-  }();
-  static const bool removedAtExit = [] {
-    // Removed when the fuzzer exits normally; a crash leaves it for a look at the input.
-    return std::atexit([] {
-             std::error_code ignored;
-             fs::remove_all(*path, ignored);
-           }) == 0;
-  }();
-  (void)removedAtExit;
-  return *path;
+  return vecfont::fuzzing::scratchFolder("text");
 }
 
 bool textError(int number) {
-  return number == vecfont::kIllegalFunctionCall || number == vecfont::kOverflow ||
-         number == vecfont::kTypeMismatch || number == vecfont::kWorkLimitExceeded;
+  return vecfont::fuzzing::isDrawingError(number);
 }
 
 }  // namespace

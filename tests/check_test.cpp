@@ -25,30 +25,10 @@ fs::path fixture(const std::string& name) {
   return fs::path(VECFONT_SOURCE_DIR) / "tests/fixtures/check" / name;
 }
 
+using ::vecfont::testing::runTool;
+using ::vecfont::testing::slurp;
 using ::vecfont::testing::TempDir;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ToolRun {
-  int exitCode;
-  std::string out, err;
-};
-
-// Runs the built `vecfont` tool with `arguments` (already quoted for the shell).
-ToolRun runTool(const std::string& arguments) {
-  TempDir dir;
-  std::string command = std::string(VECFONT_BINARY_DIR) + "/bin/vecfont " + arguments + " >'" +
-                        (dir.path() / "out").string() + "' 2>'" + (dir.path() / "err").string() +
-                        "'";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.path() / "out"),
-          slurp(dir.path() / "err")};
-}
+using ToolRun = ::vecfont::testing::ProgramRun;
 
 std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";

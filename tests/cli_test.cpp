@@ -19,28 +19,12 @@ namespace vecfont {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ProgramRun;
 using testing::TempDir;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out, err;
-};
 
 // Runs `program` (a file in the build's bin folder) with `args` (quoted for the shell) in `dir`.
 ProgramRun runIn(const fs::path& dir, const std::string& program, const std::string& args) {
-  const std::string command = "cd '" + dir.string() + "' && '" VECFONT_BINARY_DIR "/bin/" +
-                              program + "' " + args + " 2>stderr.txt </dev/null";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(dir / "stderr.txt");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  fs::remove(dir / "stderr.txt");
-  return run;
+  return testing::runProgram(program, args, dir);
 }
 
 const std::string kFont = "'" VECFONT_SOURCE_DIR "/fonts/ASCII.VEC'";

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {
@@ -295,52 +296,33 @@ TEST(Draw, LinesUseCurrentColourAndViewportOrigin) {
 }
 
 // `vecfont draw`, run as a program: its pen line, its error report and its picture.
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = ::vecfont::testing::ProgramRun;
 
 ToolRun runDrawTool(const std::string& arguments) {
-  const std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("vecfont-draw-test-" + std::to_string(getpid()));
-  const std::string command =
-      std::string(VECFONT_BINARY_DIR) + "/bin/vecfont draw " + arguments + " 2>" + errFile.string();
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[256];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream err;
-  err << in.rdbuf();
-  run.err = err.str();
-  std::filesystem::remove(errFile);
-  return run;
+  return ::vecfont::testing::runTool("draw " + arguments);
 }
 
 TEST(DrawTool, PrintsThePenAndReportsErrors) {
   ToolRun ok = runDrawTool("\"S8 U8 R4 D8 BR3\"");
-  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.exitCode, 0);
   EXPECT_EQ(ok.out, "pen 334 240\n");
   EXPECT_EQ(ok.err, "");
 
   ToolRun at = runDrawTool("--mode 13 --at 10,20 -- BR5 \"M-5,+3\"");
-  EXPECT_EQ(at.status, 0);
+  EXPECT_EQ(at.exitCode, 0);
   EXPECT_EQ(at.out, "pen 10 23\n");
 
   const std::filesystem::path png = std::filesystem::temp_directory_path() /
                                     ("vecfont-draw-test-" + std::to_string(getpid()) + ".png");
   ToolRun bad = runDrawTool("--png " + png.string() + " R5 Q R5");
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.out, "pen 325 240\n");
   EXPECT_EQ(bad.err, "error 5: Illegal function call (macro 2 \"Q\", byte 1)\n");
   EXPECT_TRUE(std::filesystem::exists(png));  // written after the error as well
   std::filesystem::remove(png);
 
   ToolRun overflow = runDrawTool("-- -32769");
-  EXPECT_EQ(overflow.status, 1);
+  EXPECT_EQ(overflow.exitCode, 1);
   EXPECT_EQ(overflow.err,
             "error 5: Illegal function call (macro 1 \"-32769\", byte 1)\n");  // no command
   ToolRun big = runDrawTool("R40000");
@@ -352,7 +334,7 @@ TEST(DrawTool, PrintsThePenAndReportsErrors) {
   std::string fills;
   for (int i = 0; i < 40000; ++i) fills += "P,1";  // 120 KB, within one argument's limit
   ToolRun repeated = runDrawTool(fills);
-  EXPECT_EQ(repeated.status, 0);
+  EXPECT_EQ(repeated.exitCode, 0);
   EXPECT_EQ(repeated.out, "pen 320 240\n");
   ToolRun wide = runDrawTool("\"" + std::string(60, 'R') + "\x01\"");
   EXPECT_EQ(wide.err, "error 5: Illegal function call (macro 1 \"" + std::string(40, 'R') +

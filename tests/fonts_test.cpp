@@ -50,26 +50,13 @@ fs::path fontsDir() {
   return fs::path(VECFONT_SOURCE_DIR) / "fonts";
 }
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
+using ::vecfont::testing::slurp;
 using ::vecfont::testing::TempDir;
-
-struct ToolRun {
-  int exitCode;
-  std::string err;
-};
+using ToolRun = ::vecfont::testing::ProgramRun;
 
 // Runs `vecfont compile` with the given (already quoted) arguments.
 ToolRun compile(const std::string& arguments, const fs::path& dir) {
-  std::string command = std::string(VECFONT_BINARY_DIR) + "/bin/vecfont compile " + arguments +
-                        " >/dev/null 2>'" + (dir / "err").string() + "'";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "err")};
+  return testing::runTool("compile " + arguments + "", dir);
 }
 
 // The 256 lines of a .VEC file, each of which must end with CR LF.

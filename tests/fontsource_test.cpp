@@ -23,17 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vecfont::fontkit;
+using ::vecfont::testing::slurp;
 using ::vecfont::testing::TempDir;
 
 void write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The message of the error that reading and compiling `file` stops with, or "" for none.

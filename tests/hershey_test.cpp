@@ -21,7 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vecfont;
 using namespace vecfont::fontkit;
+using ::vecfont::testing::runTool;
+using ::vecfont::testing::slurp;
 using ::vecfont::testing::TempDir;
+using ToolRun = ::vecfont::testing::ProgramRun;
 
 // A record: number, count of pairs (bounds included), then the bounds and pairs.
 std::string record(int number, const std::string& body) {
@@ -456,13 +459,6 @@ const Shipped kShipped[] = {
     {"gothicger", "GOTHICGER.VEC"}, {"greek", "GREEK.VEC"},
 };
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 fs::path shippedDir() {
   return fs::path(VECFONT_SOURCE_DIR) / "fonts";
 }
@@ -507,21 +503,6 @@ TEST(HersheyShipped, FontsAreCleanAndDrawTheGermanLetters) {
 }
 
 // ---- vecfont import ----
-
-struct ToolRun {
-  int exitCode;
-  std::string out, err;
-};
-
-ToolRun runTool(const std::string& arguments) {
-  TempDir dir("hershey-tool");
-  std::string command = std::string(VECFONT_BINARY_DIR) + "/bin/vecfont " + arguments + " >'" +
-                        (dir.path() / "out").string() + "' 2>'" + (dir.path() / "err").string() +
-                        "'";
-  int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir.path() / "out"),
-          slurp(dir.path() / "err")};
-}
 
 TEST(HersheyTool, ImportWritesSourceOrFontAndReportsFaults) {
   TempDir dir("hershey-import");

@@ -1,9 +1,15 @@
-// Helpers that many tests share: a temporary folder, and the number of a run-time error.
+// Helpers that many tests share: a temporary folder, the number of a run-time error, reading a
+// file, and running a program of the build.
 #pragma once
 
 #include <stdlib.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -46,6 +52,39 @@ int errorOf(auto&& action) {
     return error.number();
   }
   return 0;
+}
+
+// The whole content of a file, as bytes; empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// How a program ended and what it printed.
+struct ProgramRun {
+  int exitCode = -1;  // -1 when it did not exit by itself
+  std::string out, err;
+};
+
+// Runs `program`, a file of the build's bin folder, with `args` (already quoted for the shell)
+// in the folder `dir` (the test's own current folder when empty), with nothing on standard
+// input. Standard output and error are caught in files of a folder of their own, so nothing
+// is left in `dir`.
+inline ProgramRun runProgram(const std::string& program, const std::string& args,
+                             const std::filesystem::path& dir = {}) {
+  TempDir capture("run");
+  const std::filesystem::path out = capture.path() / "out", err = capture.path() / "err";
+  std::string command;
+  if (!dir.empty()) command = "cd '" + dir.string() + "' && ";
+  command += "'" VECFONT_BINARY_DIR "/bin/" + program + "' " + args + " >'" + out.string() +
+             "' 2>'" + err.string() + "' </dev/null";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+// `vecfont ARGS`, as runProgram.
+inline ProgramRun runTool(const std::string& args, const std::filesystem::path& dir = {}) {
+  return runProgram("vecfont", args, dir);
 }
 
 }  // namespace vecfont::testing

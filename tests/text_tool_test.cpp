@@ -15,27 +15,12 @@ namespace vecfont {
 namespace {
 
 using testing::TempDir;
+using ToolRun = testing::ProgramRun;
 namespace fs = std::filesystem;
-
-struct ToolRun {
-  int exitCode;
-  std::string out, err;
-};
 
 // Runs `vecfont text ARGS` in `dir` (args already quoted for the shell).
 ToolRun text(const TempDir& dir, const std::string& args) {
-  const std::string tool = std::string(VECFONT_BINARY_DIR) + "/bin/vecfont";
-  const std::string command =
-      "cd '" + dir.path().string() + "' && '" + tool + "' text " + args + " 2>stderr.txt";
-  ToolRun run{};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(dir.path() / "stderr.txt");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
+  return testing::runTool("text " + args, dir.path());
 }
 
 struct Rgba {
@@ -150,7 +135,7 @@ TEST(TextTool, FontsByShippedNameByFileOrAsSource) {
   const ToolRun outline = text(dir, "--font outline -o b.png 'Small'");
   ASSERT_EQ(outline.exitCode, 0);
   EXPECT_NE(readRgba(dir.path() / "b.png").bytes, first);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 3);  // a.png b.png stderr
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);  // a.png and b.png
 }
 
 TEST(TextTool, CropsToTheInkPlusTheMarginOnATransparentBackground) {

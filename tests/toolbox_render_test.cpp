@@ -14,27 +14,12 @@ namespace vecfont {
 namespace {
 
 using testing::TempDir;
+using ToolRun = testing::ProgramRun;
 using testing::toolboxFixtures;
-
-struct ToolRun {
-  int exitCode;
-  std::string out, err;
-};
 
 // Runs the tool in `dir` with `args` (already quoted for the shell).
 ToolRun render(const TempDir& dir, const std::string& args) {
-  const std::string tool = std::string(VECFONT_BINARY_DIR) + "/bin/vecfont";
-  const std::string command =
-      "cd '" + dir.path().string() + "' && '" + tool + "' render " + args + " 2>stderr.txt";
-  ToolRun run{};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(dir.path() / "stderr.txt");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
+  return testing::runTool("render " + args, dir.path());
 }
 
 std::string fixtureFont() {

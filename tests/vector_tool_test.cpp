@@ -15,27 +15,12 @@ namespace vecfont {
 namespace {
 
 using testing::TempDir;
+using ToolRun = testing::ProgramRun;
 using namespace svgtest;
-
-struct ToolRun {
-  int exitCode;
-  std::string out, err;
-};
 
 // Runs `vecfont ARGS` (quoted for the shell) in `dir`.
 ToolRun tool(const TempDir& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.path().string() +
-                              "' && '" VECFONT_BINARY_DIR "/bin/vecfont' " + args +
-                              " 2>stderr.txt </dev/null";
-  ToolRun run{};
-  FILE* pipe = popen(command.c_str(), "r");
-  char buffer[512];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream err(dir.path() / "stderr.txt");
-  run.err.assign(std::istreambuf_iterator<char>(err), {});
-  return run;
+  return testing::runTool(args, dir.path());
 }
 
 std::string readFile(const fs::path& path) {

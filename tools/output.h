@@ -42,14 +42,12 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings);
 bool needsStrokes(const std::string& path);
 
 // A picture a command made, for whichever format its output file asks for: a part of the
-// machine's screen, the colour of every attribute, and the lines drawn.
+// machine's screen, the colour of every attribute, and the geometry drawn.
 struct Picture {
   const Machine* machine = nullptr;
   ClipRect area;                   // the part of the screen shown, in screen pixels
   std::array<Rgb, 256> palette{};  // the colour of each attribute
   int transparent = -1;            // pixels of this attribute are see-through; -1: none
-  // The lines as drawn, in screen pixels with their attributes; may be null.
-  const std::vector<Segment>* lines = nullptr;
   // The geometry of the picture, which the vector formats (.svg, .hpgl, .gcode) are drawn from:
   // the machine's stroke log (needsStrokes tells when one must be kept); null: none.
   const StrokeLog* strokes = nullptr;

@@ -274,10 +274,8 @@ int runText(const TextRequest& request) {
     return 1;
   }
 
-  std::vector<Segment> segments;  // for the vector formats
   StrokeLog strokes;
   MachineConfig config;
-  config.segmentLog = &segments;
   config.workLimit = kToolWorkLimit;
   if (needsStrokes(request.output)) config.strokeLog = &strokes;
   Machine machine(config);
@@ -313,7 +311,6 @@ int runText(const TextRequest& request) {
                   std::min(screen.width - 1, ink.right + margin),
                   std::min(screen.height - 1, ink.bottom + margin)};
   picture.palette = screen.palette;
-  picture.lines = &segments;
   picture.strokes = config.strokeLog;
   picture.paper = kBackground;
   picture.vector = &request.vector;

@@ -4,19 +4,25 @@
 //
 // The run time (Machine, DRAW and the other statements, the canvas), the toolbox (GLYPHTABLE,
 // LOADFONT and the text routines; measuring, UTF-8), the font kit (readFont and the shipped
-// fonts, sources, checks, sheets), and pictures (RGBA pixels, PNG files). Every header is
+// fonts, sources, checks, sheets, Hershey import, SVG fonts), the stroke log, and pictures
+// (RGBA pixels, PNG, SVG, HPGL and G-code files). Every header is
 // also reachable on its own as <vecfont/services/...>, <vecfont/toolbox/...>,
 // <vecfont/fontkit/...> and <vecfont/backends/...>.
 #pragma once
 
 #include "vecfont/backends/headless.h"
 #include "vecfont/backends/headless_image.h"
+#include "vecfont/backends/plotter.h"
 #include "vecfont/backends/png.h"
+#include "vecfont/backends/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/hershey.h"
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/fontkit/svgfont.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/measure.h"
 #include "vecfont/toolbox/vecfont.h"

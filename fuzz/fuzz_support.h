@@ -1,0 +1,40 @@
+// What the fuzz harnesses share: a scratch folder of the process's own, and the run-time errors
+// that outside input may rightly raise while drawing.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "vecfont/services/errors.h"
+
+namespace vecfont::fuzzing {
+
+// A folder made once per process (mkdtemp under the system's temporary folder), removed when
+// the fuzzer exits normally; a crash leaves it for a look at the input.
+inline const std::filesystem::path& scratchFolder(const char* tag) {
+  // Never destroyed, so that it is still there for the removal at exit.
+  static const std::filesystem::path* path = [tag] {
+    std::string pattern =
+        std::filesystem::temp_directory_path() / ("vecfont-fuzz-" + std::string(tag) + "-XXXXXX");
+    if (!mkdtemp(pattern.data())) std::abort();
+    auto* made = new std::filesystem::path(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(*path, ignored);
+    });
+    return made;
+  }();
+  return *path;
+}
+
+// The errors a hostile macro, font or text may raise while it draws; any other is a fault.
+inline bool isDrawingError(int number) {
+  return number == kIllegalFunctionCall || number == kOverflow || number == kTypeMismatch ||
+         number == kWorkLimitExceeded;
+}
+
+}  // namespace vecfont::fuzzing
