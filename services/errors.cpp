@@ -2,6 +2,7 @@
 #include "vecfont/services/errors.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace vecfont {
@@ -56,6 +57,25 @@ BasicError::BasicError(int number, std::string_view where)
 
 ProgramEnd::ProgramEnd(int exitCode)
     : std::runtime_error("END with exit code " + std::to_string(exitCode)), exitCode_(exitCode) {}
+
+std::string macroPlace(const BasicError& error, std::string_view macro, size_t number) {
+  if (error.position() < 0) return {};
+  constexpr size_t kShown = 40;
+  std::string shown;
+  for (size_t i = 0; i < macro.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(macro[i]);
+    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (macro.size() > kShown) shown += "...";
+  return " (macro " + std::to_string(number) + " \"" + shown + "\", byte " +
+         std::to_string(error.position()) + ")";
+}
 
 void raiseError(int number, std::string_view where) {
   throw BasicError(number, where);

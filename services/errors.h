@@ -62,6 +62,12 @@ class BasicError : public std::runtime_error {
   std::string detail_;
 };
 
+// Where DRAW stopped, worded for an error line: ` (macro 1 "R10 Q5", byte 5)` for `error` raised
+// by running `macro`, the `number`th macro of a command line (from 1); the byte counted from 1
+// (the last one read). A long macro is shortened and control bytes are shown as \xHH. Empty
+// when the error carries no position.
+std::string macroPlace(const BasicError& error, std::string_view macro, size_t number = 1);
+
 // Raises BasicError(number, where). The single exit point of every run-time error.
 [[noreturn]] void raiseError(int number, std::string_view where = {});
 

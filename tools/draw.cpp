@@ -39,29 +39,6 @@ bool parsePoint(const std::string& text, int& x, int& y) {
          y <= 32767;
 }
 
-// Where DRAW stopped, for the error line: ` (macro 1 "R10 Q5", byte 5)`, the byte counted
-// from 1 (the last one read); a long macro is shortened, control bytes are shown as \xHH.
-std::string macroPlace(const BasicError& error, const std::vector<std::string>& macros,
-                       size_t number) {
-  if (number == 0 || number > macros.size() || error.position() < 0) return {};
-  const std::string& macro = macros[number - 1];
-  constexpr size_t kShown = 40;
-  std::string shown;
-  for (size_t i = 0; i < macro.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(macro[i]);
-    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  if (macro.size() > kShown) shown += "...";
-  return " (macro " + std::to_string(number) + " \"" + shown + "\", byte " +
-         std::to_string(error.position()) + ")";
-}
-
 int runDraw(const DrawRequest& request) {
   int x = 0, y = 0;
   if (!request.at.empty() && !parsePoint(request.at, x, y)) {
@@ -86,7 +63,10 @@ int runDraw(const DrawRequest& request) {
   if (m.screenMode() != 0) printPen(m);
   if (failure) {
     std::cerr << "error " << failure->number() << ": " << failure->message()
-              << macroPlace(*failure, request.macros, macroNumber) << "\n";
+              << (macroNumber >= 1 && macroNumber <= request.macros.size()
+                      ? macroPlace(*failure, request.macros[macroNumber - 1], macroNumber)
+                      : std::string())
+              << "\n";
     exitCode = 1;
   }
   if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;

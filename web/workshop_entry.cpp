@@ -68,26 +68,6 @@ std::string errorJson(const BasicError& error) {
          ",\"detail\":" + jsonString(error.detail()) + "}";
 }
 
-// Where DRAW stopped in the macro line, as `vecfont draw` words it for its first macro:
-// ` (macro 1 "R10 Q5", byte 5)`; a long macro shortened, control bytes shown as \xHH.
-std::string macroPlace(const BasicError& error, std::string_view macro) {
-  if (error.position() < 0) return {};
-  constexpr size_t kShown = 40;
-  std::string shown;
-  for (size_t i = 0; i < macro.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(macro[i]);
-    if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      shown += hex;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  if (macro.size() > kShown) shown += "...";
-  return " (macro 1 \"" + shown + "\", byte " + std::to_string(error.position()) + ")";
-}
-
 std::string penJson(Machine& machine) {
   return "[" + std::to_string(static_cast<int>(machine.point(0))) + "," +
          std::to_string(static_cast<int>(machine.point(1))) + "]";
