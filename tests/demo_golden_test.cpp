@@ -2,41 +2,21 @@
 // wait) against the committed pictures tests/golden/01.png ... 12.png, pixel for pixel.
 // scripts/regen-goldens.sh makes them anew; whoever changes them looks at them.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
 #include <vector>
 
 #include "demo/demo.h"
 #include "demo_support.h"
+#include "png_read.h"
 
 namespace vecfont::demo {
 namespace {
 
 using namespace demotest;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;  // width*height*3
-};
-
-// Decodes a PNG to 8-bit RGB; an empty picture when it cannot be read.
-Picture readPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb = std::move(rgb);
-  return picture;
-}
+using pngtest::Picture;
+using pngtest::readPng;
 
 TEST(DemoGolden, KeyWaitScreensMatchTheCommittedPictures) {
   CapturingKeys keys(std::string(kKeyWaits, ' '), true);

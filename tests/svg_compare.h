@@ -2,8 +2,6 @@
 // and the comparison of lit pixels within one pixel.
 #pragma once
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,33 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "png_read.h"
+
 namespace vecfont::svgtest {
 
 namespace fs = std::filesystem;
 
-// An RGB picture decoded from a PNG.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-inline Picture readPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb = std::move(rgb);
-  return picture;
-}
+using pngtest::Picture;
+using pngtest::readPng;
 
 inline bool haveRsvg() {
   return std::system("rsvg-convert --version >/dev/null 2>&1") == 0;
