@@ -222,12 +222,17 @@ int main(int argc, char** argv) {
   if (display == "window" && keys) return fail("--keys needs --display headless");
 
   // Output paths are checked before the run, so that a long run does not end in a lost result.
-  if (!overviewFile.empty())
-    if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
-      return fail("--overview: " + problem);
+  // The overview may go into the snapshots' folder, which the run makes.
   if (!snapshotDir.empty())
     if (std::string problem = folderNotWritable(snapshotDir); !problem.empty())
       return fail("--snapshots: " + problem);
+  const bool overviewInSnapshots = !snapshotDir.empty() &&
+                                   !fs::exists(fs::path(overviewFile).parent_path()) &&
+                                   fs::path(overviewFile).parent_path().lexically_normal() ==
+                                       fs::path(snapshotDir).lexically_normal();
+  if (!overviewFile.empty() && !overviewInSnapshots)
+    if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
+      return fail("--overview: " + problem);
 
   vecfont::ScriptedKeys scripted(keys.value_or(std::string()), keys.has_value());
   vecfont::Backend* screen = &scripted;

@@ -196,6 +196,17 @@ TEST(DemoCommandLine, UnwritableOutputsAreRefusedBeforeTheRun) {
   EXPECT_EQ(left, std::vector<std::string>{"file.txt"});
 }
 
+// The overview may go into the snapshots' folder that the run makes, as `make demo` asks.
+TEST(DemoCommandLine, TheOverviewMayGoIntoTheSnapshotsFolderTheRunMakes) {
+  TempDir dir("cli");
+  const ProgramRun run = runIn(dir.path(), "vecfont-demo",
+                               "--display headless --keys '\\e' --fonts '" VECFONT_SOURCE_DIR
+                               "/fonts' --snapshots pages --overview pages/overview.png");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "pages" / "01.png"));
+  EXPECT_TRUE(fs::exists(dir.path() / "pages" / "overview.png"));
+}
+
 }  // namespace
 }  // namespace vecfont
 
