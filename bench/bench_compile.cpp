@@ -95,12 +95,7 @@ void BM_CompileStrokes(benchmark::State& state) {
   compileBench(state, file, text.size());
 }
 // Up to 900 segments a glyph, near the 4 MiB a source may be.
-BENCHMARK(BM_CompileStrokes)
-    ->Arg(16)
-    ->Arg(128)
-    ->Arg(512)
-    ->Arg(900)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileStrokes)->Arg(16)->Arg(128)->Arg(512)->Arg(900)->Unit(benchmark::kMillisecond);
 
 void BM_CompileOutline(benchmark::State& state) {
   std::string base = strokeSource(static_cast<int>(state.range(0)));

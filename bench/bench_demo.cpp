@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "demo/demo.h"
 #include "vecfont/services/raster.h"
 
@@ -71,24 +72,12 @@ void BM_DemoFontLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFontLoads)->Unit(benchmark::kMillisecond);
 
-// Shows the results as usual and keeps each benchmark's time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  vecfont::bench::TimeRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto run = reporter.perIteration.find("BM_DemoRun");
   const auto floor = reporter.perIteration.find("BM_DemoSegmentsReplayed");

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_support.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
 #include "vecfont/toolbox/vecfont.h"
@@ -389,29 +390,27 @@ BENCHMARK(peer)->Name("draw/peer-libplot-hershey")->Arg(4)->Arg(24);
 #endif
 
 // Keeps each benchmark's ns/glyph (the median when repeated) for the ratios printed at the end.
-class Recorder : public benchmark::ConsoleReporter {
+class Recorder : public vecfont::bench::CounterRecorder {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration;
-      if (!single && run.aggregate_name != "median") continue;
-      const std::string name = run.run_name.str();
-      auto it = run.counters.find("ns/glyph");
-      if (it != run.counters.end()) nsPerGlyph[name] = it->second;
-      auto c = run.counters.find("ns/char");
-      if (c != run.counters.end()) {
-        // args "N/1" (compiled) or "N/0" (scanned)
-        const std::string& args = run.run_name.args;
-        const int n = std::stoi(args);
-        (args.ends_with("/0") ? nsPerCharacterScanned : nsPerCharacter)[n] = c->second;
-      }
-      auto a = run.counters.find("allocs");
-      if (a != run.counters.end())
-        allocationsSeen[name] = std::max(allocationsSeen[name], a->second.value);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  Recorder() : CounterRecorder(nsPerGlyph) {}
   std::map<std::string, double> allocationsSeen;
+
+ private:
+  // Beside ns/glyph: the SINTEXT figures per character, and the most allocations seen.
+  void record(const Run& run) override {
+    auto c = run.counters.find("ns/char");
+    if (c != run.counters.end()) {
+      // args "N/1" (compiled) or "N/0" (scanned)
+      const std::string& args = run.run_name.args;
+      const int n = std::stoi(args);
+      (args.ends_with("/0") ? nsPerCharacterScanned : nsPerCharacter)[n] = c->second;
+    }
+    auto a = run.counters.find("allocs");
+    if (a != run.counters.end()) {
+      double& most = allocationsSeen[run.run_name.str()];
+      most = std::max(most, a->second.value);
+    }
+  }
 };
 
 // Whether the interpreted page, its floor and its limit leave the same picture.
@@ -482,23 +481,9 @@ bool printRatios(const Recorder& recorder) {
 
 }  // namespace
 
-// Without arguments each benchmark runs five times and the medians are compared, which keeps
-// the ratios steady on a busy machine.
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  if (argc == 1) {
-    args.push_back(repetitions);
-    args.push_back(aggregates);
-  }
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  if (!vecfont::bench::runBenchmarks(argc, argv, recorder)) return 1;
   for (bool font : {false, true})
     for (int scale : {4, 24})
       if (!allVisible(font, scale)) {

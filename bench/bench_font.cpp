@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace {
@@ -26,24 +27,12 @@ BENCHMARK_CAPTURE(BM_LoadFont, ASCII.VEC, "ASCII.VEC")->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(BM_LoadFont, OUTLINE.VEC, "OUTLINE.VEC")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadFont, SMALL.VEC, "SMALL.VEC")->Unit(benchmark::kMicrosecond);
 
-// Keeps the time of one iteration of every run, in the run's unit.
-class LoadReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred && run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> perIteration;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  LoadReporter reporter;
+  vecfont::bench::TimeRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n== ratios ==\nbench_font (LOADFONT, the file read anew on every call)\n");
   for (const auto& [name, micros] : reporter.perIteration)

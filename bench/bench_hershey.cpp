@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/hershey.h"
 #include "vecfont/services/machine.h"
@@ -196,25 +197,11 @@ void libplotText(benchmark::State& state) {
 BENCHMARK(libplotText)->Name("hershey/libplot-HersheySans")->Arg(4)->Arg(16)->Arg(48);
 #endif
 
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("ns/glyph");
-      if (it != run.counters.end()) nsPerGlyph[run.run_name.str()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  vecfont::bench::CounterRecorder recorder(nsPerGlyph);
+  if (!vecfont::bench::runBenchmarks(argc, argv, recorder, /*repeat=*/false)) return 1;
   // The counters hold seconds per glyph.
   for (int size : {4, 16, 48}) {
     const std::string arg = "/" + std::to_string(size);

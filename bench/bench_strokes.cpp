@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "vecfont/backends/plotter.h"
 #include "vecfont/backends/svg.h"
 #include "vecfont/services/machine.h"
@@ -95,35 +96,11 @@ BENCHMARK(drawWithLog)->Name("strokes/draw+log");
 BENCHMARK(svgOfPage)->Name("strokes/svg");
 BENCHMARK(hpglOfPage)->Name("strokes/hpgl");
 
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
-      auto it = run.counters.find("ns/glyph");
-      if (it != run.counters.end()) nsPerGlyph[run.run_name.str()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  char repetitions[] = "--benchmark_repetitions=5";
-  char aggregates[] = "--benchmark_report_aggregates_only=true";
-  if (argc == 1) {
-    args.push_back(repetitions);
-    args.push_back(aggregates);
-  }
-  argc = static_cast<int>(args.size());
-  argv = args.data();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
-  benchmark::Shutdown();
+  vecfont::bench::CounterRecorder recorder(nsPerGlyph);
+  if (!vecfont::bench::runBenchmarks(argc, argv, recorder)) return 1;
   const double draw = nsPerGlyph["strokes/draw"];
   if (draw > 0) {
     std::printf("\nper glyph, against drawing it (%.1f ns):\n", draw * 1e9);
