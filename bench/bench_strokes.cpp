@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "vecfont/backends/plotter.h"
-#include "vecfont/backends/svg.h"
+#include "vecfont/writers/plotter.h"
+#include "vecfont/writers/svg.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"

@@ -4,7 +4,7 @@
 install(TARGETS vecfont-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
-install(FILES ${PROJECT_SOURCE_DIR}/services/console_font.NOTICE
+install(FILES ${PROJECT_SOURCE_DIR}/vecfont/services/console_font.NOTICE
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
 
 # Manual pages: vecfont(1) and vecfont-demo(6), compressed as Debian keeps them.

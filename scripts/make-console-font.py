@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates services/console_font_data.cpp: the 8x16 and 8x8 bitmaps of the 256 CP437
+"""Generates vecfont/services/console_font_data.cpp: the 8x16 and 8x8 bitmaps of the 256 CP437
 characters that PRINT draws in the graphics modes and the PNG writer uses for the text screen.
 
 The bitmaps come from the VGA faces of Debian's console-setup fonts (public domain, see
@@ -167,7 +167,7 @@ def emit(font16, font8, notes):
 // (public domain, see console_font.NOTICE). Do not edit; regenerate instead.
 {own}
 // 8x8 box pieces 0xB3..0xDA: rows {", ".join(map(str, BOX_ROWS))} of the 8x16 ones.
-#include "services/console_font.h"
+#include "vecfont/services/console_font.h"
 
 namespace vecfont {{
 
@@ -189,7 +189,7 @@ const uint8_t kConsoleFont8x8[256][8] = {{
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--fonts", default="/usr/share/consolefonts")
-    parser.add_argument("--out", default=os.path.join(ROOT, "services", "console_font_data.cpp"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "vecfont", "services", "console_font_data.cpp"))
     args = parser.parse_args()
     font16, font8, notes = build(args.fonts)
     with open(args.out, "w", encoding="ascii", newline="\n") as out:

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "tests/test_support.h"
-#include "vecfont/backends/headless_image.h"
-#include "vecfont/backends/png.h"
+#include "vecfont/services/screen_image.h"
+#include "vecfont/writers/png.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {

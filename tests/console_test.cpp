@@ -1,7 +1,7 @@
 // PRINT, LOCATE, WIDTH, scrolling, console text in the graphics modes, INPUT$ and BEEP.
 #include <gtest/gtest.h>
 
-#include "vecfont/backends/png.h"
+#include "vecfont/writers/png.h"
 #include "vecfont/services/console_font.h"
 #include "vecfont/services/machine.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "vecfont/backends/plotter.h"
+#include "vecfont/writers/plotter.h"
 #include "vecfont/services/strokes.h"
 
 namespace vecfont {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "vecfont/backends/png.h"
+#include "vecfont/writers/png.h"
 #include "vecfont/services/console_font.h"
 
 namespace vecfont {

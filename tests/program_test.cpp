@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "vecfont/backends/png.h"
+#include "vecfont/writers/png.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {

@@ -14,8 +14,8 @@
 #include "demo/demo.h"
 #include "demo_support.h"
 #include "svg_compare.h"
-#include "vecfont/backends/headless_image.h"
-#include "vecfont/backends/svg.h"
+#include "vecfont/services/screen_image.h"
+#include "vecfont/writers/svg.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "vecfont/backends/plotter.h"
-#include "vecfont/backends/png.h"
-#include "vecfont/backends/svg.h"
+#include "vecfont/writers/plotter.h"
+#include "vecfont/writers/png.h"
+#include "vecfont/writers/svg.h"
 
 namespace vecfont::tools {
 

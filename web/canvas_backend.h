@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vecfont/backends/svg.h"
+#include "vecfont/writers/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/svgfont.h"

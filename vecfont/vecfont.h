@@ -7,14 +7,15 @@
 // fonts, sources, checks, sheets, Hershey import, SVG fonts), the stroke log, and pictures
 // (RGBA pixels, PNG, SVG, HPGL and G-code files). Every header is
 // also reachable on its own as <vecfont/services/...>, <vecfont/toolbox/...>,
-// <vecfont/fontkit/...> and <vecfont/backends/...>.
+// <vecfont/fontkit/...>, <vecfont/writers/...> and <vecfont/backends/...>, the files of the
+// folder vecfont/ of the source tree.
 #pragma once
 
 #include "vecfont/backends/headless.h"
-#include "vecfont/backends/headless_image.h"
-#include "vecfont/backends/plotter.h"
-#include "vecfont/backends/png.h"
-#include "vecfont/backends/svg.h"
+#include "vecfont/services/screen_image.h"
+#include "vecfont/writers/plotter.h"
+#include "vecfont/writers/png.h"
+#include "vecfont/writers/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/hershey.h"

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "vecfont/backends/png.h"
-#include "vecfont/backends/svg.h"
+#include "vecfont/writers/png.h"
+#include "vecfont/writers/svg.h"
 
 namespace vecfont {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {

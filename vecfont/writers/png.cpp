@@ -1,6 +1,6 @@
 // PNG pictures of the screen (libpng's simplified writer, colour-mapped), and the text screen
 // as UTF-8.
-#include "vecfont/backends/png.h"
+#include "vecfont/writers/png.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/cp437.h"
 
 namespace vecfont {

@@ -1,6 +1,6 @@
 // Plotter files: the stroke log clipped to each line's rectangle, each segment once, chained,
 // and ordered by pen and by nearest next stroke.
-#include "vecfont/backends/plotter.h"
+#include "vecfont/writers/plotter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "vecfont/backends/document.h"
+#include "vecfont/writers/document.h"
 #include "vecfont/services/console_font.h"
 
 namespace vecfont {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"

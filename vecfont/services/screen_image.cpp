@@ -1,5 +1,5 @@
 // The screen as an image.
-#include "vecfont/backends/headless_image.h"
+#include "vecfont/services/screen_image.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // SVG pictures of the screen, one walk over the stroke log in the order things were drawn, so
 // that later items paint over earlier ones as they do on the screen.
-#include "vecfont/backends/svg.h"
+#include "vecfont/writers/svg.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "vecfont/backends/document.h"
+#include "vecfont/writers/document.h"
 #include "vecfont/services/console_font.h"
 
 namespace vecfont {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "vecfont/backends/headless_image.h"
-#include "vecfont/backends/png.h"
+#include "vecfont/services/screen_image.h"
+#include "vecfont/writers/png.h"
 #include "vecfont/services/cp437.h"
 
 namespace vecfont {
