@@ -1,13 +1,11 @@
 // The headless back end: scripted keys, snapshots and the overview sheet.
 #include "vecfont/backends/headless.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
+#include "vecfont/writers/file.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
 
@@ -20,20 +18,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr)) {
-    std::string reason = png.message;
-    png_image_free(&png);
-    return path.string() + ": " + reason;
-  }
-  return {};
 }
 
 // A key wait's picture in the overview sheet: the screen as a viewer sees it (4:3), at half
@@ -83,11 +67,7 @@ void Snapshots::save(const Machine& machine, const std::string& stem) {
   if (directory.empty()) return;
   std::string problem = writeScreenPng(machine, directory / (stem + ".png"));
   if (problem.empty() && machine.screenMode() == 0) {
-    const std::filesystem::path textPath = directory / (stem + ".txt");
-    std::ofstream text(textPath, std::ios::binary | std::ios::trunc);
-    text << textScreenUtf8(machine);
-    text.close();
-    if (!text) problem = textPath.string() + ": cannot write";
+    problem = writeFile(directory / (stem + ".txt"), textScreenUtf8(machine));
   }
   if (problem.empty() && strokes)
     problem = writeScreenSvg(machine, *strokes, directory / (stem + ".svg"));

@@ -11,6 +11,7 @@
 
 #include "vecfont/services/screen_image.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont {
 
@@ -23,14 +24,27 @@ struct Picture {
   const std::array<Rgb, 256>* palette = nullptr;
 };
 
+// Encodes `image` (its header filled in) into `out`; empty on success, else libpng's reason.
+std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& out) {
+  png_alloc_size_t size = 0;
+  std::string error;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) {
+    error = image.message;
+  } else {
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+      error = image.message;
+    else
+      out.resize(size);
+  }
+  png_image_free(&image);
+  return error;
+}
+
 std::string writePicture(const Picture& picture, const std::filesystem::path& path) {
   std::vector<png_color> colourMap(static_cast<size_t>(picture.colours));
   for (size_t i = 0; i < colourMap.size(); ++i)
     colourMap[i] = {(*picture.palette)[i].r, (*picture.palette)[i].g, (*picture.palette)[i].b};
-
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -38,49 +52,61 @@ std::string writePicture(const Picture& picture, const std::filesystem::path& pa
   image.height = static_cast<png_uint_32>(picture.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(picture.colours);
-  const bool written =
-      png_image_write_to_stdio(&image, file, 0, picture.pixels, 0, colourMap.data()) != 0;
-  std::string error;
-  if (!written) error = "cannot write " + path.string() + ": " + image.message;
-  png_image_free(&image);
-  if (std::fclose(file) != 0 && error.empty())
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-  return error;
+  std::string bytes;
+  if (std::string error = encode(image, picture.pixels, colourMap.data(), bytes); !error.empty())
+    return "cannot write " + path.string() + ": " + error;
+  return writeFile(path, bytes);
 }
 
-std::string writeRgba(const RgbaImage& rgba, std::FILE* file, const std::string& name) {
+}  // namespace
+
+std::string encodePng(const RgbaImage& rgba, std::string& out) {
   if (rgba.width <= 0 || rgba.height <= 0 ||
       rgba.rgba.size() != static_cast<size_t>(rgba.width) * rgba.height * 4)
-    return "cannot write " + name + ": the image has no pixels";
+    return "the image has no pixels";
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(rgba.width);
   image.height = static_cast<png_uint_32>(rgba.height);
   image.format = PNG_FORMAT_RGBA;
-  const bool written = png_image_write_to_stdio(&image, file, 0, rgba.rgba.data(), 0, nullptr) != 0;
-  std::string error;
-  if (!written) error = "cannot write " + name + ": " + image.message;
-  png_image_free(&image);
-  return error;
+  return encode(image, rgba.rgba.data(), nullptr, out);
 }
 
-}  // namespace
+std::string encodePng(const RgbImage& rgb, std::string& out) {
+  if (rgb.width <= 0 || rgb.height <= 0 ||
+      rgb.rgb.size() != static_cast<size_t>(rgb.width) * rgb.height * 3)
+    return "the image has no pixels";
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(rgb.width);
+  image.height = static_cast<png_uint_32>(rgb.height);
+  image.format = PNG_FORMAT_RGB;
+  return encode(image, rgb.rgb.data(), nullptr, out);
+}
 
 std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "cannot write " + path.string() + ": " + std::strerror(errno);
-  std::string error = writeRgba(image, file, path.string());
-  if (std::fclose(file) != 0 && error.empty())
-    error = "cannot write " + path.string() + ": " + std::strerror(errno);
-  return error;
+  std::string bytes;
+  if (std::string error = encodePng(image, bytes); !error.empty())
+    return "cannot write " + path.string() + ": " + error;
+  return writeFile(path, bytes);
+}
+
+std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path) {
+  std::string bytes;
+  if (std::string error = encodePng(image, bytes); !error.empty())
+    return "cannot write " + path.string() + ": " + error;
+  return writeFile(path, bytes);
 }
 
 std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::string& name) {
-  std::string error = writeRgba(image, stream, name);
-  if (std::fflush(stream) != 0 && error.empty())
-    error = "cannot write " + name + ": " + std::strerror(errno);
-  return error;
+  std::string bytes;
+  if (std::string error = encodePng(image, bytes); !error.empty())
+    return "cannot write " + name + ": " + error;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0)
+    return "cannot write " + name + ": " + std::strerror(errno);
+  return {};
 }
 
 std::string writeScreenPng(const Machine& machine, const std::filesystem::path& path) {

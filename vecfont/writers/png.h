@@ -16,9 +16,14 @@ namespace vecfont {
 // string on success, else what went wrong, naming the path.
 std::string writeScreenPng(const Machine& machine, const std::filesystem::path& path);
 
-// Writes an RGBA image as an 8-bit RGBA PNG (alpha kept). Returns an empty string on success,
-// else what went wrong, naming the path.
+// Writes an RGBA image as an 8-bit RGBA PNG (alpha kept), through writeFile: whole or not at
+// all. Returns an empty string on success, else what went wrong, naming the path.
 std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path);
+// Writes an RGB image as an 8-bit RGB PNG.
+std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path);
+// Encodes an image as PNG bytes into `out`. Empty on success, else the reason.
+std::string encodePng(const RgbaImage& image, std::string& out);
+std::string encodePng(const RgbImage& image, std::string& out);
 // The same into an open stream (standard output, say), which stays open; `name` is what a
 // message calls it.
 std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::string& name);
