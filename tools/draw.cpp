@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/services/machine.h"
 
@@ -29,22 +30,15 @@ struct DrawRequest {
   std::vector<std::string> macros;
 };
 
-// "X,Y" as two 16-bit integers; false if it is not that.
-bool parsePoint(const std::string& text, int& x, int& y) {
-  const char* end = text.data() + text.size();
-  auto [afterX, ex] = std::from_chars(text.data(), end, x);
-  if (ex != std::errc() || afterX == end || *afterX != ',') return false;
-  auto [afterY, ey] = std::from_chars(afterX + 1, end, y);
-  return ey == std::errc() && afterY == end && x >= -32768 && x <= 32767 && y >= -32768 &&
-         y <= 32767;
-}
-
 int runDraw(const DrawRequest& request) {
   int x = 0, y = 0;
-  if (!request.at.empty() && !parsePoint(request.at, x, y)) {
-    std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
-    return kExitUsage;
-  }
+  if (!request.at.empty()) try {
+      const auto [atX, atY] = wholePair("--at", request.at, -32768, 32767);
+      x = static_cast<int>(atX), y = static_cast<int>(atY);
+    } catch (const NumberError& error) {
+      std::cerr << "vecfont draw: " << error.what() << "\n";
+      return kExitUsage;
+    }
   StrokeLog strokes;  // for the vector formats
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
              .workLimit = kToolWorkLimit});
@@ -100,12 +94,12 @@ void addDrawCommand(CLI::App& app, int& exitCode) {
   cmd->preparse_callback([cmd, &exitCode](std::size_t) {
     auto request = std::make_shared<DrawRequest>();
     cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->check(CLI::IsMember({12, 13}))
+        ->transform(wholeOneOf({12, 13}))
         ->capture_default_str();
     cmd->add_option("--at", request->at,
                     "Start the pen at X,Y (as the text routines do), not at the centre");
     cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-        ->check(CLI::Range(-32768, 32767))
+        ->transform(wholeIn(-32768, 32767))
         ->capture_default_str();
     addOutputOption(*cmd, request->output);
     addVectorOptions(*cmd, request->vector);

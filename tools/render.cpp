@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
@@ -236,11 +237,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         ->type_name("NAME|FILE")
         ->capture_default_str();
     cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->check(CLI::IsMember({12, 13}))
+        ->transform(wholeOneOf({12, 13}))
         ->capture_default_str();
     cmd->add_option_function<double>(
-        "--seed", [request](double seed) { request->seed = seed; },
-        "RANDOMIZE N before the call (random colours of effect 4)");
+           "--seed", [request](double seed) { request->seed = seed; },
+           "RANDOMIZE N before the call (random colours of effect 4)")
+        ->transform(realIn(-1e308, 1e308));
     addOutputOption(*cmd, request->output);
     addVectorOptions(*cmd, request->vector);
     cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
@@ -260,7 +262,7 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       for (size_t i = 0; i < routine.numbers.size(); ++i)
         sub->add_option(routine.numbers[i], request->numbers[i])
             ->required()
-            ->check(CLI::Range(-32768, 32767));
+            ->transform(wholeIn(-32768, 32767));
       sub->fallthrough();  // the options of render may also stand after the numbers
       sub->callback([request, &routine, &exitCode] { exitCode = render(*request, routine); });
     }
