@@ -2,9 +2,12 @@
 // earlier ones as ink does.
 #include "vecfont/writers/drawing_svg.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "vecfont/writers/file.h"
 
@@ -14,14 +17,31 @@ namespace {
 
 void appendNumber(std::string& out, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 1e-9) value = 0;
-  char text[400];  // the longest fixed form of a double is 309 digits before the point, and
-                   // the shortest round trip needs at most 17 significant ones
+  char text[400];  // the fixed form of a double has at most 309 digits before the point, and
+                   // the shortest round trip at most 17 significant ones
+#if defined(__cpp_lib_to_chars)
   auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  if (error != std::errc()) {
-    out += '0';
+  if (error == std::errc()) {
+    out.append(text, end);
     return;
   }
-  out.append(text, end);
+#endif
+  // Where the library has no shortest form of a double (the browser build's): the fewest
+  // significant digits that read back as the same value, then written without an exponent.
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  const int decimals = std::max(0, digits - 1 - exponent);
+  int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  if (decimals > 0) {
+    while (text[length - 1] == '0') --length;
+    if (text[length - 1] == '.') --length;
+  }
+  out.append(text, static_cast<size_t>(length));
 }
 
 void appendColour(std::string& out, const Rgb& c) {
