@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "tools/numbers.h"
 #include "vecfont/backends/headless.h"
 #include "vecfont/runs/keys.h"
 #include "vecfont/runs/modes.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
   auto* scaleOption =
       app.add_option("--scale", scale,
                      "Window: multiple of 640x480 (default the largest that fits, up to 2)")
-          ->check(CLI::Validator(CLI::Range(1, 8)).description(""))
+          ->transform(CLI::Validator(vecfont::tools::wholeIn(1, 8)).description(""))
           ->type_name("N");
   auto* fullscreenOption =
       app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");

@@ -284,23 +284,5 @@ TEST(DrawMacros, ReportsThePenAndWhereAMacroStopped) {
   }
 }
 
-TEST(DrawMacros, PointsAreTwoWholeNumbersInRange) {
-  struct Case {
-    const char* text;
-    std::optional<std::array<int, 2>> point;
-  } cases[] = {
-      {"100,100", std::array<int, 2>{100, 100}},
-      {"-32768,32767", std::array<int, 2>{-32768, 32767}},
-      {"32768,0", std::nullopt},
-      {"1,", std::nullopt},
-      {",1", std::nullopt},
-      {"1;2", std::nullopt},
-      {"1,2,3", std::nullopt},
-      {"1.5,2", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parsePoint(c.text), c.point) << c.text;
-}
-
 }  // namespace
 }  // namespace vecfont::runs

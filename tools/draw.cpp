@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/runs/draw_run.h"
 #include "vecfont/services/machine.h"
@@ -31,10 +32,13 @@ struct DrawRequest {
 int runDraw(const DrawRequest& request) {
   runs::DrawRequest run{
       .mode = request.mode, .at = {}, .colour = request.colour, .macros = request.macros};
-  if (!request.at.empty() && !(run.at = runs::parsePoint(request.at))) {
-    std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
-    return kExitUsage;
-  }
+  if (!request.at.empty()) try {
+      const auto [atX, atY] = wholePair("--at", request.at, -32768, 32767);
+      run.at = {{static_cast<int>(atX), static_cast<int>(atY)}};
+    } catch (const NumberError& error) {
+      std::cerr << "vecfont draw: " << error.what() << "\n";
+      return kExitUsage;
+    }
   StrokeLog strokes;  // for the vector formats
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
              .workLimit = kToolWorkLimit});
@@ -77,12 +81,12 @@ void addDrawCommand(CLI::App& app, int& exitCode) {
   cmd->preparse_callback([cmd, &exitCode](std::size_t) {
     auto request = std::make_shared<DrawRequest>();
     cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->check(CLI::IsMember({12, 13}))
+        ->transform(wholeOneOf({12, 13}))
         ->capture_default_str();
     cmd->add_option("--at", request->at,
                     "Start the pen at X,Y (as the text routines do), not at the centre");
     cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-        ->check(CLI::Range(-32768, 32767))
+        ->transform(wholeIn(-32768, 32767))
         ->capture_default_str();
     addOutputOption(*cmd, request->output);
     addVectorOptions(*cmd, request->vector);

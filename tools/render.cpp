@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/readfont.h"
-#include "vecfont/toolbox/routines.h"
 #include "vecfont/runs/text_run.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/routines.h"
 
 namespace vecfont::tools {
 
@@ -88,11 +89,12 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         ->capture_default_str();
     cmd->add_option("--mode", request->run.mode,
                     "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->check(CLI::IsMember({12, 13}))
+        ->transform(wholeOneOf({12, 13}))
         ->capture_default_str();
     cmd->add_option_function<double>(
-        "--seed", [request](double seed) { request->run.seed = seed; },
-        "RANDOMIZE N before the call (random colours of effect 4)");
+           "--seed", [request](double seed) { request->run.seed = seed; },
+           "RANDOMIZE N before the call (random colours of effect 4)")
+        ->transform(realIn(-1e308, 1e308));
     addOutputOption(*cmd, request->output);
     addVectorOptions(*cmd, request->vector);
     cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
@@ -113,7 +115,7 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
       for (size_t i = 0; i < routine.numbers.size(); ++i)
         sub->add_option(std::string(routine.numbers[i]), request->run.numbers[i])
             ->required()
-            ->check(CLI::Range(-32768, 32767));
+            ->transform(wholeIn(-32768, 32767));
       sub->fallthrough();  // the options of render may also stand after the numbers
       sub->callback([request, &routine, &exitCode] {
         request->run.routine = std::string(routine.name);

@@ -1,8 +1,6 @@
 // Running macro lines.
 #include "vecfont/runs/draw_run.h"
 
-#include <charconv>
-
 namespace vecfont::runs {
 
 DrawResult drawMacros(Machine& machine, const DrawRequest& request) {
@@ -29,17 +27,6 @@ DrawResult drawMacros(Machine& machine, const DrawRequest& request) {
     result.pen = {static_cast<int>(machine.point(0)), static_cast<int>(machine.point(1))};
   }
   return result;
-}
-
-std::optional<std::array<int, 2>> parsePoint(std::string_view text) {
-  int x = 0, y = 0;
-  const char* end = text.data() + text.size();
-  auto [afterX, ex] = std::from_chars(text.data(), end, x);
-  if (ex != std::errc() || afterX == end || *afterX != ',') return std::nullopt;
-  auto [afterY, ey] = std::from_chars(afterX + 1, end, y);
-  if (ey != std::errc() || afterY != end || x < -32768 || x > 32767 || y < -32768 || y > 32767)
-    return std::nullopt;
-  return std::array<int, 2>{x, y};
 }
 
 }  // namespace vecfont::runs

@@ -40,7 +40,4 @@ struct DrawResult {
 // Runs `request` on `machine`: SCREEN mode, the pen, the colour, then each macro.
 DrawResult drawMacros(Machine& machine, const DrawRequest& request);
 
-// "X,Y" as two whole numbers of -32768..32767; nothing when it is not that.
-std::optional<std::array<int, 2>> parsePoint(std::string_view text);
-
 }  // namespace vecfont::runs
