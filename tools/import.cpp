@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "vecfont/fontkit/hershey.h"
 #include "vecfont/writers/file.h"
 
@@ -44,7 +45,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       ->required();
   cmd->add_option("--height", options->height,
                   "cap height in glyph units (default " + std::to_string(kAsciiCapHeight) +
-                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000");
+                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000")
+      ->transform(realIn(0.5, 1000));
   cmd->add_flag("--no-compose", options->noCompose,
                 "leave out the composed letters of codes 128 and above");
   cmd->add_flag("--exact", options->exact,
@@ -54,12 +56,6 @@ void addImportCommand(CLI::App& app, int& exitCode) {
                 "glyphs of code page 437")
       ->excludes("--height");
   cmd->callback([options, &exitCode] {
-    if (options->height && !(*options->height >= 0.5 && *options->height <= 1000)) {
-      std::cerr << "vecfont import: --height " << *options->height
-                << ": the cap height lies from 0.5 to 1000 units\n";
-      exitCode = 2;
-      return;
-    }
     std::string ext = lower(std::filesystem::path(options->output).extension().string());
     if (ext != ".glyphs" && ext != ".vec") {
       std::cerr << "vecfont import: " << options->output
