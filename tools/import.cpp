@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "vecfont/fontkit/hershey.h"
 
 namespace vecfont::tools {
@@ -43,16 +44,11 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       ->required();
   cmd->add_option("--height", options->height,
                   "cap height in glyph units (default " + std::to_string(kAsciiCapHeight) +
-                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000");
+                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000")
+      ->transform(realIn(0.5, 1000));
   cmd->add_flag("--no-compose", options->noCompose,
                 "leave out the composed letters of codes 128 and above");
   cmd->callback([options, &exitCode] {
-    if (options->height && !(*options->height >= 0.5 && *options->height <= 1000)) {
-      std::cerr << "vecfont import: --height " << *options->height
-                << ": the cap height lies from 0.5 to 1000 units\n";
-      exitCode = 2;
-      return;
-    }
     std::string ext = lower(std::filesystem::path(options->output).extension().string());
     if (ext != ".glyphs" && ext != ".vec") {
       std::cerr << "vecfont import: " << options->output
