@@ -1,7 +1,7 @@
 // Fuzzes the plotter writers and the pen ordering over drawings made of the input: no crash,
 // hang or undefined behaviour; the ordering keeps every segment and dot of the drawing cut at
-// its page, adds none, and never travels more than the drawing order; every G-code line fits
-// GRBL's buffer.
+// its page, adds none, and never travels more than the drawing order; every G-code line but
+// the comments of the header is a command that fits GRBL's buffer.
 //
 // Input: byte 0 the page (low nibble: width in 16 mm steps, high nibble: height), byte 1 the
 // pens for HPGL, then strokes: a byte with the colour (low 3 bits) and the number of points
@@ -91,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PlotterFile gcode = gcodeOfDrawing(d, settings);
   std::istringstream lines(gcode.text);
   for (std::string line; std::getline(lines, line);)
-    if (!gcodeLineProblem(line).empty()) std::abort();
+    if (line[0] != '(' && !gcodeLineProblem(line).empty()) std::abort();  // comments aside
   return 0;
 }

@@ -3,9 +3,9 @@
 #include "vecfont/writers/pen_order.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -26,7 +26,12 @@ struct PointKey {
   friend bool operator==(const PointKey&, const PointKey&) = default;
 };
 PointKey keyOf(const PagePoint& p) {
-  return {std::bit_cast<uint64_t>(p.x + 0.0), std::bit_cast<uint64_t>(p.y + 0.0)};
+  // memcpy, not bit_cast: the browser build's library lacks it.
+  PointKey key;
+  const double x = p.x + 0.0, y = p.y + 0.0;
+  std::memcpy(&key.x, &x, sizeof x);
+  std::memcpy(&key.y, &y, sizeof y);
+  return key;
 }
 struct PointKeyHash {
   size_t operator()(const PointKey& k) const noexcept {
@@ -109,7 +114,7 @@ std::vector<std::vector<PagePoint>> joined(std::vector<std::vector<PagePoint>> s
 // A grid of buckets over points, for the nearest ones to a place.
 class Grid {
  public:
-  explicit Grid(const std::vector<PagePoint>& points) : points_(points) {
+  explicit Grid(const std::vector<PagePoint>& points) {
     double minX = std::numeric_limits<double>::max(), minY = minX;
     double maxX = std::numeric_limits<double>::lowest(), maxY = maxX;
     for (const PagePoint& p : points) {
@@ -162,7 +167,6 @@ class Grid {
     return std::max(0.0, std::min({at.x - left, right - at.x, at.y - top, bottom - at.y}));
   }
 
-  const std::vector<PagePoint>& points_;
   double minX_ = 0, minY_ = 0, cell_ = 1;
   int side_ = 1;
   std::vector<std::vector<uint32_t>> buckets_;
