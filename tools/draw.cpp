@@ -31,6 +31,11 @@ struct DrawRequest {
 };
 
 int runDraw(const DrawRequest& request) {
+  if (const std::string problem = picturesProblem(request.png, request.output, {});
+      !problem.empty()) {
+    std::cerr << "vecfont draw: " << problem << "\n";
+    return kExitUsage;
+  }
   int x = 0, y = 0;
   if (!request.at.empty()) try {
       const auto [atX, atY] = wholePair("--at", request.at, -32768, 32767);

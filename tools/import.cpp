@@ -8,7 +8,10 @@
 
 #include "tools/commands.h"
 #include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/hershey.h"
+#include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -49,13 +52,18 @@ void addImportCommand(CLI::App& app, int& exitCode) {
   cmd->add_flag("--no-compose", options->noCompose,
                 "leave out the composed letters of codes 128 and above");
   cmd->callback([options, &exitCode] {
-    std::string ext = lower(std::filesystem::path(options->output).extension().string());
-    if (ext != ".glyphs" && ext != ".vec") {
-      std::cerr << "vecfont import: " << options->output
-                << ": the output is a .glyphs source or a .VEC font\n";
-      exitCode = 2;
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".glyphs", ".vec"},
+                          "a .glyphs source or a .VEC font", {options->input});
+        !problem.empty() || options->output == "-") {
+      std::cerr << "vecfont import: "
+                << (problem.empty() ? "-o: standard output carries the report; name a file"
+                                    : problem)
+                << "\n";
+      exitCode = kExitUsage;
       return;
     }
+    const std::string ext = lower(std::filesystem::path(options->output).extension().string());
     std::string text;
     HersheyImport imp;
     try {
@@ -69,11 +77,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       exitCode = 1;
       return;
     }
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
+    if (const std::string error = writeFile(options->output, text); !error.empty()) {
+      std::cerr << "vecfont import: " << shownText(error) << "\n";
       exitCode = 1;
       return;
     }
@@ -86,7 +91,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       lo = std::min(lo, g.advance);
       hi = std::max(hi, g.advance);
     }
-    std::cout << options->output << ": " << glyphs << " glyphs (" << composed
+    std::cout << shownText(options->output) << ": " << glyphs << " glyphs (" << composed
               << " composed), cap height " << options->height.value_or(kAsciiCapHeight)
               << " units, advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
               << imp.font.height << "\n";

@@ -162,6 +162,12 @@ std::string emptyGlyphs(const Toolbox& tb, std::string_view bytes) {
 }
 
 int render(const Request& request, const Routine& routine) {
+  if (const std::string problem =
+          picturesProblem(request.png, request.output, fontInputs(request.font));
+      !problem.empty()) {
+    std::cerr << "vecfont render: " << problem << "\n";
+    return kExitUsage;
+  }
   ToolConsole console;
   MachineConfig config;
   config.backend = &console;
