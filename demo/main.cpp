@@ -19,6 +19,8 @@
 #include "tools/numbers.h"
 #include "tools/outputs.h"
 #include "vecfont/backends/headless.h"
+#include "vecfont/runs/keys.h"
+#include "vecfont/runs/modes.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/toolbox/cp437text.h"
@@ -35,21 +37,6 @@ constexpr int kExitKeysRanOut = 3;
 constexpr int kExitNotWritten = 4;
 constexpr int kExitFontFailure = 1;
 constexpr int kExitRunTimeError = 255;
-
-// "12,13", "12", "13" or "none": the graphics modes the emulated display offers.
-std::optional<std::vector<int>> parseModes(const std::string& list) {
-  std::vector<int> modes;
-  if (list == "none") return modes;
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(',', start), list.size());
-    const std::string item = list.substr(start, end - start);
-    if (item != "12" && item != "13") return std::nullopt;
-    modes.push_back(std::stoi(item));
-    start = end + 1;
-  }
-  if (modes.empty()) return std::nullopt;
-  return modes;
-}
 
 bool holdsStandardFont(const fs::path& directory) {
   std::error_code error;
@@ -212,12 +199,13 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> keys;
   if (*keysOption) {
-    keys = vecfont::parseKeys(keysScript);
-    if (!keys) return fail("--keys: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH");
+    std::string problem;
+    keys = vecfont::runs::parseKeys(keysScript, &problem);
+    if (!keys) return fail("--keys: " + problem);
   }
   if (svg && snapshotDir.empty()) return fail("--svg needs --snapshots");
-  std::optional<std::vector<int>> modes = parseModes(modesList);
-  if (!modes) return fail("--modes: give 12, 13, 12,13 or none");
+  std::optional<std::vector<int>> modes = vecfont::runs::parseModes(modesList);
+  if (!modes) return fail(std::string("--modes: ") + vecfont::runs::kModesHelp);
 
   const bool windowOnly = *scaleOption || *fullscreenOption || *speedOption;
   if (display.empty() && keys) display = "headless";

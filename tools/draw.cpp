@@ -3,8 +3,6 @@
 //
 //   vecfont draw --at 100,100 --png a.png "S8 U8 R4 D8 BR3"
 //   pen 114 100
-#include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +12,7 @@
 #include "tools/commands.h"
 #include "tools/numbers.h"
 #include "tools/output.h"
+#include "vecfont/runs/draw_run.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
@@ -36,10 +35,11 @@ int runDraw(const DrawRequest& request) {
     std::cerr << "vecfont draw: " << problem << "\n";
     return kExitUsage;
   }
-  int x = 0, y = 0;
+  runs::DrawRequest run{
+      .mode = request.mode, .at = {}, .colour = request.colour, .macros = request.macros};
   if (!request.at.empty()) try {
       const auto [atX, atY] = wholePair("--at", request.at, -32768, 32767);
-      x = static_cast<int>(atX), y = static_cast<int>(atY);
+      run.at = {{static_cast<int>(atX), static_cast<int>(atY)}};
     } catch (const NumberError& error) {
       std::cerr << "vecfont draw: " << error.what() << "\n";
       return kExitUsage;
@@ -47,24 +47,11 @@ int runDraw(const DrawRequest& request) {
   StrokeLog strokes;  // for the vector formats
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
              .workLimit = kToolWorkLimit});
-  std::optional<BasicError> failure;
-  size_t macroNumber = 0;  // the macro running, from 1; 0 before the first
-  try {
-    m.screen(request.mode);
-    // As the text routines set the pen: the pixel set to the colour it already has.
-    if (!request.at.empty()) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
-    m.draw("C" + std::to_string(request.colour));
-    for (const std::string& macro : request.macros) ++macroNumber, m.draw(macro);
-  } catch (const BasicError& error) {
-    failure = error;
-  }
+  const runs::DrawResult result = runs::drawMacros(m, run);
   int exitCode = 0;
-  if (m.screenMode() != 0) printPen(m);
-  if (failure) {
-    std::cerr << "error " << failure->number() << ": " << failure->message()
-              << (macroNumber >= 1 && macroNumber <= request.macros.size()
-                      ? macroPlace(*failure, request.macros[macroNumber - 1], macroNumber)
-                      : std::string())
+  if (result.screen) std::cout << "pen " << result.pen[0] << ' ' << result.pen[1] << std::endl;
+  if (result.error) {
+    std::cerr << "error " << result.error->number << ": " << result.error->message << result.place
               << "\n";
     exitCode = 1;
   }
