@@ -1,10 +1,10 @@
 // vecfont export: a .VEC font as an SVG font of single-line paths, for the single-line text
 // tools of vector editors and plotter software.
-#include <fstream>
 #include <iostream>
 
 #include "tools/commands.h"
 #include "vecfont/fontkit/svgfont.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -30,28 +30,25 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     FontFile font = readFontFile(options->font);
     if (!font.problem.empty()) {
       std::cerr << "vecfont export: " << font.problem << "\n";
-      exitCode = 2;
+      exitCode = kExitUnreadable;
       return;
     }
     std::string family = options->family.empty()
                              ? std::filesystem::path(options->font).stem().string()
                              : options->family;
     SvgFont svg = exportSvgFont(font, family);
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << svg.text;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
-      exitCode = 1;
+    if (const std::string problem = writeFile(options->output, svg.text); !problem.empty()) {
+      std::cerr << "vecfont export: " << problem << "\n";
+      exitCode = kExitUnwritable;
       return;
     }
     std::cout << options->output << ": " << svg.glyphs << " glyphs, units-per-em " << svg.unitsPerEm
               << ", ascent " << svg.ascent << ", descent " << svg.descent << "\n";
-    exitCode = 0;
+    exitCode = kExitDone;
     if (!svg.skipped.empty()) {
       std::cerr << "vecfont export: left out, with run-time errors: " << codeRanges(svg.skipped)
                 << "\n";
-      exitCode = 1;
+      exitCode = kExitFailed;
     }
   });
 }

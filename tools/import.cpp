@@ -1,7 +1,6 @@
 // vecfont import: turns a Hershey font (.jhf) into a font source or a .VEC font, scaled to
 // glyph units, with the code page 437 letters the Hershey set lacks composed.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -9,6 +8,7 @@
 #include "tools/commands.h"
 #include "tools/numbers.h"
 #include "vecfont/fontkit/hershey.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -53,7 +53,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
     if (ext != ".glyphs" && ext != ".vec") {
       std::cerr << "vecfont import: " << options->output
                 << ": the output is a .glyphs source or a .VEC font\n";
-      exitCode = 2;
+      exitCode = kExitUsage;
       return;
     }
     std::string text;
@@ -66,15 +66,13 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       text = ext == ".vec" ? compileFont(imp.font) : glyphsText(imp);
     } catch (const FontSourceError& e) {
       std::cerr << e.what() << '\n';
-      exitCode = 1;
+      // Line 0: the file as a whole cannot be read.
+      exitCode = e.line() == 0 ? kExitUnreadable : kExitFailed;
       return;
     }
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
-      exitCode = 1;
+    if (const std::string problem = writeFile(options->output, text); !problem.empty()) {
+      std::cerr << "vecfont import: " << problem << "\n";
+      exitCode = kExitUnwritable;
       return;
     }
     int glyphs = 0, composed = 0, lo = 1 << 30, hi = 0;
@@ -90,7 +88,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
               << " composed), cap height " << options->height.value_or(kAsciiCapHeight)
               << " units, advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
               << imp.font.height << "\n";
-    exitCode = 0;
+    exitCode = kExitDone;
   });
 }
 

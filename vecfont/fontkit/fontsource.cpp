@@ -22,9 +22,12 @@
 namespace vecfont::fontkit {
 
 FontSourceError::FontSourceError(const std::filesystem::path& file, int line,
-                                 const std::string& message)
+                                 const std::string& cause)
     : std::runtime_error(file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
-                         message) {}
+                         cause),
+      file_(file),
+      line_(line),
+      cause_(cause) {}
 
 namespace {
 
@@ -1168,10 +1171,8 @@ std::array<std::string, 256> compileGlyphs(const FontSource& font) {
     try {
       glyphs[code] = encodeGlyph(glyph);
     } catch (const FontSourceError& e) {
-      std::string what = e.what();
-      throw FontSourceError(
-          font.path, glyph.line,
-          "glyph " + std::to_string(code) + ": " + what.substr(what.find(": ") + 2));
+      throw FontSourceError(font.path, glyph.line,
+                            "glyph " + std::to_string(code) + ": " + e.cause());
     }
     if (glyphs[code].size() > kMaxGlyphMacro)
       throw FontSourceError(font.path, glyph.line,
