@@ -36,6 +36,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
     std::string input, output;
     std::optional<double> height;
     bool noCompose = false;
+    bool exact = false;
   };
   auto options = std::make_shared<Options>();
   cmd->add_option("FILE", options->input, "the Hershey font (.jhf)")->required();
@@ -48,6 +49,12 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       ->transform(realIn(0.5, 1000));
   cmd->add_flag("--no-compose", options->noCompose,
                 "leave out the composed letters of codes 128 and above");
+  cmd->add_flag("--exact", options->exact,
+                "keep the file's own units (every point the source's, moved by whole units) and "
+                "key every glyph by the Unicode character it shows (Greek as Greek, Cyrillic as "
+                "Cyrillic), the rest under private codes from U+E000; a .VEC keeps only the "
+                "glyphs of code page 437")
+      ->excludes("--height");
   cmd->callback([options, &exitCode] {
     std::string ext = lower(std::filesystem::path(options->output).extension().string());
     if (ext != ".glyphs" && ext != ".vec") {
@@ -62,6 +69,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       HersheyOptions opts;
       opts.capHeight = options->height;
       opts.compose = !options->noCompose;
+      opts.sourceUnits = options->exact;
+      opts.unicode = options->exact;
       imp = importHershey(readHershey(options->input), opts);
       text = ext == ".vec" ? compileFont(imp.font) : glyphsText(imp);
     } catch (const FontSourceError& e) {
@@ -84,9 +93,23 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       lo = std::min(lo, g.advance);
       hi = std::max(hi, g.advance);
     }
-    std::cout << options->output << ": " << glyphs << " glyphs (" << composed
-              << " composed), cap height " << options->height.value_or(kAsciiCapHeight)
-              << " units, advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
+    const size_t beyond = imp.font.unicode.size();
+    for (const auto& [cp, g] : imp.font.unicode) {
+      lo = std::min(lo, g.advance);
+      hi = std::max(hi, g.advance);
+    }
+    std::cout << options->output << ": " << glyphs + (ext == ".vec" ? 0 : beyond) << " glyphs ("
+              << composed << " composed";
+    if (beyond > 0 && ext == ".vec")
+      std::cout << "; " << beyond << " beyond code page 437 left out of the .VEC";
+    else if (beyond > 0)
+      std::cout << "; " << beyond << " beyond code page 437";
+    std::cout << "), ";
+    if (options->exact)
+      std::cout << "the file's own units";
+    else
+      std::cout << "cap height " << options->height.value_or(kAsciiCapHeight) << " units";
+    std::cout << ", advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
               << imp.font.height << "\n";
     exitCode = kExitDone;
   });
