@@ -3,7 +3,9 @@
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/fontsource.h"
+#include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
@@ -24,6 +26,13 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("-o,--output", options->output, "the .VEC file to write ('-': standard output)")
       ->required();
   cmd->callback([options, &exitCode] {
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".vec"}, "a .VEC font", {options->source});
+        !problem.empty()) {
+      std::cerr << "vecfont compile: " << problem << "\n";
+      exitCode = kExitUsage;
+      return;
+    }
     std::string vec;
     try {
       vec = compileFont(readFontSource(options->source));
@@ -33,8 +42,8 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
       exitCode = e.line() == 0 ? kExitUnreadable : kExitFailed;
       return;
     }
-    if (const std::string problem = writeFile(options->output, vec); !problem.empty()) {
-      std::cerr << "vecfont compile: " << problem << "\n";
+    if (const std::string error = writeFile(options->output, vec); !error.empty()) {
+      std::cerr << "vecfont compile: " << shownText(error) << "\n";
       exitCode = kExitUnwritable;
       return;
     }
