@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -435,55 +436,134 @@ bool allVisible(bool font, int scale) {
   return true;
 }
 
-bool printRatios(const Recorder& recorder) {
+// One figure of each kind per round, in turns (bench_support.h): the page through DRAW or
+// OUTTEXT, its floor and its limit; and SINTEXT at each length, compiled and scanned.
+struct Held {
+  vecfont::bench::Interleaved pages[2][2];  // [font][scale 4, 24]
+  vecfont::bench::Interleaved sintext;
+};
+
+// A machine (and toolbox) that lives as long as the measurement.
+struct Stage {
+  explicit Stage(bool compiled = true)
+      : machine({.directory = VECFONT_SOURCE_DIR "/fonts", .compiledMacros = compiled}),
+        tb(machine) {
+    machine.screen(12);
+    vecfont::LOADFONT(tb, "ASCII.VEC");
+  }
+  Machine machine;
+  vecfont::Toolbox tb;
+};
+
+void measureHeld(Held& held, int rounds, double seconds) {
+  static std::vector<std::unique_ptr<Stage>> stages;
+  static std::vector<std::unique_ptr<vecfont::Screen>> screens;
+  for (int font = 0; font < 2; ++font)
+    for (int k = 0; k < 2; ++k) {
+      const int scale = k == 0 ? 4 : 24;
+      const Page& p = page(font != 0, scale);
+      Stage& stage = *stages.emplace_back(std::make_unique<Stage>());
+      vecfont::Screen& screen =
+          *screens.emplace_back(std::make_unique<vecfont::Screen>(blankScreen()));
+      vecfont::bench::Interleaved& trio = held.pages[font][k];
+      if (font)
+        trio.add(
+            "drawn", [&stage, scale] { fontPage(stage.tb, scale); }, p.glyphs);
+      else
+        trio.add(
+            "drawn", [&stage, scale] { drawPage(stage.machine, scale); }, p.glyphs);
+      trio.add(
+          "floor",
+          [&screen, &p] {
+            floorInto(screen, p);
+            benchmark::ClobberMemory();
+          },
+          p.glyphs);
+      trio.add(
+          "limit",
+          [&screen, &p] {
+            limitInto(screen, p);
+            benchmark::ClobberMemory();
+          },
+          p.glyphs);
+      trio.run(rounds, seconds);
+    }
+  for (int n : {10, 100, 1000, 10000})
+    for (bool compiled : {true, false}) {
+      Stage& stage = *stages.emplace_back(std::make_unique<Stage>(compiled));
+      std::string text;
+      for (int i = 0; i < n; ++i) text += "Black Quiz"[i % 10];
+      held.sintext.add(
+          std::to_string(n) + (compiled ? "" : "/scanned"),
+          [&stage, text] { vecfont::SINTEXT(stage.tb, text, -32000, 240, 4, 14, 5, 50); }, n);
+    }
+  held.sintext.run(rounds, seconds);
+}
+
+bool printRatios(const Held& held, int cpu) {
+  using vecfont::bench::show;
   bool pictures = true;
   std::printf("\n== ratios ==\n");
-  std::printf("bench_draw (ns/glyph, medians; limit: a bare Bresenham of the same segments)\n");
-  for (const char* set : {"draw", "font"}) {
-    for (int scale : {4, 24}) {
-      const std::string s = "/" + std::to_string(scale), name = set;
-      const double drawn = nsPerGlyph[name + "/interpreted" + s] * 1e9,
-                   floor = nsPerGlyph[name + "/floor" + s] * 1e9,
-                   limit = nsPerGlyph[name + "/limit" + s] * 1e9;
-      const bool same = samePictures(name == "font", scale);
+  std::printf("bench_draw, pinned to %s\n", vecfont::bench::describeCpu(cpu).c_str());
+  std::printf(
+      "  (ns/glyph; median (lowest-highest) of rounds that run drawn, floor and limit in "
+      "turns; limit: a bare Bresenham of the same segments)\n");
+  for (int font = 0; font < 2; ++font) {
+    for (int k = 0; k < 2; ++k) {
+      const int scale = k == 0 ? 4 : 24;
+      const vecfont::bench::Interleaved& t = held.pages[font][k];
+      const bool same = samePictures(font != 0, scale);
       pictures &= same;
-      std::printf(
-          "  %s S%-2d interpreted %.1f  floor %.1f  limit %.1f  |  floor/limit %.2f (<= 1.15)"
-          "  interpreted/limit %.2f (<= %.1f)  interpreted/floor %.2f (<= %.1f)  pictures %s\n",
-          set, scale, drawn, floor, limit, floor / limit, drawn / limit, scale == 4 ? 2.0 : 1.5,
-          drawn / floor, scale == 4 ? 1.5 : 1.2, same ? "identical" : "DIFFER");
+      const double target = font ? (scale == 4 ? 1.5 : 1.2) : (scale == 4 ? 2.0 : 1.5);
+      std::printf("  %s S%-2d %s %s  floor %s  limit %s\n", font ? "OUTTEXT" : "DRAW   ", scale,
+                  font ? "outtext" : "draw", show(t.ns("drawn"), 1).c_str(),
+                  show(t.ns("floor"), 1).c_str(), show(t.ns("limit"), 1).c_str());
+      std::printf("           drawn/limit %s (<= %.1f)  floor/limit %s  pictures %s\n",
+                  show(t.ratio("drawn", "limit")).c_str(), target,
+                  show(t.ratio("floor", "limit")).c_str(), same ? "identical" : "DIFFER");
     }
   }
+  std::printf("  SINTEXT ns/char:");
+  for (int n : {10, 100, 1000, 10000})
+    std::printf("  %d: %s", n, show(held.sintext.ns(std::to_string(n)), 1).c_str());
+  std::printf("\n    10000 chars / 10 chars %s (<= 1.3)\n",
+              show(held.sintext.ratio("10000", "10")).c_str());
+  std::printf("    compiled / scanned:");
+  for (int n : {10, 100, 1000, 10000})
+    std::printf(
+        "  %d: %s", n,
+        show(held.sintext.ratio(std::to_string(n), std::to_string(n) + "/scanned")).c_str());
+  std::printf("  (never above 1)\n");
   for (int scale : {4, 24}) {
-    const std::string s = "/" + std::to_string(scale);
-    auto peer = nsPerGlyph.find("draw/peer-libplot-hershey" + s);
+    auto peer = nsPerGlyph.find("draw/peer-libplot-hershey/" + std::to_string(scale));
     if (peer != nsPerGlyph.end())
-      std::printf("  draw S%-2d libplot / interpreted = %.1fx glyphs/s (target >= 30x)\n", scale,
-                  peer->second / nsPerGlyph["draw/interpreted" + s]);
-    auto allocs = recorder.allocationsSeen.find("draw/interpreted" + s);
-    if (allocs != recorder.allocationsSeen.end())
-      std::printf("  draw S%-2d heap allocations inside DRAW: %.0f\n", scale, allocs->second);
-  }
-  if (!nsPerCharacter.empty()) {
-    const double first = nsPerCharacter.begin()->second;
-    std::printf("  sintext ns/char:");
-    for (const auto& [n, ns] : nsPerCharacter) std::printf("  %d: %.1f", n, ns * 1e9);
-    std::printf("  |  %d chars / %d chars = %.2f (flat: <= 1.10)\n", nsPerCharacter.rbegin()->first,
-                nsPerCharacter.begin()->first, nsPerCharacter.rbegin()->second / first);
-    std::printf("  sintext compiled / scanned:");
-    for (const auto& [n, ns] : nsPerCharacter)
-      if (nsPerCharacterScanned.count(n))
-        std::printf("  %d: %.2f", n, ns / nsPerCharacterScanned[n]);
-    std::printf("  (never above 1)\n");
+      std::printf("  DRAW S%-2d libplot / draw = %.1fx glyphs/s\n", scale,
+                  peer->second * 1e9 / held.pages[0][scale == 4 ? 0 : 1].ns("drawn").median);
   }
   return pictures;
 }
 
+// Heap allocations inside DRAW of a warm page: none expected.
+unsigned long long allocationsInDraw(int scale) {
+  Machine m;
+  m.screen(12);
+  drawPage(m, scale);
+  const unsigned long long before = allocations;
+  drawPage(m, scale);
+  return allocations - before;
+}
+
 }  // namespace
 
+// Without arguments: the libplot peer through Google Benchmark, then the figures held still.
+// With arguments: Google Benchmark alone, as its command line says (to explore one figure).
 int main(int argc, char** argv) {
+  const int cpu = vecfont::bench::pinToOneCpu();
   Recorder recorder;
-  if (!vecfont::bench::runBenchmarks(argc, argv, recorder)) return 1;
+  if (argc > 1) return vecfont::bench::runBenchmarks(argc, argv, recorder) ? 0 : 1;
+  char self[] = "bench_draw", filter[] = "--benchmark_filter=peer";
+  char* peerArgs[] = {self, filter};
+  if (!vecfont::bench::runBenchmarks(2, peerArgs, recorder, false)) return 1;
   for (bool font : {false, true})
     for (int scale : {4, 24})
       if (!allVisible(font, scale)) {
@@ -493,9 +573,14 @@ int main(int argc, char** argv) {
                      font ? "font" : "synthetic", scale);
         return 1;
       }
-  if (!printRatios(recorder)) {
+  Held held;
+  measureHeld(held, 15, 0.02);
+  if (!printRatios(held, cpu)) {
     std::fprintf(stderr, "bench_draw: the interpreted, floor and limit pictures differ\n");
     return 1;
   }
+  for (int scale : {4, 24})
+    std::printf("  DRAW S%-2d heap allocations inside a warm page: %llu\n", scale,
+                allocationsInDraw(scale));
   return 0;
 }

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "tools/numbers.h"
 #include "vecfont/backends/headless.h"
+#include "vecfont/runs/keys.h"
+#include "vecfont/runs/modes.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #ifdef VECFONT_HAVE_WINDOW
@@ -31,21 +34,6 @@ constexpr int kExitBadCommandLine = 2;
 constexpr int kExitKeysRanOut = 3;
 constexpr int kExitFontFailure = 1;
 constexpr int kExitRunTimeError = 255;
-
-// "12,13", "12", "13" or "none": the graphics modes the emulated display offers.
-std::optional<std::vector<int>> parseModes(const std::string& list) {
-  std::vector<int> modes;
-  if (list == "none") return modes;
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(',', start), list.size());
-    const std::string item = list.substr(start, end - start);
-    if (item != "12" && item != "13") return std::nullopt;
-    modes.push_back(std::stoi(item));
-    start = end + 1;
-  }
-  if (modes.empty()) return std::nullopt;
-  return modes;
-}
 
 bool holdsStandardFont(const fs::path& directory) {
   std::error_code error;
@@ -177,7 +165,7 @@ int main(int argc, char** argv) {
   auto* scaleOption =
       app.add_option("--scale", scale,
                      "Window: multiple of 640x480 (default the largest that fits, up to 2)")
-          ->check(CLI::Validator(CLI::Range(1, 8)).description(""))
+          ->transform(CLI::Validator(vecfont::tools::wholeIn(1, 8)).description(""))
           ->type_name("N");
   auto* fullscreenOption =
       app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");
@@ -208,12 +196,13 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> keys;
   if (*keysOption) {
-    keys = vecfont::parseKeys(keysScript);
-    if (!keys) return fail("--keys: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH");
+    std::string problem;
+    keys = vecfont::runs::parseKeys(keysScript, &problem);
+    if (!keys) return fail("--keys: " + problem);
   }
   if (svg && snapshotDir.empty()) return fail("--svg needs --snapshots");
-  std::optional<std::vector<int>> modes = parseModes(modesList);
-  if (!modes) return fail("--modes: give 12, 13, 12,13 or none");
+  std::optional<std::vector<int>> modes = vecfont::runs::parseModes(modesList);
+  if (!modes) return fail(std::string("--modes: ") + vecfont::runs::kModesHelp);
 
   const bool windowOnly = *scaleOption || *fullscreenOption || *speedOption;
   if (display.empty() && keys) display = "headless";

@@ -22,6 +22,7 @@ test_packages=(
   librsvg2-bin
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
+  hershey-fonts-data librecad-data
 )
 
 case "${1:-test}" in

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "tools/numbers.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
@@ -202,11 +203,11 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
   command
       .add_option("--scale", settings.scale,
                   "Plotter files (.hpgl, .gcode): millimetres a screen pixel, 0.001 to 100")
-      ->check(CLI::Range(0.001, 100.0))
+      ->transform(realIn(0.001, 100.0))
       ->type_name("MM")
       ->capture_default_str();
   command.add_option("--feed", settings.feed, "G-code: feed of drawing moves, mm a minute")
-      ->check(CLI::Range(1.0, 1e6))
+      ->transform(realIn(1.0, 1e6))
       ->type_name("MM_PER_MIN")
       ->capture_default_str();
   command.add_option("--pen-up", settings.penUp, "G-code: the command that lifts the pen")

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
@@ -49,14 +50,8 @@ struct UsageError {
   std::string message;
 };
 
-int wholeNumber(const std::string& option, const std::string& text, int lowest, int highest) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
-    throw UsageError{option + ": '" + text + "' is not a whole number from " +
-                     std::to_string(lowest) + " to " + std::to_string(highest)};
-  return value;
+int wholeOption(const std::string& option, const std::string& text, int lowest, int highest) {
+  return static_cast<int>(wholeNumber(option, text, lowest, highest));
 }
 
 std::optional<Rgb> hexColour(const std::string& text) {
@@ -71,14 +66,11 @@ std::optional<Rgb> hexColour(const std::string& text) {
 Colour colourOf(const std::string& option, const std::string& text) {
   if (text.starts_with('#')) {
     if (auto rgb = hexColour(text)) return {15, rgb};
-    throw UsageError{option + ": '" + text + "' is not a colour (#RRGGBB or 0 to 15)"};
+    throw UsageError{option + ": '" + shownText(text) + "' is not a colour (#RRGGBB or 0 to 15)"};
   }
-  int index = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, index);
-  if (text.empty() || error != std::errc() || stop != end || index < 0 || index > 15)
-    throw UsageError{option + ": '" + text + "' is not a colour (#RRGGBB or 0 to 15)"};
-  return {index, std::nullopt};
+  if (!wholeProblem(text, 0, 15).empty())
+    throw UsageError{option + ": '" + shownText(text) + "' is not a colour (#RRGGBB or 0 to 15)"};
+  return {wholeOption(option, text, 0, 15), std::nullopt};
 }
 
 // The lines of the texts: each argument, split at line ends (CR LF, CR or LF).
@@ -155,10 +147,10 @@ int runText(const TextRequest& request) {
   double alignment = 0;
   try {
     style.routine = TextRoutine::Xouttext;
-    style.size = wholeNumber("--size", request.size, 1, 255);
-    style.angle = wholeNumber("--angle", request.angle, -360, 360);
-    style.effect = wholeNumber("--effect", request.effect, 0, 4);
-    margin = wholeNumber("--margin", request.margin, 0, 1000);
+    style.size = wholeOption("--size", request.size, 1, 255);
+    style.angle = wholeOption("--angle", request.angle, -360, 360);
+    style.effect = wholeOption("--effect", request.effect, 0, 4);
+    margin = wholeOption("--margin", request.margin, 0, 1000);
     colour = colourOf("--colour", request.colour);
     const bool transparent = request.background == "transparent";
     if (!transparent) background = colourOf("--background", request.background);
@@ -170,16 +162,19 @@ int runText(const TextRequest& request) {
     else if (request.align == "right")
       alignment = 1;
     else
-      throw UsageError{"--align: '" + request.align + "' is not left, centre or right"};
+      throw UsageError{"--align: '" + shownText(request.align) + "' is not left, centre or right"};
     if (request.output.empty())
       throw UsageError{
           "-o FILE is required (the format by its extension; - for PNG on standard output)"};
     if (!knownFormat(request.output))
-      throw UsageError{"-o: cannot tell the format of '" + request.output +
+      throw UsageError{"-o: cannot tell the format of '" + shownText(request.output) +
                        "' (known: " + knownFormats() + ")"};
     if (request.texts.empty()) throw UsageError{"no TEXT given"};
   } catch (const UsageError& error) {
     std::cerr << kName << ": " << error.message << "\n";
+    return 2;
+  } catch (const NumberError& error) {
+    std::cerr << kName << ": " << error.what() << "\n";
     return 2;
   }
   style.colour = colour.index;

@@ -13,6 +13,8 @@
 
 #include "vecfont/backends/headless.h"
 #include "vecfont/services/screen_image.h"
+#include "vecfont/writers/drawing.h"
+#include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"

@@ -2,7 +2,7 @@
 // the screen can be saved as a numbered picture (and the text screen as text), and the pictures of
 // a run can be gathered into one overview sheet.
 //
-//   vecfont::ScriptedKeys keys(vecfont::parseKeys("  \\e").value(), true);
+//   vecfont::ScriptedKeys keys("  \x1b", true);
 //   vecfont::RecordingBackend recorder(keys);
 //   recorder.snapshots.directory = "pages";
 //   vecfont::Machine machine({.backend = &recorder});
@@ -17,17 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/strokes.h"
 
 namespace vecfont {
-
-// Reads a key script as given on a command line: every byte is one key, and the escapes
-// \e (Escape, 27), \r (13), \n (10), \t (9), \\ (a backslash) and \xHH (two hex digits) stand
-// for one key each. Returns nothing for a backslash that starts none of these.
-std::optional<std::string> parseKeys(std::string_view script);
 
 // Pictures of the screen at key waits: DIR/01.png, DIR/02.png ... in the order of the waits,
 // in text mode also DIR/NN.txt (UTF-8); DIR/end.png (and end.txt) when the program has ended.

@@ -1,0 +1,134 @@
+// SVG of a Drawing: one pass over its polylines in drawing order, so later strokes paint over
+// earlier ones as ink does.
+#include "vecfont/writers/drawing_svg.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "vecfont/writers/file.h"
+
+namespace vecfont {
+
+namespace {
+
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value) || std::fabs(value) < 1e-9) value = 0;
+  char text[400];  // the fixed form of a double has at most 309 digits before the point, and
+                   // the shortest round trip at most 17 significant ones
+#if defined(__cpp_lib_to_chars)
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (error == std::errc()) {
+    out.append(text, end);
+    return;
+  }
+#endif
+  // Where the library has no shortest form of a double (the browser build's): the fewest
+  // significant digits that read back as the same value, then written without an exponent.
+  int digits = 1;
+  for (; digits < 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  const int decimals = std::max(0, digits - 1 - exponent);
+  int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  if (decimals > 0) {
+    while (text[length - 1] == '0') --length;
+    if (text[length - 1] == '.') --length;
+  }
+  out.append(text, static_cast<size_t>(length));
+}
+
+void appendColour(std::string& out, const Rgb& c) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
+  out += hex;
+}
+
+bool finite(const PagePoint& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The subpath of one polyline: its finite points, a lone point as a dot.
+void appendSubpath(std::string& d, const Polyline& line) {
+  bool first = true;
+  for (const PagePoint& p : line.points) {
+    if (!finite(p)) continue;
+    if (!d.empty() && first) d += ' ';
+    d += first ? 'M' : 'L';
+    appendNumber(d, p.x);
+    d += ' ';
+    appendNumber(d, p.y);
+    first = false;
+  }
+  size_t count = 0;
+  for (const PagePoint& p : line.points) count += finite(p);
+  if (count == 1) d += "h0";
+}
+
+}  // namespace
+
+std::string drawingNumber(double value) {
+  std::string out;
+  appendNumber(out, value);
+  return out;
+}
+
+std::string drawingSvg(const Drawing& drawing) {
+  const double width = std::isfinite(drawing.width) && drawing.width > 0 ? drawing.width : 0;
+  const double height = std::isfinite(drawing.height) && drawing.height > 0 ? drawing.height : 0;
+  const double pen = std::isfinite(drawing.penWidth) && drawing.penWidth > 0 ? drawing.penWidth : 0;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+  appendNumber(out, width);
+  out += "mm\" height=\"";
+  appendNumber(out, height);
+  out += "mm\" viewBox=\"0 0 ";
+  appendNumber(out, width);
+  out += ' ';
+  appendNumber(out, height);
+  out += "\">\n";
+  if (drawing.background) {
+    out += "<rect width=\"";
+    appendNumber(out, width);
+    out += "\" height=\"";
+    appendNumber(out, height);
+    out += "\" fill=\"";
+    appendColour(out, *drawing.background);
+    out += "\"/>\n";
+  }
+  out += "<g fill=\"none\" stroke-width=\"";
+  appendNumber(out, pen);
+  out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  std::string d;
+  for (size_t i = 0; i < drawing.lines.size();) {
+    const Rgb colour = drawing.lines[i].colour;
+    d.clear();
+    size_t j = i;
+    for (; j < drawing.lines.size(); ++j) {
+      const Rgb& c = drawing.lines[j].colour;
+      if (!(c == colour)) break;
+      appendSubpath(d, drawing.lines[j]);
+    }
+    i = j;
+    if (d.empty()) continue;
+    out += "<path stroke=\"";
+    appendColour(out, colour);
+    out += "\" d=\"";
+    out += d;
+    out += "\"/>\n";
+  }
+  out += "</g>\n</svg>\n";
+  return out;
+}
+
+std::string writeDrawingSvg(const Drawing& drawing, const std::filesystem::path& path) {
+  return writeFile(path, drawingSvg(drawing));
+}
+
+}  // namespace vecfont
