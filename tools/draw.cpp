@@ -30,6 +30,11 @@ struct DrawRequest {
 };
 
 int runDraw(const DrawRequest& request) {
+  if (const std::string problem = picturesProblem(request.png, request.output, {});
+      !problem.empty()) {
+    std::cerr << "vecfont draw: " << problem << "\n";
+    return kExitUsage;
+  }
   runs::DrawRequest run{
       .mode = request.mode, .at = {}, .colour = request.colour, .macros = request.macros};
   if (!request.at.empty()) try {

@@ -7,7 +7,9 @@
 
 #include "tools/commands.h"
 #include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/hershey.h"
+#include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
@@ -56,13 +58,18 @@ void addImportCommand(CLI::App& app, int& exitCode) {
                 "glyphs of code page 437")
       ->excludes("--height");
   cmd->callback([options, &exitCode] {
-    std::string ext = lower(std::filesystem::path(options->output).extension().string());
-    if (ext != ".glyphs" && ext != ".vec") {
-      std::cerr << "vecfont import: " << options->output
-                << ": the output is a .glyphs source or a .VEC font\n";
-      exitCode = 2;
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".glyphs", ".vec"},
+                          "a .glyphs source or a .VEC font", {options->input});
+        !problem.empty() || options->output == "-") {
+      std::cerr << "vecfont import: "
+                << (problem.empty() ? "-o: standard output carries the report; name a file"
+                                    : problem)
+                << "\n";
+      exitCode = kExitUsage;
       return;
     }
+    const std::string ext = lower(std::filesystem::path(options->output).extension().string());
     std::string text;
     HersheyImport imp;
     try {
@@ -78,8 +85,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       exitCode = 1;
       return;
     }
-    if (std::string error = writeFile(options->output, text); !error.empty()) {
-      std::cerr << "vecfont import: " << error << '\n';
+    if (const std::string error = writeFile(options->output, text); !error.empty()) {
+      std::cerr << "vecfont import: " << shownText(error) << "\n";
       exitCode = 1;
       return;
     }
@@ -97,8 +104,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       lo = std::min(lo, g.advance);
       hi = std::max(hi, g.advance);
     }
-    std::cout << options->output << ": " << glyphs + (ext == ".vec" ? 0 : beyond) << " glyphs ("
-              << composed << " composed";
+    std::cout << shownText(options->output) << ": " << glyphs + (ext == ".vec" ? 0 : beyond)
+              << " glyphs (" << composed << " composed";
     if (beyond > 0 && ext == ".vec")
       std::cout << "; " << beyond << " beyond code page 437 left out of the .VEC";
     else if (beyond > 0)

@@ -45,6 +45,12 @@ void printConsole(std::string_view bytes) {
 }
 
 int render(const Request& request) {
+  if (const std::string problem =
+          picturesProblem(request.png, request.output, fontInputs(request.run.font));
+      !problem.empty()) {
+    std::cerr << "vecfont render: " << problem << "\n";
+    return kExitUsage;
+  }
   runs::RunConsole console;
   StrokeLog strokes;  // for the vector formats
   Machine m(runs::runConfig(console, needsStrokes(request.output) ? &strokes : nullptr));

@@ -43,6 +43,10 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       if (options->png.empty() == options->output.empty())
         throw CLI::ValidationError("-o", "name the picture with -o FILE or --png FILE, once");
       const std::string& picture = options->output.empty() ? options->png : options->output;
+      if (const std::string problem =
+              picturesProblem(options->png, options->output, {options->font});
+          !problem.empty())
+        throw CLI::ValidationError(problem);
       FontFile font = readFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont sheet: " << font.problem << "\n";

@@ -170,6 +170,9 @@ int runText(const TextRequest& request) {
       throw UsageError{"-o: cannot tell the format of '" + shownText(request.output) +
                        "' (known: " + knownFormats() + ")"};
     if (request.texts.empty()) throw UsageError{"no TEXT given"};
+    if (std::string problem = picturesProblem({}, request.output, fontInputs(request.font));
+        !problem.empty())
+      throw UsageError{problem};
   } catch (const UsageError& error) {
     std::cerr << kName << ": " << error.message << "\n";
     return 2;
