@@ -19,7 +19,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
-  librsvg2-bin
+  librsvg2-bin hp2xx
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
   hershey-fonts-data librecad-data
