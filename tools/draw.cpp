@@ -30,6 +30,11 @@ struct DrawRequest {
 };
 
 int runDraw(const DrawRequest& request) {
+  if (const std::string problem = picturesProblem(request.png, request.output, {});
+      !problem.empty()) {
+    std::cerr << "vecfont draw: " << problem << "\n";
+    return kExitUsage;
+  }
   runs::DrawRequest run{
       .mode = request.mode, .at = {}, .colour = request.colour, .macros = request.macros};
   if (!request.at.empty()) try {
@@ -48,10 +53,10 @@ int runDraw(const DrawRequest& request) {
   if (result.error) {
     std::cerr << "error " << result.error->number << ": " << result.error->message << result.place
               << "\n";
-    exitCode = 1;
+    exitCode = kExitFailed;
   }
-  if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
-  if (!saveOutput(m, request.output, "vecfont draw", &request.vector)) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont draw")) exitCode = kExitUnwritable;
+  if (!saveOutput(m, request.output, "vecfont draw", &request.vector)) exitCode = kExitUnwritable;
   return exitCode;
 }
 

@@ -8,6 +8,7 @@
 
 #include "tools/commands.h"
 #include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/hershey.h"
 #include "vecfont/fontkit/lff.h"
 #include "vecfont/fontkit/svgfont.h"
@@ -96,13 +97,18 @@ void addImportCommand(CLI::App& app, int& exitCode) {
                 "Cyrillic as Cyrillic), the rest under private codes from U+E000")
       ->excludes("--height");
   cmd->callback([options, &exitCode] {
-    std::string ext = lower(std::filesystem::path(options->output).extension().string());
-    if (ext != ".glyphs" && ext != ".vec" && ext != ".svg") {
-      std::cerr << "vecfont import: " << shownText(options->output)
-                << ": the output is a .glyphs source, a .VEC font or an .svg font\n";
-      exitCode = 2;
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".glyphs", ".vec", ".svg"},
+                          "a .glyphs source, a .VEC font or an SVG font", {options->input});
+        !problem.empty() || options->output == "-") {
+      std::cerr << "vecfont import: "
+                << (problem.empty() ? "-o: standard output carries the report; name a file"
+                                    : problem)
+                << "\n";
+      exitCode = kExitUsage;
       return;
     }
+    const std::string ext = lower(std::filesystem::path(options->output).extension().string());
     Imported imp;
     try {
       const std::string text = readFontBytes(options->input, kMaxImportBytes);
@@ -111,14 +117,14 @@ void addImportCommand(CLI::App& app, int& exitCode) {
         std::cerr << "vecfont import: " << shownText(options->input)
                   << ": not a font this command reads (it reads Hershey .jhf, SVG fonts and "
                      "LibreCAD .lff)\n";
-        exitCode = 1;
+        exitCode = kExitFailed;
         return;
       }
       if (*format != Format::hershey && (options->height || options->noCompose || options->exact)) {
         std::cerr << "vecfont import: --height, --no-compose and --exact are for Hershey fonts; "
                   << shownText(options->input) << " is "
                   << (*format == Format::svg ? "an SVG font" : "a LibreCAD font") << "\n";
-        exitCode = 2;
+        exitCode = kExitUsage;
         return;
       }
       if (*format == Format::hershey) {
@@ -164,7 +170,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       }
     } catch (const FontSourceError& e) {
       std::cerr << shownText(e.what()) << '\n';
-      exitCode = 1;
+      // Line 0: the file as a whole cannot be read.
+      exitCode = e.line() == 0 ? kExitUnreadable : kExitFailed;
       return;
     }
     std::string out;
@@ -182,12 +189,12 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       }
     } catch (const FontSourceError& e) {
       std::cerr << shownText(e.what()) << '\n';
-      exitCode = 1;
+      exitCode = kExitFailed;
       return;
     }
     if (std::string error = writeFile(options->output, out); !error.empty()) {
       std::cerr << "vecfont import: " << shownText(error) << '\n';
-      exitCode = 1;
+      exitCode = kExitUnwritable;
       return;
     }
     int lo = 1 << 30, hi = 0;
@@ -209,7 +216,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       std::cout << "; " << imp.font.unicode.size() << " beyond code page 437";
     std::cout << "), " << imp.units << ", advances " << (written ? lo : 0) << " to " << hi
               << ", cell height " << imp.font.height << "\n";
-    exitCode = 0;
+    exitCode = kExitDone;
   });
 }
 

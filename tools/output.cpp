@@ -7,6 +7,8 @@
 #include <iostream>
 
 #include "tools/numbers.h"
+#include "tools/outputs.h"
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
@@ -184,6 +186,26 @@ bool saveOutput(const Machine& machine, const std::string& file, const char* com
   if (problem.empty()) return true;
   std::cerr << command << ": " << problem << "\n";
   return false;
+}
+
+std::string picturesProblem(const std::string& png, const std::string& output,
+                            const std::vector<std::filesystem::path>& inputs) {
+  if (!png.empty())
+    if (std::string problem = pictureOutputProblem("--png", png, ".png", "a PNG picture", inputs);
+        !problem.empty())
+      return problem;
+  if (!output.empty()) return outputProblem("-o", output, {}, "", inputs);
+  return {};
+}
+
+std::vector<std::filesystem::path> fontInputs(const std::string& name) {
+  std::vector<std::filesystem::path> files{name};
+  try {
+    files.push_back(findFont(name));
+  } catch (const FontError&) {
+    // Not found: nothing more it could be.
+  }
+  return files;
 }
 
 bool needsStrokes(const std::string& path) {

@@ -170,6 +170,9 @@ int runText(const TextRequest& request) {
       throw UsageError{"-o: cannot tell the format of '" + shownText(request.output) +
                        "' (known: " + knownFormats() + ")"};
     if (request.texts.empty()) throw UsageError{"no TEXT given"};
+    if (std::string problem = picturesProblem({}, request.output, fontInputs(request.font));
+        !problem.empty())
+      throw UsageError{problem};
   } catch (const UsageError& error) {
     std::cerr << kName << ": " << error.message << "\n";
     return 2;
@@ -184,7 +187,7 @@ int runText(const TextRequest& request) {
     glyphs = readFont(findFont(request.font));
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
-    return 1;
+    return kExitUnreadable;
   }
 
   std::vector<std::string> lines;
@@ -324,7 +327,7 @@ int runText(const TextRequest& request) {
   }
   if (const std::string problem = writePicture(picture, request.output); !problem.empty()) {
     std::cerr << kName << ": " << problem << "\n";
-    return 1;
+    return kExitUnwritable;
   }
   return 0;
 }

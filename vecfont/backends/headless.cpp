@@ -29,17 +29,14 @@ std::string Snapshots::prepare() const {
 }
 
 void Snapshots::save(const Machine& machine, const std::string& stem) {
-  if (directory.empty()) return;
+  if (directory.empty() || !failure_.empty()) return;
   std::string problem = writeScreenPng(machine, directory / (stem + ".png"));
   if (problem.empty() && machine.screenMode() == 0) {
     problem = writeFile(directory / (stem + ".txt"), textScreenUtf8(machine));
   }
   if (problem.empty() && strokes)
     problem = writeScreenSvg(machine, *strokes, directory / (stem + ".svg"));
-  if (!problem.empty() && !reported_) {
-    std::fprintf(stderr, "snapshot not saved: %s\n", problem.c_str());
-    reported_ = true;
-  }
+  failure_ = problem;
 }
 
 void Snapshots::saveWait(const Machine& machine) {

@@ -26,8 +26,8 @@ namespace vecfont {
 
 // Pictures of the screen at key waits: DIR/01.png, DIR/02.png ... in the order of the waits,
 // in text mode also DIR/NN.txt (UTF-8); DIR/end.png (and end.txt) when the program has ended.
-// With an empty directory nothing is written. Failures to write are reported on stderr once
-// and do not stop the program.
+// With an empty directory nothing is written. A failure to write does not stop the program:
+// the first one is kept for the program to report (failure()), and no later picture is tried.
 class Snapshots {
  public:
   std::filesystem::path directory;
@@ -47,11 +47,14 @@ class Snapshots {
   std::string writeOverview(const std::filesystem::path& path) const;
 
   int waits() const noexcept { return waits_; }
+  // What went wrong with the first picture that was not written ("cannot write DIR/03.png: No
+  // space left on device"); empty while every one was.
+  const std::string& failure() const noexcept { return failure_; }
 
  private:
   void save(const Machine& machine, const std::string& stem);
   int waits_ = 0;
-  bool reported_ = false;
+  std::string failure_;
   std::vector<RgbImage> thumbnails_;
 };
 
