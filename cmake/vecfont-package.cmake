@@ -82,7 +82,7 @@ find_program(VECFONT_HELP2MAN help2man)
 if(VECFONT_HELP2MAN AND VECFONT_GZIP AND NOT CMAKE_CROSSCOMPILING)
   set(VECFONT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
   set(VECFONT_MAN_PAGES)
-  foreach(page "vecfont|1|vector fonts of DRAW macros: draw, render, check, sheet and compile"
+  foreach(page "vecfont|1|vector fonts of DRAW macros: draw, set texts, check, show, make and convert fonts"
                "vecfont-demo|6|the vector font demonstration, in a window or headless")
     string(REPLACE "|" ";" page "${page}")
     list(GET page 0 program)
