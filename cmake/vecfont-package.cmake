@@ -11,8 +11,10 @@ install(TARGETS vecfont-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONE
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/vecfont/services/console_font.NOTICE
   DESTINATION ${VECFONT_DOCDIR} COMPONENT programs)
-# The README's links lead to docs/ and to the fonts' own page, so they go beside it.
-file(GLOB VECFONT_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+# The README's links lead to docs/ (pages and their pictures) and to the fonts' own page, so
+# they go beside it.
+file(GLOB VECFONT_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+  ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${VECFONT_DOC_PAGES} DESTINATION ${VECFONT_DOCDIR}/docs COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/fonts/README.md DESTINATION ${VECFONT_DOCDIR}/fonts
   COMPONENT programs)
