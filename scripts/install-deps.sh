@@ -14,6 +14,7 @@ packages=(
   help2man dpkg-dev fakeroot file hyperfine
   emscripten node-acorn chromium
   hershey-fonts-data librecad-data
+  libxml2-utils
 )
 
 here=$(cd "$(dirname "$0")/.." && pwd)
