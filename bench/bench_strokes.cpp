@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/svg.h"
 #include "vecfont/services/machine.h"
@@ -87,7 +88,7 @@ void hpglOfPage(benchmark::State& state) {
   StrokeLog log;
   Page page(&log);
   int glyphs = drawPage(page.tb);
-  for (auto _ : state) benchmark::DoNotOptimize(plotterFile(page.m, log, {}));
+  for (auto _ : state) benchmark::DoNotOptimize(hpglOfDrawing(screenDrawing(page.m, log)));
   perGlyph(state, glyphs);
 }
 
