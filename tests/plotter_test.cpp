@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "plotter_readers.h"
+#include "vecfont/services/strokes.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/plotter.h"
-#include "vecfont/services/strokes.h"
 
 namespace vecfont {
 namespace {
@@ -224,8 +224,7 @@ TEST(Plotter, OnlyWhatTheScreenShows) {
   const auto up = [&](double py) { return at(480 - py); };
   const std::vector<std::pair<const char*, std::multiset<Drawn>>> cases = {
       // A line half erased in the background colour: the first half stays.
-      {"C14 BM300,240 R20 BM310,240 C0 R10",
-       {{1, at(300.5), up(240.5), at(310.5), up(240.5)}}},
+      {"C14 BM300,240 R20 BM310,240 C0 R10", {{1, at(300.5), up(240.5), at(310.5), up(240.5)}}},
       // Half drawn over in another colour: each part in the colour the screen shows.
       {"C14 BM300,240 R20 BM310,240 C4 R20",
        {{1, at(300.5), up(240.5), at(310.5), up(240.5)},

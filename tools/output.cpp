@@ -12,6 +12,7 @@
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/document.h"
 #include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/page.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
@@ -65,9 +66,14 @@ std::string writePng(const Picture& picture, const std::string& path) {
   return writeRgbaPng(image, std::filesystem::path(path));
 }
 
-// The vector formats, drawn from the stroke log.
+Drawing placedDrawing(const Picture& picture, const VectorSettings& settings);
+
+// The vector formats, drawn from the stroke log. An SVG on a page is the drawing in millimetres,
+// one layer a pen, as the plotter files are; else the screen as it shows, pixel for pixel.
 std::string writeSvg(const Picture& picture, const std::string& path) {
   if (!picture.strokes) return "no lines were kept for " + path;
+  if (picture.vector && !picture.vector->page.empty())
+    return writeDrawingSvg(placedDrawing(picture, *picture.vector), path);
   SvgOptions options;
   options.crop = picture.area;
   options.palette = &picture.palette;
@@ -93,13 +99,11 @@ Drawing placedDrawing(const Picture& picture, const VectorSettings& settings) {
 std::string writePlotter(const Picture& picture, const std::string& path, bool hpgl) {
   if (!picture.strokes) return "no lines were kept for " + path;
   const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
-  const PlotterFile file = hpgl ? hpglOfDrawing(placedDrawing(picture, settings),
-                                                plotterSettings(settings))
-                                : gcodeOfDrawing(placedDrawing(picture, settings),
-                                                 plotterSettings(settings));
+  const PlotterFile file =
+      hpgl ? hpglOfDrawing(placedDrawing(picture, settings), plotterSettings(settings))
+           : gcodeOfDrawing(placedDrawing(picture, settings), plotterSettings(settings));
   if (!file.error.empty()) return "cannot write " + path + ": " + file.error;
-  if (const std::string problem = writeDocument(path, file.text); !problem.empty())
-    return problem;
+  if (const std::string problem = writeDocument(path, file.text); !problem.empty()) return problem;
   for (const std::string& warning : file.warnings) std::cerr << path << ": " << warning << "\n";
   if (settings.verbose) reportPlotterFile(path, file);
   return {};
@@ -362,20 +366,23 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
       ->default_str(std::to_string(kDefaultLaserPower))
       ->transform(wholeIn(0, 100000))
       ->type_name("[POWER]");
-  command.add_option("--preamble", settings.preamble,
-                     "G-code: a line to run after the set-up, before drawing (repeatable)")
+  command
+      .add_option("--preamble", settings.preamble,
+                  "G-code: a line to run after the set-up, before drawing (repeatable)")
       ->check(gcodeLine)
       ->type_name("LINE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  command.add_option("--postamble", settings.postamble,
-                     "G-code: a line to run at the end, back at the origin (repeatable)")
+  command
+      .add_option("--postamble", settings.postamble,
+                  "G-code: a line to run at the end, back at the origin (repeatable)")
       ->check(gcodeLine)
       ->type_name("LINE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  command.add_option("--pens", settings.pens,
-                     "HPGL: the pens the plotter holds; colours beyond share them")
+  command
+      .add_option("--pens", settings.pens,
+                  "HPGL: the pens the plotter holds; colours beyond share them")
       ->transform(wholeIn(1, kMaxPens))
       ->capture_default_str();
   command.add_flag("--no-optimise", settings.noOptimise,

@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,15 +35,15 @@ struct VectorSettings {
   double scale = 0.25;  // millimetres a pixel
   double feed = 1000;   // G-code drawing feed, millimetres a minute
   std::string penUp = "G0 Z2", penDown = "G1 Z0";
-  std::string laser;  // G-code: the laser's power as typed; empty: a pen
+  std::string laser;                             // G-code: the laser's power as typed; empty: a pen
   std::vector<std::string> preamble, postamble;  // G-code lines
   int pens = 8;                                  // HPGL: the pens the plotter holds
   bool noOptimise = false;                       // keep the drawing order
-  std::string page;        // --page as typed; empty: the picture's own size
-  bool landscape = false;  // the page turned sideways
-  std::string at;          // --at as typed; empty: 10mm,10mm
-  bool raster = false;     // plotter files: fills and console text too
-  bool verbose = false;    // say what a plotter file holds on standard error
+  std::string page;                              // --page as typed; empty: the picture's own size
+  bool landscape = false;                        // the page turned sideways
+  std::string at;                                // --at as typed; empty: 10mm,10mm
+  bool raster = false;                           // plotter files: fills and console text too
+  bool verbose = false;                          // say what a plotter file holds on standard error
 };
 
 // Adds the options of the vector formats to a command: --scale, --feed, --pen-up, --pen-down,

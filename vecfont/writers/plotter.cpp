@@ -110,6 +110,7 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
   Drawing drawing;
   drawing.width = (view.right - view.left + 1) * sx;
   drawing.height = (view.bottom - view.top + 1) * sy;
+  drawing.penWidth = options.scale;  // a line on the screen is a pixel wide
   if (text) return drawing;
   const std::array<Rgb, 256>& palette = options.palette ? *options.palette : screen.palette;
   auto colourOf = [&](uint8_t attribute) {
@@ -137,8 +138,7 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
       return;
     }
     double u0, u1;
-    if (!clipFractions(double(x0), double(y0), double(x1), double(y1), l, t, r, b, u0, u1))
-      return;
+    if (!clipFractions(double(x0), double(y0), double(x1), double(y1), l, t, r, b, u0, u1)) return;
     int64_t dx = x1 - x0, dy = y1 - y0;
     const int64_t g = std::gcd(dx, dy);
     dx /= g, dy /= g;
@@ -163,8 +163,7 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
     if (!options.raster) continue;
     // Rows through the pixel centres.
     auto row = [&](int y, int x0, int x1) {
-      addSegment(x0 * 256 + 128, y * 256 + 128, x1 * 256 + 128, y * 256 + 128, item.colour,
-                 whole);
+      addSegment(x0 * 256 + 128, y * 256 + 128, x1 * 256 + 128, y * 256 + 128, item.colour, whole);
     };
     switch (item.kind) {
       case StrokeItem::Box:
@@ -266,8 +265,8 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
       first = false;
     }
     // The next segment goes on from this one only if its far end is seen.
-    open = !parts.empty() &&
-           (forward ? parts.back().second == farEnd : parts.back().first == farEnd);
+    open =
+        !parts.empty() && (forward ? parts.back().second == farEnd : parts.back().first == farEnd);
   }
   return drawing;
 }
