@@ -187,7 +187,7 @@ int runText(const TextRequest& request) {
     glyphs = readFont(findFont(request.font));
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
-    return 1;
+    return kExitUnreadable;
   }
 
   std::vector<std::string> lines;
@@ -327,7 +327,7 @@ int runText(const TextRequest& request) {
   }
   if (const std::string problem = writePicture(picture, request.output); !problem.empty()) {
     std::cerr << kName << ": " << problem << "\n";
-    return 1;
+    return kExitUnwritable;
   }
   return 0;
 }

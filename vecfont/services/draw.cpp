@@ -5,6 +5,7 @@
 // leaves only the scanner.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -496,12 +497,19 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     if (((bxo + c.minX) >> 8) >= v.left && ((bxo + c.maxX) >> 8) <= v.right &&
         ((byo + c.minY) >> 8) >= v.top && ((byo + c.maxY) >> 8) <= v.bottom) {
       // Every point within the viewport: one test for the whole macro, no line clipped.
+      // A line that starts where the last one ended goes on from its last pixel.
       uint8_t* const pixels = screen.pixels.data();
       const ptrdiff_t stride = screen.width;
-      for (; op != last; ++op)
-        drawLineWithin(pixels, stride, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8,
-                       (op->x1 + bxo) >> 8, (op->y1 + byo) >> 8,
-                       static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
+      uint8_t* p = pixels;
+      int32_t endX = INT32_MIN, endY = 0;
+      for (; op != last; ++op) {
+        const int x0 = (op->x0 + bxo) >> 8, y0 = (op->y0 + byo) >> 8;
+        const int x1 = (op->x1 + bxo) >> 8, y1 = (op->y1 + byo) >> 8;
+        if (x0 != endX || y0 != endY) p = pixels + y0 * stride + x0;
+        drawLineOn(p, stride, x1 - x0, y1 - y0,
+                   static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
+        endX = x1, endY = y1;
+      }
     } else {
       for (; op != last; ++op)
         drawLine(screen, v, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8, (op->x1 + bxo) >> 8,
@@ -660,16 +668,34 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
         std::max(std::abs(int64_t{op.x1} - op.x0), std::abs(int64_t{op.y1} - op.y0)));
     work += (along >> 8) + 2;
   }
-  shape.first = static_cast<uint32_t>(form.lines.size());
-  shape.count = static_cast<uint32_t>(ops.size());
-  for (const CompiledOp& op : ops) form.lines.push_back({op.x0, op.y0, op.x1, op.y1});
+  if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return;
+  shape.first = static_cast<uint32_t>(form.points.size());
+  bool whole = true;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const CompiledOp& op = ops[i];
+    if (i == 0 || ops[i - 1].x1 != op.x0 || ops[i - 1].y1 != op.y0)
+      form.points.push_back({op.x0, op.y0, false});
+    form.points.push_back({op.x1, op.y1, true});
+    whole &= ((op.x0 | op.y0 | op.x1 | op.y1) & 255) == 0;
+  }
+  shape.count = static_cast<uint32_t>(form.points.size() - shape.first);
+  if (whole) {
+    // (x + pen) >> 8 is then x / 256 + (pen >> 8) exactly, for every pen.
+    int32_t x = 0, y = 0;
+    for (GlyphPoint* point = form.points.data() + shape.first;
+         point != form.points.data() + form.points.size(); ++point) {
+      const int32_t px = point->x >> 8, py = point->y >> 8;
+      point->x = px - x, point->y = py - y;
+      x = px, y = py;
+    }
+    shape.whole = true;
+  }
   shape.minX = recorder.minX, shape.maxX = recorder.maxX;
   shape.minY = recorder.minY, shape.maxY = recorder.maxY;
   shape.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   shape.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
-  shape.work = work;
   shape.state = GlyphShape::Lines;
 }
 
@@ -679,26 +705,51 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
                                          const GlyphShape& shape) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
-  constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
-  if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo || by + shape.maxY > hi)
-    return false;
-  if (const uint64_t limit = m.config_.workLimit; limit && shape.work > limit) return false;
   const Viewport& v = g.viewport;
   Screen& screen = m.screen_;
   const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
   const uint8_t colour = static_cast<uint8_t>(g.colour);
-  const GlyphLine *line = form.lines.data() + shape.first, *last = line + shape.count;
+  const GlyphPoint *point = form.points.data() + shape.first, *last = point + shape.count;
   if (((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
       ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
-    uint8_t* const pixels = screen.pixels.data();
+    // Every point within the viewport, and so within 16 bits of the pen: no line is clipped.
     const ptrdiff_t stride = screen.width;
-    for (; line != last; ++line)
-      drawLineWithin(pixels, stride, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8,
-                     (line->x1 + bxo) >> 8, (line->y1 + byo) >> 8, colour);
+    if (shape.whole) {
+      uint8_t* p = screen.pixels.data() + (byo >> 8) * stride + (bxo >> 8);
+      for (; point != last; ++point)
+        if (point->joined)
+          drawLineOn(p, stride, point->x, point->y, colour);
+        else
+          p += point->y * stride + point->x;
+    } else {
+      uint8_t* const pixels = screen.pixels.data();
+      uint8_t* p = pixels;
+      int x0 = 0, y0 = 0;
+      for (; point != last; ++point) {
+        const int x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
+        if (point->joined)
+          drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
+        else
+          p = pixels + y1 * stride + x1;
+        x0 = x1, y0 = y1;
+      }
+    }
   } else {
-    for (; line != last; ++line)
-      drawLine(screen, v, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8, (line->x1 + bxo) >> 8,
-               (line->y1 + byo) >> 8, colour);
+    constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+    if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo ||
+        by + shape.maxY > hi)
+      return false;
+    int x0 = 0, y0 = 0;
+    int32_t wx = shape.whole ? bxo >> 8 : 0, wy = shape.whole ? byo >> 8 : 0;
+    for (; point != last; ++point) {
+      int x1, y1;
+      if (shape.whole)
+        x1 = (wx += point->x), y1 = (wy += point->y);
+      else
+        x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
+      if (point->joined) drawLine(screen, v, x0, y0, x1, y1, colour);
+      x0 = x1, y0 = y1;
+    }
   }
   const int32_t ex = bx + shape.endX, ey = by + shape.endY;
   g.penX = static_cast<int16_t>(ex >> 8);
