@@ -192,7 +192,7 @@ TEST(PlotterTool, BadValuesAreUsageErrorsNamingTheOption) {
   }
   // An HPGL page beyond 16 bits is an error that names the size.
   const testing::ProgramRun run = tool(dir, "text --page 900x600mm -o b.hpgl x");
-  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.exitCode, 4) << run.err;  // a file that cannot be written
   EXPECT_NE(run.err.find("900 x 600 mm"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(dir.path() / "b.hpgl"));
 }
