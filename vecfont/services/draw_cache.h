@@ -124,4 +124,26 @@ struct GlyphForms::Form {
   std::vector<GlyphPoint> points;
 };
 
+// A glyph of a font under one scale and any turn (glyph_forms.h): its moves as steps in whole
+// pixels, scaled but not turned, each turned when it is drawn as DRAW turns a move. For the
+// texts whose turn changes from glyph to glyph. Glyphs that draw other than lines from relative
+// moves in the current colour, or set colour, scale or turn, are drawn by DRAW itself (Scan).
+struct GlyphStep {
+  int32_t dx, dy;
+  bool blind, noUpdate;  // B or N before the move
+};
+struct StepShape {
+  enum State : uint8_t { Unknown, Steps, Scan };
+  State state = Unknown;
+  bool endBlind = false, endNoUpdate = false;
+  uint32_t first = 0, count = 0;  // its steps in StepForm::steps
+  uint32_t bytes = 0;             // the macro's length, the work of scanning it
+};
+
+struct GlyphForms::StepForm {
+  int scale = 0;
+  std::array<StepShape, 256> glyphs{};
+  std::vector<GlyphStep> steps;
+};
+
 }  // namespace vecfont

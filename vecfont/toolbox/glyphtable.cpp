@@ -69,6 +69,11 @@ void GlyphTable::draw(Machine& m, std::string_view text) const {
   m.drawGlyphs(*forms_, entries_.data(), text);
 }
 
+void GlyphTable::drawTurned(Machine& m, std::string_view text) const {
+  if (!forms_) forms_ = std::make_unique<GlyphForms>();
+  m.drawGlyphsTurned(*forms_, entries_.data(), text);
+}
+
 GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
   if (glyphs.size() > static_cast<size_t>(kUpperBound) + 1) raiseError(kSubscriptOutOfRange);
   GlyphTable table;
