@@ -224,7 +224,10 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
   // there, and what it inks inside the window of its cell is copied into the cell. So a glyph
   // is clipped to its cell, a fill cannot run into the labels, and a glyph that the check
   // drew without an error never meets one here because of where its cell lies.
+  // It logs its lines, so that only what a glyph drew is cleared after it.
+  std::vector<Segment> lines;
   MachineConfig scratchConfig;
+  scratchConfig.segmentLog = &lines;
   scratchConfig.workLimit = machine.config().workLimit;
   Machine scratch(scratchConfig);
   scratch.screen(mode);
@@ -265,7 +268,6 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                          : kMarkerColour);
     if (glyph && !glyph->empty) {
       const std::string& line = font.lines[static_cast<size_t>(code)];
-      scratch.cls();
       try {
         pen.draw(startX, startY, line, layout.size, kGlyphColour, 0);
       } catch (const BasicError&) {
@@ -273,7 +275,7 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
         // at size 4 and that fails only at the sheet's size (its pen runs out of range, or
         // out of work) is shown at size 4.
         if (!faulty && layout.size != 4) {
-          scratch.cls();
+          clearDrawn(scratch, lines, line);
           try {
             pen.draw(startX, startY, line, 4, kGlyphColour, 0);
           } catch (const BasicError&) {
@@ -289,6 +291,7 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
           if (const uint8_t ink = drawn.at(sx, sy); ink != 0) machine.pset(cx, cy, ink);
         }
       }
+      clearDrawn(scratch, lines, line);
     }
   }
 
