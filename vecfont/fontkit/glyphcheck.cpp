@@ -184,16 +184,14 @@ ClipRect drawnArea(const Screen& screen, const std::vector<Segment>& lines,
           std::min(box.bottom, whole.bottom)};
 }
 
-}  // namespace
-
+// Blanks what drawnArea says a glyph drew, as CLS would with everything else already blank;
+// the state CLS resets is set anew before every glyph. The log starts empty again.
 void clearDrawn(Machine& machine, std::vector<Segment>& lines, std::string_view glyph) {
   const ClipRect area = drawnArea(machine.screenBuffer(), lines, glyph);
   if (area.left <= area.right && area.top <= area.bottom)
     machine.line(area.left, area.top, area.right, area.bottom, 0, LineStyle::FilledBox);
   lines.clear();
 }
-
-namespace {
 
 // The box of all pixels that are not colour 0 within `area`, relative to (ox, oy); none if
 // there are none.

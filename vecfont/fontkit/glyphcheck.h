@@ -115,12 +115,6 @@ int exitCodeFor(const FontReport& report);
 // UTF-8 kept, any other byte replaced by U+FFFD.
 std::string jsonString(std::string_view bytes);
 
-// Blanks what one glyph, drawn by a GlyphPen on a blank screen without a viewport, drew there:
-// the box of the lines `lines` logged (the machine's segment log), or the whole screen for a
-// glyph that may fill. The picture is then as CLS leaves it; the state CLS resets is the pen's
-// to set. `lines` is emptied.
-void clearDrawn(Machine& machine, std::vector<Segment>& lines, std::string_view glyph);
-
 // Draws one glyph as OUTTEXT draws a one-character text: the pen set at (x, y) without
 // changing the picture, then "s=", "c=" and "ta=" with variable references, then the glyph.
 // Errors of the machine (BasicError) pass through.
