@@ -9,6 +9,7 @@
 #include "tools/numbers.h"
 #include "tools/outputs.h"
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
@@ -88,13 +89,14 @@ std::string writePlotter(const Picture& picture, const std::string& path,
   const std::string problem =
       writePlotterFile(*picture.machine, *picture.strokes, path, options, &report);
   if (problem.empty() && settings.verbose) {
+    // The path goes beside the figures, not through a buffer of fixed size: never cut.
     char line[200];
     std::snprintf(line, sizeof line,
-                  "%s: %ld strokes, %d pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                  ": %ld strokes, %d pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
                   "the order drawn)\n",
-                  path.c_str(), report.strokes, report.pens, report.drawnMm, report.travelMm,
+                  report.strokes, report.pens, report.drawnMm, report.travelMm,
                   report.unorderedTravelMm);
-    std::cerr << line;
+    std::cerr << shownText(path) << line;
     for (size_t i = 0; i < report.penColours.size(); ++i) {
       const Rgb& c = picture.palette[report.penColours[i]];
       std::snprintf(line, sizeof line, "  pen %zu: attribute %d, #%02x%02x%02x\n", i + 1,
