@@ -140,7 +140,9 @@ TEST(Messages, ReadingFailuresNameTheirCause) {
 // A --verbose line holds the whole path, however long.
 TEST(Messages, VerboseLinesAreNeverCut) {
   TempDir dir("messages");
-  const std::string name = std::string(240, 'p') + ".hpgl";
+  const std::string folder = std::string(120, 'f') + "/" + std::string(120, 'g');
+  fs::create_directories(dir.path() / folder);
+  const std::string name = folder + "/" + std::string(120, 'p') + ".hpgl";
   const ProgramRun run = testing::runTool("draw --verbose -o " + name + " R20", dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.rfind(name + ": 1 strokes, 1 pens, ", 0), 0u) << run.err;
