@@ -146,7 +146,7 @@ TEST(Messages, VerboseLinesAreNeverCut) {
   const ProgramRun run = testing::runTool("draw --verbose -o " + name + " R20", dir.path());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.rfind(name + ": 1 strokes, 1 pens, ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("in the order drawn)\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" nearest first)\n"), std::string::npos) << run.err;
 }
 
 // Hershey files with any of the three line ends read alike.
