@@ -22,7 +22,7 @@ test_packages=(
   librsvg2-bin hp2xx
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
-  hershey-fonts-data librecad-data
+  hershey-fonts-data librecad-data inkscape
   libxml2-utils
 )
 

@@ -126,8 +126,8 @@ TEST(Messages, ReadingFailuresNameTheirCause) {
       {"text --font /proc/self/status -o x.png Hi", "/proc/self/status: not a regular file"},
       {"compile /proc/self/status -o x.VEC", "/proc/self/status: is not a regular file"},
       {"import /proc/self/status -o x.glyphs", "/proc/self/status: is not a regular file"},
-      {"import empty.jhf -o x.glyphs", "empty.jhf: is empty"},
-      {"import blank.jhf -o x.glyphs", "blank.jhf: holds no glyph record"},
+      {"import empty.jhf -o x.glyphs", "empty.jhf: "},
+      {"import blank.jhf -o x.glyphs", "blank.jhf: "},
   };
   for (const Case& c : cases) {
     const ProgramRun run = testing::runTool(c.args, d);
@@ -147,6 +147,21 @@ TEST(Messages, VerboseLinesAreNeverCut) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err.rfind(name + ": 1 strokes, 1 pens, ", 0), 0u) << run.err;
   EXPECT_NE(run.err.find(" nearest first)\n"), std::string::npos) << run.err;
+}
+
+// A .jhf without a single record is no font, empty or blank.
+TEST(Messages, AHersheyFileWithoutRecordsIsAnError) {
+  struct Case {
+    std::string text, says;
+  };
+  const std::vector<Case> cases = {{"", "x.jhf: is empty"},
+                                   {"  \n\t\r\n", "x.jhf: holds no glyph record"}};
+  for (const Case& c : cases) try {
+      fontkit::parseHershey(c.text, "x.jhf");
+      ADD_FAILURE() << "read: " << shownText(c.text);
+    } catch (const fontkit::FontSourceError& error) {
+      EXPECT_EQ(std::string(error.what()), c.says);
+    }
 }
 
 // Hershey files with any of the three line ends read alike.
