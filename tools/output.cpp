@@ -321,13 +321,14 @@ PlotterSettings plotterSettings(const VectorSettings& settings) {
 }
 
 void reportPlotterFile(const std::string& path, const PlotterFile& file) {
+  // The path goes beside the figures, not through a buffer of fixed size: never cut.
   char line[300];
   std::snprintf(line, sizeof line,
-                "%s: %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                ": %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
                 "the order drawn, %.1f mm nearest first)\n",
-                shownText(path).c_str(), file.strokes, file.penColours.size(), file.drawnMm,
-                file.travel.ordered, file.travel.drawingOrder, file.travel.nearestNeighbour);
-  std::cerr << line;
+                file.strokes, file.penColours.size(), file.drawnMm, file.travel.ordered,
+                file.travel.drawingOrder, file.travel.nearestNeighbour);
+  std::cerr << shownText(path) << line;
   for (size_t i = 0; i < file.penColours.size(); ++i) {
     const Rgb& c = file.penColours[i];
     std::snprintf(line, sizeof line, "  pen %zu: #%02x%02x%02x\n", i + 1, c.r, c.g, c.b);
@@ -396,7 +397,8 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
             PageSize page;
             return pageProblem(text, page);
           },
-          "PAGE"));
+          ""))
+      ->type_name("PAGE");
   command.add_flag("--landscape", settings.landscape, "Vector files: the page turned sideways");
   // draw has --at for where the pen starts; there the placement is --page-at only.
   const bool atFree = command.get_option_no_throw("--at") == nullptr;
@@ -409,7 +411,8 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
             PagePoint at;
             return atProblem(text, at);
           },
-          "X,Y"));
+          ""))
+      ->type_name("X,Y");
   command.add_flag("--raster", settings.raster,
                    "Plotter files: draw fills and console text too, as rows of strokes");
   command.add_flag("--verbose", settings.verbose,

@@ -54,7 +54,9 @@ std::vector<std::string> readVecLines(const fs::path& path, bool* tooManyLines) 
     machine.open(name, OpenMode::Input, 1);
     if (machine.lof(1) == 0) {
       machine.close();
-      throw FontError(path, 0, kEmptyFontCause);
+      // A file of /proc says it holds 0 bytes, whatever it gives.
+      const std::string problem = fontFileProblem(name);
+      throw FontError(path, 0, problem.empty() ? kEmptyFontCause : problem);
     }
     readFontLines(
         machine, 1,
@@ -145,7 +147,15 @@ fs::path fontDirectory() {
 }
 
 fs::path findFont(std::string_view name) {
-  return fontkit::resolveFont(name);
+  try {
+    return fontkit::resolveFont(name);
+  } catch (const FontError&) {
+    // A name in the current folder that is there but cannot be read says why.
+    if (const std::string problem = fontFileProblem(std::string(name));
+        !problem.empty() && problem != "no such file")
+      throw FontError(fs::path(std::string(name)), 0, problem);
+    throw;
+  }
 }
 
 }  // namespace vecfont
