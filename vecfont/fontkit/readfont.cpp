@@ -120,7 +120,7 @@ GlyphTable readFont(const fs::path& path) {
   // here is left to the .VEC reader, which says why in the run time's words.
   std::ifstream in(path, std::ios::binary);
   std::string head(1 << 16, '\0');
-  if (in && std::filesystem::is_regular_file(path)) {
+  if (in && fontFileProblem(path.string()).empty()) {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<size_t>(in.gcount()));
     std::string why;

@@ -11,6 +11,7 @@
 #include "vecfont/fontkit/lff.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -60,8 +61,8 @@ bool looksLikeVec(std::string_view bytes) {
   for (char ch : bytes) {
     const unsigned char c = static_cast<unsigned char>(ch);
     if (c == 26) break;
-    if (std::isalnum(c) || c == '\r' || c == '\n' || c == 0 || c == ' ' || c == '\t' ||
-        c == '+' || c == '-' || c == ',' || c == ';' || c == '=' || c == '.')
+    if (std::isalnum(c) || c == '\r' || c == '\n' || c == 0 || c == ' ' || c == '\t' || c == '+' ||
+        c == '-' || c == ',' || c == ';' || c == '=' || c == '.')
       continue;
     return false;
   }
@@ -115,6 +116,8 @@ std::optional<FontFormat> fontFormatOf(std::string_view bytes, std::string* why)
 }
 
 LoadedFont loadFont(const fs::path& path) {
+  if (const std::string problem = fontFileProblem(path.string()); !problem.empty())
+    throw FontError(path, 0, problem);
   std::string bytes;
   try {
     bytes = readFontBytes(path, kMaxFontFileBytes);
@@ -228,8 +231,14 @@ bool loadsAsVec(const fs::path& path) {
 FontFile openFontFile(std::string_view name) {
   FontFile file;
   file.name = std::string(name);
+  fs::path path;
   try {
-    const fs::path path = resolveFont(name);
+    path = resolveFont(name);
+  } catch (const FontError&) {
+    // Not found by name: the reader of the file as named says why in its own words.
+    return readFontFile(fs::path(std::string(name)));
+  }
+  try {
     file.name = path.string();
     LoadedFont font = loadFont(path);
     if (font.format == FontFormat::vec) return readFontFile(path);  // LOADFONT's own reading
