@@ -1,0 +1,80 @@
+// One parser for every length of the modern side, so that each option and caller reads
+// "48px" alike.
+#include "vecfont/typeset/units.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vecfont::typeset {
+
+namespace {
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::optional<double> parseDecimal(std::string_view text) {
+  // At most a few dozen characters: longer numbers are no length anyone means.
+  if (text.empty() || text.size() > 40) return std::nullopt;
+  size_t i = 0;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  size_t digits = 0, points = 0;
+  for (; i < text.size(); ++i) {
+    if (isDigit(text[i]))
+      ++digits;
+    else if (text[i] == '.' && points == 0)
+      ++points;
+    else
+      return std::nullopt;
+  }
+  if (digits == 0) return std::nullopt;
+  const std::string copy(text);
+  return std::strtod(copy.c_str(), nullptr);
+}
+
+std::optional<double> parseLength(std::string_view text, std::string& error) {
+  struct Unit {
+    std::string_view name;
+    double mm;
+  };
+  static constexpr Unit kUnits[] = {
+      {"mm", 1}, {"cm", 10}, {"in", kMmPerInch}, {"pt", kMmPerPt}, {"px", kMmPerPx}};
+  std::string_view number = text;
+  double scale = kMmPerPx;
+  for (const Unit& unit : kUnits)
+    if (text.size() > unit.name.size() && text.ends_with(unit.name)) {
+      number = text.substr(0, text.size() - unit.name.size());
+      scale = unit.mm;
+      break;
+    }
+  while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+    number.remove_suffix(1);
+  if (std::optional<double> value = parseDecimal(number)) return *value * scale;
+  error = quoted(text) + " is not a length (a number with mm, cm, in, pt or px)";
+  return std::nullopt;
+}
+
+}  // namespace vecfont::typeset
