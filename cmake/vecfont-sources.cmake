@@ -9,6 +9,7 @@ file(GLOB VECFONT_TYPESET_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/type
 file(GLOB VECFONT_TEXT_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/*.cpp)
 list(FILTER VECFONT_TEXT_WRITER_SOURCES EXCLUDE REGEX ".*/(png|cairo[^/]*)\\.cpp$")
 set(VECFONT_PNG_WRITER_SOURCES ${VECFONT_ROOT}/vecfont/writers/png.cpp)
+file(GLOB VECFONT_CAIRO_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/cairo*.cpp)
 # Everything below the programs that any build compiles: run time, toolbox, font kit,
 # typesetting.
 set(VECFONT_CORE_SOURCES ${VECFONT_SERVICES_SOURCES} ${VECFONT_TOOLBOX_SOURCES}

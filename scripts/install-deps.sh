@@ -6,11 +6,11 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libpng-dev libsdl2-dev
+  libpng-dev libsdl2-dev libcairo2-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
-  librsvg2-bin
+  librsvg2-bin libxml2-utils poppler-utils
   help2man dpkg-dev fakeroot file hyperfine
   emscripten node-acorn chromium
 )

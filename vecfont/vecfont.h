@@ -14,6 +14,7 @@
 
 #include "vecfont/backends/headless.h"
 #include "vecfont/services/screen_image.h"
+#include "vecfont/writers/cairo_drawing.h"
 #include "vecfont/writers/drawing.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/plotter.h"
