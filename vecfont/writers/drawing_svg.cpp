@@ -15,6 +15,11 @@ namespace vecfont {
 
 namespace {
 
+// The path data one <path> holds at most before the next begins: XML readers refuse attribute
+// values of many megabytes (libxml2 beyond 10 MB), and a long text's ink in one colour would
+// make one.
+constexpr size_t kMostPathData = 64 * 1024;
+
 void appendNumber(std::string& out, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 1e-9) value = 0;
   char text[400];  // the fixed form of a double has at most 309 digits before the point, and
@@ -110,7 +115,7 @@ std::string drawingSvg(const Drawing& drawing) {
     const Rgb colour = drawing.lines[i].colour;
     d.clear();
     size_t j = i;
-    for (; j < drawing.lines.size(); ++j) {
+    for (; j < drawing.lines.size() && d.size() < kMostPathData; ++j) {
       const Rgb& c = drawing.lines[j].colour;
       if (!(c == colour)) break;
       appendSubpath(d, drawing.lines[j]);

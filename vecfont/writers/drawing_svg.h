@@ -18,9 +18,10 @@
 
 namespace vecfont {
 
-// The SVG document of `drawing`. Consecutive polylines of one colour share one <path>, each a
-// subpath; a one-point polyline is a dot (a zero-length subpath, which a round cap makes a
-// disc). A background fills the page first.
+// The SVG document of `drawing`. Consecutive polylines of one colour share one <path> (of at
+// most some 64 KB of path data, for the XML readers' limits), each a subpath; a one-point polyline
+// is a dot (a zero-length subpath, which a round cap makes a disc). A background fills the page
+// first.
 std::string drawingSvg(const Drawing& drawing);
 
 // Writes drawingSvg(drawing) through writeFile. Empty on success, else
