@@ -43,6 +43,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/vecfont/backends/headless.h
 # The fonts, once built into the source tree's fonts folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/ DESTINATION ${VECFONT_INSTALL_FONTDIR}
   FILES_MATCHING PATTERN "*.VEC")
+# The library of Hershey fonts in their own units, keyed by Unicode.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/hershey DESTINATION ${VECFONT_INSTALL_FONTDIR}
+  FILES_MATCHING PATTERN "*.glyphs")
 # The Hershey fonts' licence asks for its acknowledgements to go with the font data.
 install(FILES ${PROJECT_SOURCE_DIR}/fonts/HERSHEY.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
 

@@ -16,9 +16,14 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/backends/headless.h"
+#include "vecfont/runs/keys.h"
+#include "vecfont/runs/modes.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/toolbox/cp437text.h"
 #ifdef VECFONT_HAVE_WINDOW
 #include "vecfont/backends/window.h"
 #endif
@@ -29,23 +34,9 @@ namespace {
 
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitKeysRanOut = 3;
+constexpr int kExitNotWritten = 4;
 constexpr int kExitFontFailure = 1;
 constexpr int kExitRunTimeError = 255;
-
-// "12,13", "12", "13" or "none": the graphics modes the emulated display offers.
-std::optional<std::vector<int>> parseModes(const std::string& list) {
-  std::vector<int> modes;
-  if (list == "none") return modes;
-  for (size_t start = 0; start <= list.size();) {
-    const size_t end = std::min(list.find(',', start), list.size());
-    const std::string item = list.substr(start, end - start);
-    if (item != "12" && item != "13") return std::nullopt;
-    modes.push_back(std::stoi(item));
-    start = end + 1;
-  }
-  if (modes.empty()) return std::nullopt;
-  return modes;
-}
 
 bool holdsStandardFont(const fs::path& directory) {
   std::error_code error;
@@ -129,8 +120,8 @@ int main(int argc, char** argv) {
   CLI::App app{
       "vecfont-demo: the vector font demonstration, eleven pages and a closing animation.\n"
       "Each page waits for a key; Escape ends the program. Exit codes: 0 after the end,\n"
-      "1 a font could not be loaded, 2 bad command line, 3 the --keys ran out, 255 a\n"
-      "run-time error."};
+      "1 a font could not be loaded, 2 bad command line, 3 the --keys ran out, 4 a snapshot\n"
+      "or the overview not written, 255 a run-time error."};
   std::string display;
   std::string keysScript;
   std::string snapshotDir;
@@ -177,7 +168,7 @@ int main(int argc, char** argv) {
   auto* scaleOption =
       app.add_option("--scale", scale,
                      "Window: multiple of 640x480 (default the largest that fits, up to 2)")
-          ->check(CLI::Validator(CLI::Range(1, 8)).description(""))
+          ->transform(CLI::Validator(vecfont::tools::wholeIn(1, 8)).description(""))
           ->type_name("N");
   auto* fullscreenOption =
       app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");
@@ -208,12 +199,13 @@ int main(int argc, char** argv) {
 
   std::optional<std::string> keys;
   if (*keysOption) {
-    keys = vecfont::parseKeys(keysScript);
-    if (!keys) return fail("--keys: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH");
+    std::string problem;
+    keys = vecfont::runs::parseKeys(keysScript, &problem);
+    if (!keys) return fail("--keys: " + problem);
   }
   if (svg && snapshotDir.empty()) return fail("--svg needs --snapshots");
-  std::optional<std::vector<int>> modes = parseModes(modesList);
-  if (!modes) return fail("--modes: give 12, 13, 12,13 or none");
+  std::optional<std::vector<int>> modes = vecfont::runs::parseModes(modesList);
+  if (!modes) return fail(std::string("--modes: ") + vecfont::runs::kModesHelp);
 
   const bool windowOnly = *scaleOption || *fullscreenOption || *speedOption;
   if (display.empty() && keys) display = "headless";
@@ -233,6 +225,14 @@ int main(int argc, char** argv) {
   if (!overviewFile.empty() && !overviewInSnapshots)
     if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
       return fail("--overview: " + problem);
+
+  const fs::path fontFolder = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
+  if (!overviewFile.empty())
+    if (std::string problem = vecfont::tools::pictureOutputProblem(
+            "--overview", overviewFile, ".png", "a PNG picture",
+            {fontFolder / "ASCII.VEC", fontFolder / "OUTLINE.VEC", fontFolder / "SMALL.VEC"});
+        !problem.empty())
+      return fail(problem);
 
   vecfont::ScriptedKeys scripted(keys.value_or(std::string()), keys.has_value());
   vecfont::Backend* screen = &scripted;
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
 
   vecfont::MachineConfig config;
   config.modes = *modes;
-  config.directory = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
+  config.directory = fontFolder;
   config.backend = &recorder;
   config.workLimit = vecfont::kToolWorkLimit;
   vecfont::StrokeLog strokes;
@@ -278,12 +278,22 @@ int main(int argc, char** argv) {
   }
   vecfont::Machine machine(config);
 
-  const int code = vecfont::demo::run(machine);
+  int code = vecfont::demo::run(machine);
 
+  // A picture asked for and not written fails the run, whatever the script did; an exit code
+  // of the script's own stays.
   recorder.snapshots.saveEnd(machine);
+  if (const std::string& problem = recorder.snapshots.failure(); !problem.empty()) {
+    std::fprintf(stderr, "vecfont-demo: snapshots not saved: %s\n",
+                 vecfont::shownText(problem).c_str());
+    if (code == 0) code = kExitNotWritten;
+  }
   if (!overviewFile.empty()) {
-    if (std::string problem = recorder.snapshots.writeOverview(overviewFile); !problem.empty())
-      std::fprintf(stderr, "vecfont-demo: overview not written: %s\n", problem.c_str());
+    if (std::string problem = recorder.snapshots.writeOverview(overviewFile); !problem.empty()) {
+      std::fprintf(stderr, "vecfont-demo: overview not written: %s\n",
+                   vecfont::shownText(problem).c_str());
+      if (code == 0) code = kExitNotWritten;
+    }
   }
   if (code == kExitFontFailure || code == kExitRunTimeError) {
     // The report is on the emulated screen; repeat it where a shell user sees it. A font

@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin libxml2-utils poppler-utils
   help2man dpkg-dev fakeroot file hyperfine
   emscripten node-acorn chromium
+  hershey-fonts-data librecad-data
 )
 
 here=$(cd "$(dirname "$0")/.." && pwd)

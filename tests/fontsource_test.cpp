@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,16 +112,32 @@ TEST(FontSource, BrokenSourcesStopAtTheirFileAndLine) {
        {},
        "a.glyphs:3: ",
        "';' after a composition item"},
-      {"character outside code page 437",
-       "advance 4\nglyph '\u20ac' 0,0\n",
-       {},
-       "a.glyphs:2: ",
-       "'\u20ac' is no character of code page 437"},
-      {"composing a character outside code page 437",
+      {"composing a character not yet defined",
        "advance 4\nglyph 'a' = '\u20ac'\n",
        {},
        "a.glyphs:2: ",
-       "no character of code page 437"},
+       "is used before it is defined"},
+      {"code point beyond Unicode",
+       "advance 4\nglyph U+110000 0,0\n",
+       {},
+       "a.glyphs:2: ",
+       "no U+XXXX"},
+      {"surrogate code point", "advance 4\nglyph U+D800 0,0\n", {}, "a.glyphs:2: ", "no U+XXXX"},
+      {"code point that is no number",
+       "advance 4\nglyph U+12G4 0,0\n",
+       {},
+       "a.glyphs:2: ",
+       "no U+XXXX"},
+      {"one character twice, by code point and by literal",
+       "advance 4\nglyph U+20AC 0,0\nglyph '\u20ac' 1,1\n",
+       {},
+       "a.glyphs:3: ",
+       "glyph U+20AC is defined twice"},
+      {"character beyond code page 437 in an outline font",
+       "advance 5\noutline b.glyphs\nglyph '\u20ac' 0,0\n",
+       {{"b.glyphs", "advance 4\n"}},
+       "a.glyphs:3: ",
+       "code page 437 only"},
       {"range of a character outside code page 437",
        "advance 5\noutline b.glyphs\ncodes 'A' '\u20ac'\n",
        {{"b.glyphs", "advance 4\n"}},
@@ -191,6 +209,30 @@ TEST(FontSource, BrokenSourcesStopAtTheirFileAndLine) {
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(error.find("root:x"), std::string::npos) << error;
   }
+}
+
+TEST(FontSource, GlyphsBeyondCodePage437AreKeptByCodePoint) {
+  TempDir dir;
+  write(dir.path() / "u.glyphs",
+        "advance 4\n"
+        "glyph U+03A8 0,0 2,0\n"         // capital psi: not in code page 437
+        "glyph '\u20ac' 0,1 2,1\n"       // euro sign, as a literal
+        "glyph U+00E4 1,1\n"             // a with diaeresis: code page 437 byte 132
+        "glyph u+1f600 advance 7 0,0\n"  // beyond the basic plane, lower case prefix
+        "glyph 'z' = U+03A8 + '\u20ac'\n");
+  FontSource font = readFontSource(dir.path() / "u.glyphs");
+  EXPECT_TRUE(font.glyphs[132].defined);
+  EXPECT_EQ(font.unicode.size(), 3u);
+  const std::map<char32_t, std::string> glyphs = compileUnicode(font);
+  const std::array<std::string, 256> bytes = compileGlyphs(font);
+  ASSERT_EQ(glyphs.size(), 5u);
+  EXPECT_EQ(glyphs.at(U'\u00e4'), bytes[132]);
+  EXPECT_EQ(glyphs.at(U'z'), bytes['z']);
+  EXPECT_EQ(glyphs.at(U'\u03a8'), "R2BR2");
+  EXPECT_EQ(glyphs.at(U'\U0001F600'), "R0BR7");
+  // The .VEC font holds code page 437 only: the same 256 lines as before.
+  EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(),
+                           [&](const std::string& g) { return g == glyphs.at(U'\u03a8'); }));
 }
 
 TEST(FontSource, OutlineBasesMustBeRegularFilesBesideTheSource) {

@@ -1,4 +1,4 @@
-// The headless back end: key scripts, snapshots at key waits, and the screen as an image.
+// The headless back end: snapshots at key waits, and the screen as an image.
 #include "vecfont/backends/headless.h"
 
 #include <gtest/gtest.h>
@@ -15,33 +15,6 @@ namespace vecfont {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(ParseKeys, EscapesStandForOneKeyEach) {
-  struct Case {
-    const char* script;
-    std::string keys;
-  } cases[] = {
-      {"", ""},
-      {"ab 1", "ab 1"},
-      {"\\e", "\x1b"},
-      {"\\r\\n\\t", "\r\n\t"},
-      {"\\\\", "\\"},
-      {"\\\\e", "\\e"},  // an escaped backslash, then a plain e
-      {"\\x1b\\x00\\xFf\\x84", std::string("\x1b\0\xff\x84", 4)},
-      {" \\e ", " \x1b "},
-      {"\\x41B", "AB"},  // two hex digits only
-  };
-  for (const Case& c : cases) {
-    std::optional<std::string> keys = parseKeys(c.script);
-    ASSERT_TRUE(keys) << c.script;
-    EXPECT_EQ(*keys, c.keys) << c.script;
-  }
-}
-
-TEST(ParseKeys, RejectsBrokenEscapes) {
-  for (const char* script : {"\\", "a\\", "\\q", "\\E", "\\x", "\\x4", "\\x4g", "\\xg4", "\\0"})
-    EXPECT_FALSE(parseKeys(script)) << script;
-}
 
 class SnapshotsTest : public ::testing::Test {
  protected:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "tests/test_support.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/hershey.h"
+#include "vecfont/services/cp437.h"
 
 namespace {
 
@@ -502,6 +504,135 @@ TEST(HersheyShipped, FontsAreCleanAndDrawTheGermanLetters) {
   }
 }
 
+// ---- The Hershey library: every font of the distribution at its own units ----
+
+fs::path libraryDir() {
+  return shippedDir() / "hershey";
+}
+
+const fs::path kJhfDir = "/usr/share/hershey-fonts";
+
+std::vector<fs::path> installedJhf() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(kJhfDir, ec))
+    if (entry.path().extension() == ".jhf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+HersheyImport exactImport(const fs::path& jhf) {
+  HersheyOptions exact;
+  exact.sourceUnits = true;
+  exact.unicode = true;
+  return importHershey(readHershey(jhf), exact);
+}
+
+// The glyph of a source that shows `cp`: by code page 437 byte where it has one.
+const Glyph* glyphFor(const FontSource& font, char32_t cp) {
+  if (auto byte = unicodeToCp437(cp); byte && font.glyphs[*byte].defined)
+    return &font.glyphs[*byte];
+  auto it = font.unicode.find(cp);
+  return it == font.unicode.end() ? nullptr : &it->second;
+}
+
+TEST(HersheyLibrary, EveryInstalledFontReimportsToItsShippedSource) {
+  const std::vector<fs::path> files = installedJhf();
+  if (files.empty()) GTEST_SKIP() << "hershey-fonts-data is not installed";
+  EXPECT_EQ(files.size(), 32u);
+  for (const fs::path& jhf : files) {
+    SCOPED_TRACE(jhf.string());
+    const fs::path shipped = libraryDir() / (jhf.stem().string() + ".glyphs");
+    ASSERT_TRUE(fs::exists(shipped)) << "run scripts/import-hershey.sh";
+    EXPECT_EQ(glyphsText(exactImport(jhf)), slurp(shipped)) << "run scripts/import-hershey.sh";
+  }
+}
+
+TEST(HersheyLibrary, EveryPointIsTheSourcesMovedByOneOffsetAndAdvancesAreTheBounds) {
+  const std::vector<fs::path> files = installedJhf();
+  if (files.empty()) GTEST_SKIP() << "hershey-fonts-data is not installed";
+  for (const fs::path& jhf : files) {
+    SCOPED_TRACE(jhf.string());
+    const HersheyFont file = readHershey(jhf);
+    const FontSource font = readFontSource(libraryDir() / (jhf.stem().string() + ".glyphs"));
+    const HersheyScript script = hersheyScript(jhf.stem().string());
+    std::optional<int> overhang, top;  // one for the whole font
+    for (size_t k = 0; k < file.glyphs.size(); ++k) {
+      SCOPED_TRACE(k);
+      const HersheyGlyph& h = file.glyphs[k];
+      const int ki = static_cast<int>(k);
+      const char32_t cp = hersheyCharacter(script, ki).value_or(kHersheyPrivate + ki);
+      const Glyph* g = glyphFor(font, cp);
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(g->advance, h.right - h.left);
+      ASSERT_EQ(g->strokes.size(), h.strokes.size());
+      for (size_t si = 0; si < h.strokes.size(); ++si) {
+        // Repeated points draw nothing more and are left out.
+        std::vector<HersheyPoint> want;
+        for (HersheyPoint p : h.strokes[si])
+          if (want.empty() || !(want.back() == p)) want.push_back(p);
+        ASSERT_EQ(g->strokes[si].size(), want.size());
+        for (size_t pi = 0; pi < want.size(); ++pi) {
+          const Point q = g->strokes[si][pi];
+          if (!overhang) overhang = q.x - (want[pi].x - h.left), top = want[pi].y - q.y;
+          EXPECT_EQ(q.x, want[pi].x - h.left + *overhang);
+          EXPECT_EQ(q.y, want[pi].y - *top);
+        }
+      }
+    }
+  }
+}
+
+TEST(HersheyLibrary, GlyphsAreKeyedByTheCharactersTheyShow) {
+  struct Case {
+    const char* font;
+    char at;         // the code the .jhf file holds it at
+    char32_t shows;  // the character
+  };
+  const Case cases[] = {
+      {"futural", 'A', U'A'},       {"timesr", '&', U'&'},        {"greek", 'a', U'\u03b1'},
+      {"greek", 'C', U'\u03a7'},    {"greek", 'Q', U'\u0398'},    {"greek", 'q', U'\u03b8'},
+      {"timesg", 'W', U'\u03a9'},   {"greekc", 'C', U'\u0393'},   {"greeks", 'X', U'\u03a9'},
+      {"greekc", 'x', U'\u03c9'},   {"cyrillic", 'Q', U'\u0428'}, {"cyrillic", '^', U'\u042f'},
+      {"cyrillic", '}', U'\u044f'}, {"cyrillic", 'C', U'\u042d'}, {"cyrilc_1", 'C', U'\u0412'},
+      {"cyrilc_1", 'z', U'\u0449'}, {"greek", '1', U'1'},         {"cyrilc_1", '?', U'?'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " " + c.at);
+    EXPECT_EQ(hersheyCharacter(hersheyScript(c.font), c.at - 32), std::optional<char32_t>(c.shows));
+  }
+  // Glyphs that show no character: every symbol, letters of no alphabet, the glyph at 127.
+  for (const char* name : {"markers", "music", "astrology", "japanese", "mathlow", "symbolic"})
+    for (int k : {0, 33, 65, 95}) EXPECT_FALSE(hersheyCharacter(hersheyScript(name), k)) << name;
+  EXPECT_FALSE(hersheyCharacter(HersheyScript::greekPhonetic, 'J' - 32));
+  EXPECT_FALSE(hersheyCharacter(HersheyScript::greekAlphabetic, 'Z' - 32));
+  EXPECT_FALSE(hersheyCharacter(HersheyScript::latin, 127 - 32));
+}
+
+TEST(HersheyLibrary, ShippedFontsCompileWithEveryGlyphAndTheComposedLetters) {
+  std::vector<fs::path> shipped;
+  for (const auto& entry : fs::directory_iterator(libraryDir()))
+    if (entry.path().extension() == ".glyphs") shipped.push_back(entry.path());
+  EXPECT_EQ(shipped.size(), 32u);
+  for (const fs::path& path : shipped) {
+    SCOPED_TRACE(path.string());
+    const FontSource font = readFontSource(path);
+    const std::map<char32_t, std::string> glyphs = compileUnicode(font);
+    EXPECT_GE(glyphs.size(), 96u);
+    const HersheyScript script = hersheyScript(path.stem().string());
+    // Latin fonts keep the composed letters of code page 437, built of their own parts.
+    for (char32_t c : {U'\u00e4', U'\u00f6', U'\u00fc', U'\u00c4', U'\u00e9'})
+      EXPECT_EQ(glyphs.count(c) == 1, script == HersheyScript::latin) << static_cast<int>(c);
+    // The glyphs of the .VEC (code page 437) are a part of them, drawn alike.
+    const std::array<std::string, 256> bytes = compileGlyphs(font);
+    for (int b = 1; b < 256; ++b) {
+      if (!bytes[b].empty()) {
+        EXPECT_EQ(glyphs.at(cp437ToUnicode(static_cast<uint8_t>(b))), bytes[b]);
+      }
+    }
+  }
+}
+
 // ---- vecfont import ----
 
 TEST(HersheyTool, ImportWritesSourceOrFontAndReportsFaults) {
@@ -613,7 +744,12 @@ TEST(HersheyTool, TextFindsTheImportsByName) {
     EXPECT_TRUE(fs::exists(png));
     // Only the fonts without a sharp s warn, and only of it.
     const bool sharpS = std::string(s.name) != "scripts" && std::string(s.name) != "greek";
-    EXPECT_EQ(run.err.find("empty") == std::string::npos, sharpS) << run.err;
+    if (sharpS)
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_EQ(run.err,
+                "vecfont text: warning: the font has no glyph for '\xC3\x9F' (U+00DF); drawn as "
+                "'?'\n");
   }
 }
 

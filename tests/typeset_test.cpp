@@ -181,7 +181,6 @@ TEST(Units, LengthsInEveryUnitAndWhatIsNoLength) {
     EXPECT_NE(error.find("is not a length"), std::string::npos) << bad;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "control characters are escaped";
   }
-  EXPECT_EQ(quoted("a\tb\x01\\"), "'a\\tb\\x01\\\\'");
 }
 
 TEST(TypesetFont, GlyphsByCodePointBeyondCodePage437) {

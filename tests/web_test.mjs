@@ -226,8 +226,12 @@ function render(font, routine, text, numbers, mode, seed) {
   const png = join(scratch, `render-${font}-${routine}.png`);
   const args = ['render', '--font', join(source, 'fonts', font), '--mode', mode, '--png', png];
   if (seed) args.push('--seed', seed);
-  const out = execFileSync(vecfont, [...args, routine, '--', text, ...numbers.map(String)], { encoding: 'utf8' });
-  return { png, out };
+  const run = spawnSync(vecfont, [...args, routine, '--', text, ...numbers.map(String)], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  // The tool's warnings about the text, as the page shows them after the pen.
+  const warnings = run.stderr.split('\n').filter((line) => line.startsWith('vecfont render: warning: '))
+    .map((line) => line.slice('vecfont render: '.length));
+  return { png, out: run.stdout, shown: [run.stdout.trim(), ...warnings].join('\n') };
 }
 
 describe('the font workshop', () => {
@@ -239,6 +243,10 @@ describe('the font workshop', () => {
   const shippedFonts = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.VEC')).sort();
   const calls = [
     ...shippedFonts.map((font) => ({ font, routine: 'outtext', text: 'Größe 1234 ÄÖÜ', numbers: [20, 200, 12, 14, 0] })),
+    // Texts with characters code page 437 lacks: drawn as '?' and named, as the tool does.
+    { font: 'ASCII.VEC', routine: 'outtext', text: 'Größe €', numbers: [20, 200, 12, 14, 0] },
+    { font: 'ASCII.VEC', routine: 'outtext', text: 'naïve ř 😀 ½ ☺', numbers: [20, 100, 8, 15, 0] },
+    { font: 'OUTLINE.VEC', routine: 'circtext', text: 'Ελλάδα – “quoted”', numbers: [320, 240, 8, 11] },
     { font: 'OUTLINE.VEC', routine: 'circtext', text: 'around a circle', numbers: [320, 240, 8, 11] },
     { font: 'SMALL.VEC', routine: 'sintext', text: 'along a sine wave', numbers: [10, 100, 4, 10, 0, 0], mode: '13' },
     { font: 'ASCII.VEC', routine: 'xouttext', text: 'random colours', numbers: [20, 300, 16, 15, 10, 4], seed: '7' },
@@ -249,7 +257,7 @@ describe('the font workshop', () => {
       const picture = await setText(page, call);
       const expected = render(call.font, call.routine, call.text, call.numbers, call.mode || '12', call.seed);
       assertSame(picture, expected.png, 'the text picture');
-      assert.equal((await page.textContent('#text-out')).trim(), expected.out.trim());
+      assert.equal((await page.textContent('#text-out')).trim(), expected.shown);
     });
   }
 
@@ -381,6 +389,7 @@ describe('the font workshop', () => {
   // the seeded random colours of an effect.
   const svgCalls = [
     { font: 'ASCII.VEC', routine: 'outtext', text: 'Größe 1234', numbers: [20, 200, 12, 14, 0] },
+    { font: 'ASCII.VEC', routine: 'outtext', text: 'Größe €', numbers: [20, 200, 12, 14, 0] },
     { font: 'OUTLINE.VEC', routine: 'circtext', text: 'around a circle', numbers: [320, 240, 8, 11] },
     { font: 'SMALL.VEC', routine: 'sintext', text: 'along a sine wave', numbers: [10, 100, 4, 10, 0, 0], mode: '13' },
     { font: 'ASCII.VEC', routine: 'xouttext', text: 'random colours', numbers: [20, 300, 16, 15, 10, 4], seed: '7' },

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "vecfont/fontkit/glyphcheck.h"
 
 namespace vecfont::tools {
@@ -30,7 +31,7 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
     cmd->add_flag("--json", options->json, "print one JSON document instead of text");
     cmd->add_option("--max-advance", options->maxAdvance,
                     "largest x advance allowed, in units at size 4")
-        ->check(CLI::Range(0, 32767));
+        ->transform(wholeIn(0, 32767));
     cmd->callback([options, &exitCode] {
       FontFile font = readFontFile(options->font);
       if (!font.problem.empty()) {

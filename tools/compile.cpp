@@ -1,10 +1,12 @@
 // vecfont compile: turns a font source (strokes on a grid, see fonts/README.md) into a .VEC
 // font of 256 DRAW macro strings.
-#include <fstream>
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/fontsource.h"
+#include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -24,6 +26,13 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("-o,--output", options->output, "the .VEC file to write ('-': standard output)")
       ->required();
   cmd->callback([options, &exitCode] {
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".vec"}, "a .VEC font", {options->source});
+        !problem.empty()) {
+      std::cerr << "vecfont compile: " << problem << "\n";
+      exitCode = kExitUsage;
+      return;
+    }
     std::string vec;
     try {
       vec = compileFont(readFontSource(options->source));
@@ -32,22 +41,8 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
       exitCode = 1;
       return;
     }
-    if (options->output == "-") {
-      std::cout.write(vec.data(), static_cast<std::streamsize>(vec.size()));
-      std::cout.flush();
-      if (!std::cout) {
-        std::cerr << "standard output cannot be written\n";
-        exitCode = 1;
-        return;
-      }
-      exitCode = 0;
-      return;
-    }
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << vec;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
+    if (const std::string error = writeFile(options->output, vec); !error.empty()) {
+      std::cerr << "vecfont compile: " << shownText(error) << "\n";
       exitCode = 1;
       return;
     }

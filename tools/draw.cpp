@@ -3,8 +3,6 @@
 //
 //   vecfont draw --at 100,100 --png a.png "S8 U8 R4 D8 BR3"
 //   pen 114 100
-#include <charconv>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,7 +10,9 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
+#include "vecfont/runs/draw_run.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
@@ -29,43 +29,29 @@ struct DrawRequest {
   std::vector<std::string> macros;
 };
 
-// "X,Y" as two 16-bit integers; false if it is not that.
-bool parsePoint(const std::string& text, int& x, int& y) {
-  const char* end = text.data() + text.size();
-  auto [afterX, ex] = std::from_chars(text.data(), end, x);
-  if (ex != std::errc() || afterX == end || *afterX != ',') return false;
-  auto [afterY, ey] = std::from_chars(afterX + 1, end, y);
-  return ey == std::errc() && afterY == end && x >= -32768 && x <= 32767 && y >= -32768 &&
-         y <= 32767;
-}
-
 int runDraw(const DrawRequest& request) {
-  int x = 0, y = 0;
-  if (!request.at.empty() && !parsePoint(request.at, x, y)) {
-    std::cerr << "vecfont draw: --at wants X,Y (whole numbers), not '" << request.at << "'\n";
+  if (const std::string problem = picturesProblem(request.png, request.output, {});
+      !problem.empty()) {
+    std::cerr << "vecfont draw: " << problem << "\n";
     return kExitUsage;
   }
+  runs::DrawRequest run{
+      .mode = request.mode, .at = {}, .colour = request.colour, .macros = request.macros};
+  if (!request.at.empty()) try {
+      const auto [atX, atY] = wholePair("--at", request.at, -32768, 32767);
+      run.at = {{static_cast<int>(atX), static_cast<int>(atY)}};
+    } catch (const NumberError& error) {
+      std::cerr << "vecfont draw: " << error.what() << "\n";
+      return kExitUsage;
+    }
   StrokeLog strokes;  // for the vector formats
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
              .workLimit = kToolWorkLimit});
-  std::optional<BasicError> failure;
-  size_t macroNumber = 0;  // the macro running, from 1; 0 before the first
-  try {
-    m.screen(request.mode);
-    // As the text routines set the pen: the pixel set to the colour it already has.
-    if (!request.at.empty()) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
-    m.draw("C" + std::to_string(request.colour));
-    for (const std::string& macro : request.macros) ++macroNumber, m.draw(macro);
-  } catch (const BasicError& error) {
-    failure = error;
-  }
+  const runs::DrawResult result = runs::drawMacros(m, run);
   int exitCode = 0;
-  if (m.screenMode() != 0) printPen(m);
-  if (failure) {
-    std::cerr << "error " << failure->number() << ": " << failure->message()
-              << (macroNumber >= 1 && macroNumber <= request.macros.size()
-                      ? macroPlace(*failure, request.macros[macroNumber - 1], macroNumber)
-                      : std::string())
+  if (result.screen) std::cout << "pen " << result.pen[0] << ' ' << result.pen[1] << std::endl;
+  if (result.error) {
+    std::cerr << "error " << result.error->number << ": " << result.error->message << result.place
               << "\n";
     exitCode = 1;
   }
@@ -100,12 +86,12 @@ void addDrawCommand(CLI::App& app, int& exitCode) {
   cmd->preparse_callback([cmd, &exitCode](std::size_t) {
     auto request = std::make_shared<DrawRequest>();
     cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->check(CLI::IsMember({12, 13}))
+        ->transform(wholeOneOf({12, 13}))
         ->capture_default_str();
     cmd->add_option("--at", request->at,
                     "Start the pen at X,Y (as the text routines do), not at the centre");
     cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-        ->check(CLI::Range(-32768, 32767))
+        ->transform(wholeIn(-32768, 32767))
         ->capture_default_str();
     addOutputOption(*cmd, request->output);
     addVectorOptions(*cmd, request->vector);

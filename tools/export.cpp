@@ -1,10 +1,12 @@
 // vecfont export: a .VEC font as an SVG font of single-line paths, for the single-line text
 // tools of vector editors and plotter software.
-#include <fstream>
 #include <iostream>
 
 #include "tools/commands.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/svgfont.h"
+#include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -27,6 +29,13 @@ void addExportCommand(CLI::App& app, int& exitCode) {
   cmd->add_option("-o,--output", options->output, "the SVG file to write")->required();
   cmd->add_option("--family", options->family, "the font family's name (default: the file's)");
   cmd->callback([options, &exitCode] {
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".svg"}, "an SVG font", {options->font});
+        !problem.empty()) {
+      std::cerr << "vecfont export: " << problem << "\n";
+      exitCode = kExitUsage;
+      return;
+    }
     FontFile font = readFontFile(options->font);
     if (!font.problem.empty()) {
       std::cerr << "vecfont export: " << font.problem << "\n";
@@ -37,16 +46,13 @@ void addExportCommand(CLI::App& app, int& exitCode) {
                              ? std::filesystem::path(options->font).stem().string()
                              : options->family;
     SvgFont svg = exportSvgFont(font, family);
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << svg.text;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
+    if (const std::string error = writeFile(options->output, svg.text); !error.empty()) {
+      std::cerr << "vecfont export: " << shownText(error) << "\n";
       exitCode = 1;
       return;
     }
-    std::cout << options->output << ": " << svg.glyphs << " glyphs, units-per-em " << svg.unitsPerEm
-              << ", ascent " << svg.ascent << ", descent " << svg.descent << "\n";
+    std::cout << shownText(options->output) << ": " << svg.glyphs << " glyphs, units-per-em "
+              << svg.unitsPerEm << ", ascent " << svg.ascent << ", descent " << svg.descent << "\n";
     exitCode = 0;
     if (!svg.skipped.empty()) {
       std::cerr << "vecfont export: left out, with run-time errors: " << codeRanges(svg.skipped)

@@ -1,13 +1,16 @@
 // vecfont import: turns a Hershey font (.jhf) into a font source or a .VEC font, scaled to
 // glyph units, with the code page 437 letters the Hershey set lacks composed.
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/hershey.h"
+#include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/file.h"
 
 namespace vecfont::tools {
 
@@ -35,6 +38,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
     std::string input, output;
     std::optional<double> height;
     bool noCompose = false;
+    bool exact = false;
   };
   auto options = std::make_shared<Options>();
   cmd->add_option("FILE", options->input, "the Hershey font (.jhf)")->required();
@@ -43,29 +47,37 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       ->required();
   cmd->add_option("--height", options->height,
                   "cap height in glyph units (default " + std::to_string(kAsciiCapHeight) +
-                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000");
+                      ", that of ASCII.VEC, so that both set one size alike), 0.5 to 1000")
+      ->transform(realIn(0.5, 1000));
   cmd->add_flag("--no-compose", options->noCompose,
                 "leave out the composed letters of codes 128 and above");
+  cmd->add_flag("--exact", options->exact,
+                "keep the file's own units (every point the source's, moved by whole units) and "
+                "key every glyph by the Unicode character it shows (Greek as Greek, Cyrillic as "
+                "Cyrillic), the rest under private codes from U+E000; a .VEC keeps only the "
+                "glyphs of code page 437")
+      ->excludes("--height");
   cmd->callback([options, &exitCode] {
-    if (options->height && !(*options->height >= 0.5 && *options->height <= 1000)) {
-      std::cerr << "vecfont import: --height " << *options->height
-                << ": the cap height lies from 0.5 to 1000 units\n";
-      exitCode = 2;
+    if (const std::string problem =
+            outputProblem("-o", options->output, {".glyphs", ".vec"},
+                          "a .glyphs source or a .VEC font", {options->input});
+        !problem.empty() || options->output == "-") {
+      std::cerr << "vecfont import: "
+                << (problem.empty() ? "-o: standard output carries the report; name a file"
+                                    : problem)
+                << "\n";
+      exitCode = kExitUsage;
       return;
     }
-    std::string ext = lower(std::filesystem::path(options->output).extension().string());
-    if (ext != ".glyphs" && ext != ".vec") {
-      std::cerr << "vecfont import: " << options->output
-                << ": the output is a .glyphs source or a .VEC font\n";
-      exitCode = 2;
-      return;
-    }
+    const std::string ext = lower(std::filesystem::path(options->output).extension().string());
     std::string text;
     HersheyImport imp;
     try {
       HersheyOptions opts;
       opts.capHeight = options->height;
       opts.compose = !options->noCompose;
+      opts.sourceUnits = options->exact;
+      opts.unicode = options->exact;
       imp = importHershey(readHershey(options->input), opts);
       text = ext == ".vec" ? compileFont(imp.font) : glyphsText(imp);
     } catch (const FontSourceError& e) {
@@ -73,11 +85,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       exitCode = 1;
       return;
     }
-    std::ofstream out(options->output, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::cerr << options->output << ": cannot be written\n";
+    if (const std::string error = writeFile(options->output, text); !error.empty()) {
+      std::cerr << "vecfont import: " << shownText(error) << "\n";
       exitCode = 1;
       return;
     }
@@ -90,9 +99,23 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       lo = std::min(lo, g.advance);
       hi = std::max(hi, g.advance);
     }
-    std::cout << options->output << ": " << glyphs << " glyphs (" << composed
-              << " composed), cap height " << options->height.value_or(kAsciiCapHeight)
-              << " units, advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
+    const size_t beyond = imp.font.unicode.size();
+    for (const auto& [cp, g] : imp.font.unicode) {
+      lo = std::min(lo, g.advance);
+      hi = std::max(hi, g.advance);
+    }
+    std::cout << shownText(options->output) << ": " << glyphs + (ext == ".vec" ? 0 : beyond)
+              << " glyphs (" << composed << " composed";
+    if (beyond > 0 && ext == ".vec")
+      std::cout << "; " << beyond << " beyond code page 437 left out of the .VEC";
+    else if (beyond > 0)
+      std::cout << "; " << beyond << " beyond code page 437";
+    std::cout << "), ";
+    if (options->exact)
+      std::cout << "the file's own units";
+    else
+      std::cout << "cap height " << options->height.value_or(kAsciiCapHeight) << " units";
+    std::cout << ", advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
               << imp.font.height << "\n";
     exitCode = 0;
   });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "vecfont/toolbox/cp437text.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& done) {
     return app.exit(done);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& error) {
-    std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
+    // The message echoes what was typed: nothing of it may act on the terminal.
+    std::cerr << vecfont::shownText(usageMessage(app, error, argc > 1 ? argv[argc - 1] : ""))
+              << "\n";
     return vecfont::tools::kExitUsage;
   } catch (const std::exception& error) {
     // What no command foresaw (a file system that fails under it): said, not an abort.

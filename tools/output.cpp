@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "tools/numbers.h"
+#include "tools/outputs.h"
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
@@ -185,6 +188,26 @@ bool saveOutput(const Machine& machine, const std::string& file, const char* com
   return false;
 }
 
+std::string picturesProblem(const std::string& png, const std::string& output,
+                            const std::vector<std::filesystem::path>& inputs) {
+  if (!png.empty())
+    if (std::string problem = pictureOutputProblem("--png", png, ".png", "a PNG picture", inputs);
+        !problem.empty())
+      return problem;
+  if (!output.empty()) return outputProblem("-o", output, {}, "", inputs);
+  return {};
+}
+
+std::vector<std::filesystem::path> fontInputs(const std::string& name) {
+  std::vector<std::filesystem::path> files{name};
+  try {
+    files.push_back(findFont(name));
+  } catch (const FontError&) {
+    // Not found: nothing more it could be.
+  }
+  return files;
+}
+
 bool needsStrokes(const std::string& path) {
   const Format* format = formatOf(path);
   return format && format->fromStrokes;
@@ -202,11 +225,11 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
   command
       .add_option("--scale", settings.scale,
                   "Plotter files (.hpgl, .gcode): millimetres a screen pixel, 0.001 to 100")
-      ->check(CLI::Range(0.001, 100.0))
+      ->transform(realIn(0.001, 100.0))
       ->type_name("MM")
       ->capture_default_str();
   command.add_option("--feed", settings.feed, "G-code: feed of drawing moves, mm a minute")
-      ->check(CLI::Range(1.0, 1e6))
+      ->transform(realIn(1.0, 1e6))
       ->type_name("MM_PER_MIN")
       ->capture_default_str();
   command.add_option("--pen-up", settings.penUp, "G-code: the command that lifts the pen")

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,15 @@ CLI::Option* addOutputOption(CLI::App& command, std::string& file);
 // asked for and not written.
 bool saveOutput(const Machine& machine, const std::string& file, const char* command,
                 const VectorSettings* vector = nullptr);
+
+// Why the pictures a command is asked for (`png` given with --png, `output` with -o; empty:
+// none) may not be written: the one of them that is a file the command reads (`inputs`), or a
+// --png whose extension names another format. One line naming the option; empty when both may.
+std::string picturesProblem(const std::string& png, const std::string& output,
+                            const std::vector<std::filesystem::path>& inputs);
+
+// The files a font named on the command line may be: the name as given and the file it is
+// looked up as (a bare name among the shipped fonts).
+std::vector<std::filesystem::path> fontInputs(const std::string& name);
 
 }  // namespace vecfont::tools

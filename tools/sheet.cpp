@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/glyphcheck.h"
 
@@ -35,13 +36,17 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("--size", options->size,
                     "glyph size (4 = one unit a pixel); default: the largest multiple of 4 that "
                     "fits; a size that does not fit is lowered")
-        ->check(CLI::Range(1, 255));
+        ->transform(wholeIn(1, 255));
     cmd->add_option("--mode", options->mode, "screen mode, 12 or 13")
-        ->check(CLI::IsMember({12, 13}));
+        ->transform(wholeOneOf({12, 13}));
     cmd->callback([options, &exitCode] {
       if (options->png.empty() == options->output.empty())
         throw CLI::ValidationError("-o", "name the picture with -o FILE or --png FILE, once");
       const std::string& picture = options->output.empty() ? options->png : options->output;
+      if (const std::string problem =
+              picturesProblem(options->png, options->output, {options->font});
+          !problem.empty())
+        throw CLI::ValidationError(problem);
       FontFile font = readFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont sheet: " << font.problem << "\n";

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
@@ -102,14 +103,12 @@ struct TextOptions {
   bool batch = false;
 };
 
-int wholeNumber(const std::string& option, const std::string& text, int lowest, int highest) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end || value < lowest || value > highest)
-    throw UsageError{option + ": " + ts::quoted(text) + " is not a whole number from " +
-                     std::to_string(lowest) + " to " + std::to_string(highest)};
-  return value;
+int wholeOption(const std::string& option, const std::string& text, int lowest, int highest) {
+  return static_cast<int>(wholeNumber(option, text, lowest, highest));
+}
+
+std::string shown(std::string_view text) {
+  return "'" + shownText(text) + "'";
 }
 
 std::string millimetres(double mm) {
@@ -125,22 +124,10 @@ double lengthOption(const std::string& option, const std::string& text, double l
   const std::optional<double> mm = ts::parseLength(text, error);
   if (!mm) throw UsageError{option + ": " + error};
   if (*mm < lowest || (!lowestIncluded && *mm == lowest) || *mm > highest)
-    throw UsageError{option + ": " + ts::quoted(text) + " is out of range (" +
+    throw UsageError{option + ": " + shown(text) + " is out of range (" +
                      (lowestIncluded ? "" : "more than ") + millimetres(lowest) + " to " +
                      millimetres(highest) + ")"};
   return *mm;
-}
-
-double decimalOption(const std::string& option, const std::string& text, double lowest,
-                     double highest, bool lowestIncluded = true) {
-  const std::optional<double> value = ts::parseDecimal(text);
-  if (!value || *value < lowest || (!lowestIncluded && *value == lowest) || *value > highest) {
-    char range[64];
-    std::snprintf(range, sizeof range, "%s%g to %g", lowestIncluded ? "" : "more than ", lowest,
-                  highest);
-    throw UsageError{option + ": " + ts::quoted(text) + " is not a number from " + range};
-  }
-  return *value;
 }
 
 std::optional<Rgb> hexColour(const std::string& text) {
@@ -180,19 +167,15 @@ std::optional<Rgb> namedColour(std::string_view name) {
 }
 
 Colour colourOf(const std::string& option, const std::string& text) {
-  const std::string problem = option + ": " + ts::quoted(text) +
-                              " is not a colour (0 to 15, #RRGGBB or a name: black, red ...)";
+  const std::string problem =
+      option + ": " + shown(text) + " is not a colour (0 to 15, #RRGGBB or a name: black, red ...)";
   if (text.starts_with('#')) {
     if (auto rgb = hexColour(text)) return {15, rgb};
     throw UsageError{problem};
   }
   if (auto rgb = namedColour(text)) return {15, rgb};
-  int index = 0;
-  const char* end = text.data() + text.size();
-  auto [stop, error] = std::from_chars(text.data(), end, index);
-  if (text.empty() || error != std::errc() || stop != end || index < 0 || index > 15)
-    throw UsageError{problem};
-  return {index, std::nullopt};
+  if (!wholeProblem(text, 0, 15).empty()) throw UsageError{problem};
+  return {wholeOption(option, text, 0, 15), std::nullopt};
 }
 
 enum class Format { Svg, Png, Pdf, Plotter, Unknown };
@@ -221,14 +204,14 @@ TextOptions parseOptions(const TextRequest& request) {
         "-o FILE is required (the format by its extension; - for PNG on standard output)"};
   const Format format = formatOf(request.output);
   if (format == Format::Unknown)
-    throw UsageError{"-o: cannot tell the format of " + ts::quoted(request.output) +
+    throw UsageError{"-o: cannot tell the format of " + shown(request.output) +
                      " (known: .svg, .png, .pdf, .hpgl, .gcode)"};
   if (format == Format::Plotter) o.pixels = true;  // plotter files are drawn from the pixels
   if (o.pixels && format == Format::Pdf)
     throw UsageError{"-o: a PDF is drawn from the typeset text, not with --pixels"};
 
-  const int angle = wholeNumber("--angle", request.angle, -360, 360);
-  const int effect = wholeNumber("--effect", request.effect, 0, 4);
+  const int angle = wholeOption("--angle", request.angle, -360, 360);
+  const int effect = wholeOption("--effect", request.effect, 0, 4);
   o.colour = colourOf("--colour", request.colour);
   o.transparent = request.background == "transparent";
   if (!o.transparent) o.background = colourOf("--background", request.background);
@@ -239,11 +222,11 @@ TextOptions parseOptions(const TextRequest& request) {
   else if (request.align == "right")
     o.alignment = 1;
   else
-    throw UsageError{"--align: " + ts::quoted(request.align) + " is not left, centre or right"};
+    throw UsageError{"--align: " + shown(request.align) + " is not left, centre or right"};
   const double margin = lengthOption("--margin", request.margin, 0, 1000);
   if (request.sizeOption->count() && request.heightOption->count())
     throw UsageError{"--height and --size both set the size: give one"};
-  if (!request.size.empty()) o.size = wholeNumber("--size", request.size, 1, 255);
+  if (!request.size.empty()) o.size = wholeOption("--size", request.size, 1, 255);
 
   if (o.pixels) {
     for (const CLI::Option* option :
@@ -276,11 +259,11 @@ TextOptions parseOptions(const TextRequest& request) {
   if (!request.strokeWidth.empty())
     o.strokeWidth = lengthOption("--stroke-width", request.strokeWidth, 0, 1000, false);
   if (o.height && o.strokeWidth && *o.strokeWidth >= *o.height)
-    throw UsageError{"--stroke-width: " + ts::quoted(request.strokeWidth) +
-                     " is not less than --height " + ts::quoted(request.height)};
-  o.dpi = decimalOption("--dpi", request.dpi, 1, 10000);
+    throw UsageError{"--stroke-width: " + shown(request.strokeWidth) +
+                     " is not less than --height " + shown(request.height)};
+  o.dpi = realNumber("--dpi", request.dpi, 1, 10000);
   if (!request.width.empty()) s.width = lengthOption("--width", request.width, 0, 100000, false);
-  s.lineSpacing = decimalOption("--line-spacing", request.lineSpacing, 0, 100, false);
+  s.lineSpacing = realNumber("--line-spacing", request.lineSpacing, 0.001, 100);
   s.letterSpacing = lengthOption("--letter-spacing", request.letterSpacing, -1000, 1000);
   return o;
 }
@@ -291,8 +274,7 @@ TextOptions parseOptions(const TextRequest& request) {
 std::string readText(const std::string& option, const std::string& name) {
   std::string text;
   std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
-  if (!in)
-    throw ReadError{option + ": cannot read " + ts::quoted(name) + ": " + std::strerror(errno)};
+  if (!in) throw ReadError{option + ": cannot read " + shown(name) + ": " + std::strerror(errno)};
   char buffer[65536];
   size_t n = 0;
   bool tooLong = false;
@@ -306,9 +288,9 @@ std::string readText(const std::string& option, const std::string& name) {
   const bool failed = std::ferror(in);
   if (in != stdin) std::fclose(in);
   if (tooLong)
-    throw ReadError{option + ": " + ts::quoted(name) + " is longer than " +
+    throw ReadError{option + ": " + shown(name) + " is longer than " +
                     std::to_string(kMaxTextBytes >> 20) + " MiB"};
-  if (failed) throw ReadError{option + ": cannot read " + ts::quoted(name)};
+  if (failed) throw ReadError{option + ": cannot read " + shown(name)};
   return text;
 }
 
@@ -625,7 +607,7 @@ int runText(const TextRequest& request) {
         throw UsageError{"--batch: the texts are its lines; give no TEXT or --file"};
       if (request.output.find("{n}") == std::string::npos &&
           request.output.find("{text}") == std::string::npos)
-        throw UsageError{"-o: " + ts::quoted(request.output) +
+        throw UsageError{"-o: " + shown(request.output) +
                          " has neither {n} nor {text} for the labels of a batch"};
       const std::vector<std::string> lines = linesOf(readText("--batch", request.batch));
       for (size_t n = 0; n < lines.size(); ++n)
@@ -651,8 +633,21 @@ int runText(const TextRequest& request) {
       }
       texts.push_back(std::move(text));
     }
+    // No picture is written over a file the command reads.
+    std::vector<std::filesystem::path> inputs = fontInputs(request.font);
+    for (const std::string* read : {&request.file, &request.batch})
+      if (!read->empty() && *read != "-") inputs.emplace_back(*read);
+    for (size_t i = 0; i < (options.batch ? numbers.size() : 1); ++i) {
+      const std::string path =
+          options.batch ? batchPath(request.output, numbers[i], texts[i]) : request.output;
+      if (std::string problem = picturesProblem({}, path, inputs); !problem.empty())
+        throw UsageError{problem};
+    }
   } catch (const UsageError& error) {
     std::cerr << kName << ": " << error.message << "\n";
+    return kExitUsage;
+  } catch (const NumberError& error) {
+    std::cerr << kName << ": " << error.what() << "\n";
     return kExitUsage;
   } catch (const ReadError& error) {
     std::cerr << kName << ": " << error.message << "\n";
@@ -667,9 +662,11 @@ int runText(const TextRequest& request) {
     return 1;
   }
 
-  auto pathOf = [&](size_t i) {
-    return options.batch ? batchPath(request.output, numbers[i], texts[i]) : request.output;
-  };
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < texts.size(); ++i)
+    paths.push_back(options.batch ? batchPath(request.output, numbers[i], texts[i])
+                                  : request.output);
+  auto pathOf = [&](size_t i) { return paths[i]; };
   if (options.pixels) {
     for (size_t i = 0; i < texts.size(); ++i)
       if (int code = drawPixels(glyphs, linesOf(texts[i]), options, pathOf(i), request.vector))

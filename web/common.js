@@ -15,6 +15,7 @@ var vecfontCommon = (function () {
     shipped.sources = names.sources;
     var module = await createVecfont({ vecfontPage: page });
     module.vecfontPage = page;
+    vecfontKeys.module = module;
     module.FS.mkdir('/fonts');
     names = shipped.fonts.concat(shipped.sources);
     var files = await Promise.all(names.map(async function (name) {
@@ -67,33 +68,14 @@ var vecfontCommon = (function () {
 })();
 
 // The keyboard of the demonstration: key scripts and the page's keys as the machine's bytes.
-// `table` (vecfontCommon.cp437Table) is set once the module is loaded.
+// `table` (vecfontCommon.cp437Table) and `module` are set once the module is loaded.
 var vecfontKeys = (function () {
-  // The escapes of the native program's --keys: \e \r \n \t \\ \xHH; other characters stand
-  // for their CP437 byte. Returns null for a bad escape or a character CP437 lacks.
+  // A key script as the native program's --keys reads it (the module's own parser): the bytes
+  // of its keys, or null when it is refused; then `problem` says why.
   function parseKeys(text) {
-    var bytes = [];
-    var chars = Array.from(text);
-    for (var i = 0; i < chars.length; ++i) {
-      var c = chars[i];
-      if (c !== '\\') {
-        var b = c.codePointAt(0) < 128 ? c.codePointAt(0) : vecfontKeys.table.toByte.get(c);
-        if (b === undefined) return null;
-        bytes.push(b);
-        continue;
-      }
-      var e = chars[++i];
-      if (e === 'e') bytes.push(27);
-      else if (e === 'r') bytes.push(13);
-      else if (e === 'n') bytes.push(10);
-      else if (e === 't') bytes.push(9);
-      else if (e === '\\') bytes.push(92);
-      else if (e === 'x' && /^[0-9a-fA-F]{2}$/.test((chars[i + 1] || '') + (chars[i + 2] || ''))) {
-        bytes.push(parseInt(chars[i + 1] + chars[i + 2], 16));
-        i += 2;
-      } else return null;
-    }
-    return bytes;
+    var answer = JSON.parse(vecfontKeys.module.ccall('vecfont_parse_keys', 'string', ['string'], [text]));
+    vecfontKeys.problem = answer.problem || null;
+    return answer.keys || null;
   }
 
   function modifierOrLock(key) {
@@ -124,5 +106,5 @@ var vecfontKeys = (function () {
     return 0;
   }
 
-  return { table: null, parseKeys: parseKeys, keyByte: keyByte };
+  return { table: null, module: null, problem: null, parseKeys: parseKeys, keyByte: keyByte };
 })();

@@ -144,7 +144,7 @@
     if (params.has('keys')) {
       scripted = vecfontKeys.parseKeys(params.get('keys'));
       if (!scripted) {
-        state.problem = '?keys=: a backslash must start \\e, \\r, \\n, \\t, \\\\ or \\xHH';
+        state.problem = '?keys=: ' + vecfontKeys.problem;
         statusLine.textContent = state.problem;
         return;
       }
@@ -176,15 +176,16 @@
     vecfontCommon.download('vecfont-' + n + '.png', canvas.toDataURL('image/png'));
   });
 
-  if (['12,13', '12', '13', 'none'].indexOf(modes) < 0) {
-    state.problem = '?modes=: give 12, 13, 12,13 or none';
-    statusLine.textContent = state.problem;
-    return;
-  }
   layout();
   vecfontCommon.load(page).then(function (loaded) {
     module = loaded;
     vecfontKeys.table = vecfontCommon.cp437Table(module);
+    var modesProblem = module.ccall('vecfont_modes_problem', 'string', ['string'], [modes]);
+    if (modesProblem) {
+      state.problem = '?modes=: ' + modesProblem;
+      statusLine.textContent = state.problem;
+      return;
+    }
     return run();
   }).catch(function (error) {
     state.problem = String(error);

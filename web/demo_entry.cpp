@@ -3,25 +3,17 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "demo/demo.h"
+#include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/runs/keys.h"
+#include "vecfont/runs/modes.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "web/canvas_backend.h"
-
-namespace {
-
-// "12,13", "12", "13" or "none" (the page checks the list; anything else offers both).
-std::vector<int> parseModes(const std::string& list) {
-  if (list == "none") return {};
-  if (list == "12") return {12};
-  if (list == "13") return {13};
-  return {12, 13};
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -30,7 +22,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vecfont_demo(const char* modes, const char* fontDir, int paced) {
   vecfont::web::CanvasBackend canvas(paced != 0);
   vecfont::MachineConfig config;
-  config.modes = parseModes(modes);
+  // The page checks the list first (vecfont_modes_problem).
+  config.modes = vecfont::runs::parseModes(modes).value_or(std::vector<int>{12, 13});
   config.directory = fontDir;
   config.backend = &canvas;
   config.workLimit = vecfont::kToolWorkLimit;  // as the native program
@@ -43,6 +36,29 @@ EMSCRIPTEN_KEEPALIVE int vecfont_demo(const char* modes, const char* fontDir, in
 // The Unicode character the machine shows for a CP437 byte, for the page's key mapping.
 EMSCRIPTEN_KEEPALIVE uint32_t vecfont_cp437_unicode(int byte) {
   return static_cast<uint32_t>(vecfont::cp437ToUnicode(static_cast<uint8_t>(byte)));
+}
+
+// What is wrong with a list of display modes ("give 12, 13, 12,13 or none"), or "" when the
+// demonstration takes it.
+EMSCRIPTEN_KEEPALIVE const char* vecfont_modes_problem(const char* modes) {
+  return vecfont::runs::parseModes(modes) ? "" : vecfont::runs::kModesHelp;
+}
+
+// A key script as the native program's --keys takes it: {"keys":[BYTES]} or {"problem":WHY}.
+// The answer is valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* vecfont_parse_keys(const char* script) {
+  static std::string answer;
+  std::string problem;
+  const std::optional<std::string> keys = vecfont::runs::parseKeys(script, &problem);
+  if (!keys) {
+    answer = "{\"problem\":" + vecfont::fontkit::jsonString(problem) + "}";
+  } else {
+    answer = "{\"keys\":[";
+    for (size_t i = 0; i < keys->size(); ++i)
+      answer += (i ? "," : "") + std::to_string(static_cast<uint8_t>((*keys)[i]));
+    answer += "]}";
+  }
+  return answer.c_str();
 }
 
 }  // extern "C"

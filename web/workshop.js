@@ -12,12 +12,8 @@
   var state = window.workshop = { ready: false, renderMs: null, text: null, macro: null, glyph: null,
                                   problem: null, redraw: null };
 
-  var routines = {
-    outtext: ['X', 'Y', 'SIZE', 'COLOUR', 'ANGLE'],
-    circtext: ['X', 'Y', 'SIZE', 'COLOUR'],
-    sintext: ['X', 'Y', 'SIZE', 'COLOUR', 'HEIGHT', 'WIDTH'],
-    xouttext: ['X', 'Y', 'SIZE', 'COLOUR', 'ANGLE', 'EFFECT'],
-  };
+  // The text routines as the module tables them: name -> the names of their numbers.
+  var routines = {};
   var defaults = [100, 100, 8, 14, 0, 0];
   var numberInputs = [];
   for (var i = 0; i < 6; ++i) {
@@ -60,6 +56,8 @@
   // "error N: MESSAGE" and its place as the tool prints them (`place`: what `vecfont draw` adds
   // for a macro), then the statement it stopped in and, for a macro, a mark under the byte.
   function describeError(error, macro, place) {
+    // Number 0: a font that cannot be read, its message the whole line.
+    if (error.number === 0) return userNames(error.message);
     var first = 'error ' + error.number + ': ' + error.message;
     if (macro === undefined && error.detail) first += ' (' + userNames(error.detail) + ')';
     if (place) first += place;
@@ -223,6 +221,7 @@
       lines.push('args ' + answer.args.join(' '));
       lines.push('pen ' + answer.pen.join(' '));
     }
+    answer.warnings.forEach(function (warning) { lines.push('warning: ' + warning); });
     var console = answer.console.replace(/^[\r\n]+/, '').trimEnd();
     if (console) lines.push(console);
     if (answer.exitCode && !answer.error) lines.push('the program ended with exit code ' + answer.exitCode);
@@ -490,6 +489,14 @@
   function start(loaded) {
     module = loaded;
     table = vecfontCommon.cp437Table(module);
+    json('ws_routines', [], []).forEach(function (routine) {
+      routines[routine.name] = routine.numbers;
+      var option = document.createElement('option');
+      option.value = routine.name;
+      option.textContent = routine.name.toUpperCase();
+      option.title = routine.help;
+      $('routine').append(option);
+    });
     ['/session', '/session/src', '/session/user'].forEach(function (dir) { module.FS.mkdir(dir); });
     vecfontCommon.shipped.sources.forEach(function (name) {
       module.FS.writeFile('/session/src/' + name, module.FS.readFile('/fonts/' + name));

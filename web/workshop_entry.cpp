@@ -15,14 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "vecfont/writers/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/svgfont.h"
+#include "vecfont/runs/draw_run.h"
+#include "vecfont/runs/text_run.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/svg.h"
 #include "web/canvas_backend.h"
 
 namespace {
@@ -53,14 +55,6 @@ const char* reply(std::string json) {
   return answer.c_str();
 }
 
-// The workshop's console: every key wait answered at once, console text kept for the page.
-class PageConsole : public Backend {
- public:
-  uint8_t readKey(const Machine&) override { return ' '; }
-  void printed(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 std::string errorJson(const BasicError& error) {
   return "{\"number\":" + std::to_string(error.number()) +
          ",\"message\":" + jsonString(error.message()) + ",\"where\":" + jsonString(error.where()) +
@@ -68,9 +62,20 @@ std::string errorJson(const BasicError& error) {
          ",\"detail\":" + jsonString(error.detail()) + "}";
 }
 
-std::string penJson(Machine& machine) {
-  return "[" + std::to_string(static_cast<int>(machine.point(0))) + "," +
-         std::to_string(static_cast<int>(machine.point(1))) + "]";
+// A run's error as the page describes it; number 0 is a font that cannot be read, its message
+// the whole line.
+std::string errorJson(const std::optional<runs::RunError>& error) {
+  if (!error) return "null";
+  return "{\"number\":" + std::to_string(error->number) +
+         ",\"message\":" + jsonString(error->message) + ",\"where\":" + jsonString(error->where) +
+         ",\"position\":" + std::to_string(error->position) +
+         ",\"detail\":" + jsonString(error->blamed.empty() ? error->detail : error->blamed) + "}";
+}
+
+std::string stringsJson(const std::vector<std::string>& values) {
+  std::string out = "[";
+  for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + jsonString(values[i]);
+  return out + "]";
 }
 
 std::string segmentsJson(const std::vector<Segment>& segments, int ox = 0, int oy = 0) {
@@ -89,13 +94,6 @@ std::string numbersJson(const Array& values) {
   std::string out = "[";
   for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
   return out + "]";
-}
-
-// The text as the tool takes it: UTF-8 that CP437 can show is converted, anything else is
-// taken byte for byte.
-std::string textBytes(std::string_view text) {
-  if (auto cp437 = utf8ToCp437(text)) return *cp437;
-  return std::string(text);
 }
 
 // The open font of the glyph editor and what the checks say of it.
@@ -174,42 +172,17 @@ std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y,
 std::string renderCall(const char* fontPath, const char* routine, const char* text,
                        const int32_t* numbers, int mode, int seeded, double seed,
                        std::string* svg) {
-  PageConsole console;
+  runs::TextRequest request;
+  request.font = fontPath;
+  request.routine = routine;
+  request.text = text;
+  for (size_t i = 0; i < kMaxRoutineNumbers; ++i) request.numbers[i] = numbers[i];
+  request.mode = mode;
+  if (seeded) request.seed = seed;
+  runs::RunConsole console;
   StrokeLog strokes;
-  MachineConfig config;
-  config.backend = &console;
-  config.workLimit = kToolWorkLimit;  // as `vecfont render`
-  if (svg) config.strokeLog = &strokes;
-  Machine m(config);
-  Toolbox tb(m);
-  std::array<int16_t, 7> v{};
-  const std::string_view name = routine;
-  const size_t count = name == "outtext" ? 5 : name == "circtext" ? 4 : 6;
-  for (size_t i = 0; i < count; ++i) v[i] = static_cast<int16_t>(numbers[i]);
-
-  std::string error = "null";
-  int exitCode = 0;
-  bool called = false;
-  try {
-    LOADFONT(tb, fontPath);
-    if (seeded) m.randomize(seed);
-    m.screen(mode);
-    called = true;
-    const std::string bytes = textBytes(text);
-    if (name == "outtext")
-      OUTTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4]);
-    else if (name == "circtext")
-      CIRCTEXT(tb, bytes, v[0], v[1], v[2], v[3]);
-    else if (name == "sintext")
-      SINTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4], v[5]);
-    else
-      XOUTTEXT(tb, bytes, v[0], v[1], v[2], v[3], v[4], v[5]);
-  } catch (const BasicError& e) {
-    error = errorJson(e);
-    exitCode = 1;
-  } catch (const ProgramEnd& end) {
-    exitCode = end.exitCode();
-  }
+  Machine m(runs::runConfig(console, svg ? &strokes : nullptr));
+  const runs::TextResult result = runs::setText(m, console, request);
   if (svg) {
     // As `vecfont render -o`: the whole screen in the screen's palette.
     const Screen& screen = m.screenBuffer();
@@ -220,11 +193,13 @@ std::string renderCall(const char* fontPath, const char* routine, const char* te
     return {};
   }
   show(kTextPicture, m);
-  std::vector<int16_t> args(v.begin(), v.begin() + static_cast<ptrdiff_t>(count));
-  std::string out = "{\"called\":" + std::string(called ? "true" : "false");
-  if (called) out += ",\"args\":" + numbersJson(args) + ",\"pen\":" + penJson(m);
-  out += ",\"error\":" + error + ",\"exitCode\":" + std::to_string(exitCode) +
-         ",\"console\":" + jsonString(cp437ToUtf8(console.text, true)) + "}";
+  std::string out = "{\"called\":" + std::string(result.called ? "true" : "false");
+  if (result.called)
+    out += ",\"args\":" + numbersJson(result.args) + ",\"pen\":" + numbersJson(result.pen);
+  out += ",\"error\":" + errorJson(result.error) +
+         ",\"exitCode\":" + std::to_string(result.exitCode) +
+         ",\"warnings\":" + stringsJson(result.warnings) +
+         ",\"console\":" + jsonString(cp437ToUtf8(result.console, true)) + "}";
   return out;
 }
 
@@ -251,36 +226,37 @@ EMSCRIPTEN_KEEPALIVE const char* ws_render_svg(const char* fontPath, const char*
   return reply(std::move(svg));
 }
 
+// The text routines: [{"name", "help", "numbers": [NAMES]}], in the tool's order.
+EMSCRIPTEN_KEEPALIVE const char* ws_routines() {
+  std::string out = "[";
+  for (const TextRoutineInfo& routine : textRoutines()) {
+    out += (out.size() > 1 ? ",{\"name\":" : "{\"name\":") + jsonString(routine.name) +
+           ",\"help\":" + jsonString(routine.help) + ",\"numbers\":[";
+    for (size_t i = 0; i < routine.numbers.size(); ++i)
+      out += (i ? "," : "") + jsonString(routine.numbers[i]);
+    out += "]}";
+  }
+  return reply(out + "]");
+}
+
 // Runs a macro as `vecfont draw` does: SCREEN mode, the pen set at (x, y) when `at` is set,
 // "C" colour, then the macro. Answers the pen, the error and the lines drawn.
 EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, int x, int y,
                                          int colour) {
   std::vector<Segment> segments;
-  MachineConfig config;
-  config.segmentLog = &segments;
-  config.workLimit = kToolWorkLimit;  // as `vecfont draw`
-  Machine m(config);
-  std::string error = "null", place;
-  bool inMacro = false;
-  try {
-    m.screen(mode);
-    if (at) m.pset(x, y, m.point(static_cast<double>(x), static_cast<double>(y)));
-    segments.clear();
-    m.draw("C" + std::to_string(colour));
-    inMacro = true;
-    m.draw(macro);
-  } catch (const BasicError& e) {
-    error = errorJson(e);
-    if (inMacro) place = macroPlace(e, macro);
-  }
+  Machine m({.segmentLog = &segments, .workLimit = kToolWorkLimit});  // as `vecfont draw`
+  runs::DrawRequest request{.mode = mode, .at = {}, .colour = colour, .macros = {macro}};
+  if (at) request.at = {{x, y}};
+  const runs::DrawResult result = runs::drawMacros(m, request);
   std::string pen = "null";
-  if (m.screenMode() != 0) {
-    pen = penJson(m);
+  if (result.screen) {
+    pen = numbersJson(result.pen);
     show(kMacroPicture, m);
   }
   const std::string path =
-      error == "null" ? penPathJson(macro, mode, at != 0, x, y, colour, m.graphics()) : "null";
-  return reply("{\"pen\":" + pen + ",\"error\":" + error + ",\"place\":" + jsonString(place) +
+      result.error ? "null" : penPathJson(macro, mode, at != 0, x, y, colour, m.graphics());
+  return reply("{\"pen\":" + pen + ",\"error\":" + errorJson(result.error) +
+               ",\"place\":" + jsonString(result.place) +
                ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
 }
 

@@ -13,47 +13,12 @@ namespace vecfont {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A key wait's picture in the overview sheet: the screen as a viewer sees it (4:3), at half
 // the size of a 640x480 screen.
 constexpr int kThumbWidth = 320, kThumbHeight = 240, kSheetColumns = 4, kSheetGap = 8;
 constexpr Rgb kSheetBackground{48, 48, 48};
 
 }  // namespace
-
-std::optional<std::string> parseKeys(std::string_view script) {
-  std::string keys;
-  for (size_t i = 0; i < script.size(); ++i) {
-    if (script[i] != '\\') {
-      keys.push_back(script[i]);
-      continue;
-    }
-    if (++i == script.size()) return std::nullopt;
-    switch (script[i]) {
-      case 'e': keys.push_back('\x1b'); break;
-      case 'r': keys.push_back('\r'); break;
-      case 'n': keys.push_back('\n'); break;
-      case 't': keys.push_back('\t'); break;
-      case '\\': keys.push_back('\\'); break;
-      case 'x': {
-        if (i + 2 >= script.size()) return std::nullopt;
-        const int high = hexDigit(script[i + 1]), low = hexDigit(script[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        keys.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        break;
-      }
-      default: return std::nullopt;
-    }
-  }
-  return keys;
-}
 
 std::string Snapshots::prepare() const {
   if (directory.empty()) return {};
@@ -64,17 +29,14 @@ std::string Snapshots::prepare() const {
 }
 
 void Snapshots::save(const Machine& machine, const std::string& stem) {
-  if (directory.empty()) return;
+  if (directory.empty() || !failure_.empty()) return;
   std::string problem = writeScreenPng(machine, directory / (stem + ".png"));
   if (problem.empty() && machine.screenMode() == 0) {
     problem = writeFile(directory / (stem + ".txt"), textScreenUtf8(machine));
   }
   if (problem.empty() && strokes)
     problem = writeScreenSvg(machine, *strokes, directory / (stem + ".svg"));
-  if (!problem.empty() && !reported_) {
-    std::fprintf(stderr, "snapshot not saved: %s\n", problem.c_str());
-    reported_ = true;
-  }
+  failure_ = problem;
 }
 
 void Snapshots::saveWait(const Machine& machine) {

@@ -2,7 +2,7 @@
 // the screen can be saved as a numbered picture (and the text screen as text), and the pictures of
 // a run can be gathered into one overview sheet.
 //
-//   vecfont::ScriptedKeys keys(vecfont::parseKeys("  \\e").value(), true);
+//   vecfont::ScriptedKeys keys("  \x1b", true);
 //   vecfont::RecordingBackend recorder(keys);
 //   recorder.snapshots.directory = "pages";
 //   vecfont::Machine machine({.backend = &recorder});
@@ -17,22 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/services/strokes.h"
 
 namespace vecfont {
 
-// Reads a key script as given on a command line: every byte is one key, and the escapes
-// \e (Escape, 27), \r (13), \n (10), \t (9), \\ (a backslash) and \xHH (two hex digits) stand
-// for one key each. Returns nothing for a backslash that starts none of these.
-std::optional<std::string> parseKeys(std::string_view script);
-
 // Pictures of the screen at key waits: DIR/01.png, DIR/02.png ... in the order of the waits,
 // in text mode also DIR/NN.txt (UTF-8); DIR/end.png (and end.txt) when the program has ended.
-// With an empty directory nothing is written. Failures to write are reported on stderr once
-// and do not stop the program.
+// With an empty directory nothing is written. A failure to write does not stop the program:
+// the first one is kept for the program to report (failure()), and no later picture is tried.
 class Snapshots {
  public:
   std::filesystem::path directory;
@@ -52,11 +47,14 @@ class Snapshots {
   std::string writeOverview(const std::filesystem::path& path) const;
 
   int waits() const noexcept { return waits_; }
+  // What went wrong with the first picture that was not written ("cannot write DIR/03.png: No
+  // space left on device"); empty while every one was.
+  const std::string& failure() const noexcept { return failure_; }
 
  private:
   void save(const Machine& machine, const std::string& stem);
   int waits_ = 0;
-  bool reported_ = false;
+  std::string failure_;
   std::vector<RgbImage> thumbnails_;
 };
 

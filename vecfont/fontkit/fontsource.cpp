@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -168,6 +169,10 @@ std::vector<Token> tokenize(const std::string& line, const fs::path& file, int l
       ++i;
     } else {
       std::size_t start = i;
+      // U+ followed by a hex digit names a code point: its '+' is no composition.
+      if ((c == 'U' || c == 'u') && i + 2 < line.size() && line[i + 1] == '+' &&
+          std::isxdigit(static_cast<unsigned char>(line[i + 2])))
+        i += 2;
       while (i < line.size() && !separator(static_cast<unsigned char>(line[i])) &&
              static_cast<unsigned char>(line[i]) >= 0x20 && line[i] != 0x7F)
         ++i;
@@ -206,6 +211,35 @@ std::optional<int> parseCode(const Token& t) {
   auto v = parseInt(t.text);
   if (!v || *v < 0 || *v > 255) return std::nullopt;
   return v;
+}
+
+// The key of a glyph in a source: a code page 437 byte (0 to 255), or kUnicodeKey + the code
+// point of a character that code page 437 lacks.
+constexpr int kUnicodeKey = 256;
+
+// A glyph's key: a code of 0 to 255, a character in quotes, or U+XXXX (any Unicode scalar
+// value). A character that code page 437 holds takes its byte, so 'ä', U+00E4 and 132 are one.
+std::optional<int> parseGlyphKey(const Token& t) {
+  char32_t cp = 0;
+  if (t.quoted) {
+    cp = decodeUtf8(t.text);
+  } else if (t.text.size() > 2 && (t.text[0] == 'U' || t.text[0] == 'u') && t.text[1] == '+') {
+    if (t.text.size() > 8) return std::nullopt;
+    for (std::size_t i = 2; i < t.text.size(); ++i) {
+      const char c = t.text[i];
+      const int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                               : -1;
+      if (digit < 0) return std::nullopt;
+      cp = cp * 16 + static_cast<char32_t>(digit);
+    }
+  } else {
+    return parseCode(t);
+  }
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  if (auto b = unicodeToCp437(cp)) return *b;
+  return kUnicodeKey + static_cast<int>(cp);
 }
 
 // The outline of the unit cells under the strokes; throws CellBudget when drawing them would
@@ -255,7 +289,12 @@ class Reader {
     line_ = lineNo;
     if (font_.advance <= 0) fail("the font sets no advance");
     if (font_.outlineOf) traceOutlines();
-    for (auto& [code, glyph] : pending_) font_.glyphs[code] = std::move(glyph);
+    for (auto& [code, glyph] : pending_) {
+      if (code < kUnicodeKey)
+        font_.glyphs[code] = std::move(glyph);
+      else
+        font_.unicode[static_cast<char32_t>(code - kUnicodeKey)] = std::move(glyph);
+    }
     font_.parts = std::move(parts_);
     compilation_.chain.pop_back();
     return std::move(font_);
@@ -313,7 +352,12 @@ class Reader {
     return n;
   }
 
-  std::string codeName(int code) const { return "glyph " + std::to_string(code); }
+  std::string codeName(int code) const {
+    if (code < kUnicodeKey) return "glyph " + std::to_string(code);
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code - kUnicodeKey));
+    return std::string("glyph ") + name;
+  }
 
   void statement(const std::vector<Token>& t) {
     const std::string& word = t[0].text;
@@ -372,13 +416,17 @@ class Reader {
   // "glyph CODE [advance N] strokes..." or "glyph CODE [advance N] rows Y ROW...".
   void glyph(const std::vector<Token>& t) {
     if (t.size() < 2) fail("glyph takes a character code");
-    auto code = parseCode(t[1]);
+    auto code = parseGlyphKey(t[1]);
     if (!code) {
-      if (t[1].quoted)
-        fail("'" + (quoting_ ? t[1].text : std::string("?")) +
-             "' is no character of code page 437, so no code of 0 to 255");
-      fail(quote(t[1].text) + " is no character code of 0 to 255");
+      if (t[1].quoted) fail("'" + (quoting_ ? t[1].text : std::string("?")) + "' is no character");
+      fail(quote(t[1].text) + " is no character code of 0 to 255 and no U+XXXX");
     }
+    if (*code >= kUnicodeKey && font_.outlineOf)
+      fail("an outline font holds the characters of code page 437 only");
+    if (*code >= kUnicodeKey && font_.unicode.size() + unicodeGlyphs_ >= kMaxUnicodeGlyphs)
+      fail("a font holds at most " + std::to_string(kMaxUnicodeGlyphs) +
+           " glyphs beyond code page 437");
+    if (*code >= kUnicodeKey && !defined_.count(*code)) ++unicodeGlyphs_;
     if (defined_.count(*code)) fail(codeName(*code) + " is defined twice");
     if (font_.advance <= 0)
       fail("the font sets no advance before its first glyph: write 'advance N' above it");
@@ -514,14 +562,13 @@ class Reader {
         const std::vector<Stroke>* src = nullptr;
         if (!item.quoted && parts_.count(item.text)) {
           src = &parts_[item.text];
-        } else if (auto code = parseCode(item)) {
+        } else if (auto code = parseGlyphKey(item)) {
           auto it = pending_.find(*code);
           if (it == pending_.end())
             fail("glyph " + quote(item.text) + " is used before it is defined");
           src = &it->second.strokes;
         } else if (item.quoted) {
-          fail("'" + (quoting_ ? item.text : std::string("?")) +
-               "' is no character of code page 437");
+          fail("'" + (quoting_ ? item.text : std::string("?")) + "' is no character");
         } else {
           fail(quote(item.text) + " is neither a part nor a defined glyph");
         }
@@ -637,6 +684,7 @@ class Reader {
   std::map<std::string, std::vector<Stroke>> parts_;
   std::map<int, Glyph> pending_;
   std::set<int> defined_;
+  std::size_t unicodeGlyphs_ = 0;
   std::set<std::string> inheritedParts_;
   std::set<int> inheritedGlyphs_;
   std::array<bool, 256> codeKept_{};  // named by a `codes` range
@@ -1178,6 +1226,32 @@ std::array<std::string, 256> compileGlyphs(const FontSource& font) {
                             "glyph " + std::to_string(code) + " makes a macro of " +
                                 std::to_string(glyphs[code].size()) + " bytes, more than the " +
                                 std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
+  }
+  return glyphs;
+}
+
+std::map<char32_t, std::string> compileUnicode(const FontSource& font) {
+  const std::array<std::string, 256> bytes = compileGlyphs(font);
+  std::map<char32_t, std::string> glyphs;
+  for (int code = 1; code < 256; ++code)
+    if (font.glyphs[code].defined) glyphs[cp437ToUnicode(static_cast<uint8_t>(code))] = bytes[code];
+  for (const auto& [cp, glyph] : font.unicode) {
+    std::string macro;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    try {
+      macro = encodeGlyph(glyph);
+    } catch (const FontSourceError& e) {
+      std::string what = e.what();
+      throw FontSourceError(font.path, glyph.line,
+                            std::string("glyph ") + name + ": " + what.substr(what.find(": ") + 2));
+    }
+    if (macro.size() > kMaxGlyphMacro)
+      throw FontSourceError(font.path, glyph.line,
+                            std::string("glyph ") + name + " makes a macro of " +
+                                std::to_string(macro.size()) + " bytes, more than the " +
+                                std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
+    glyphs[cp] = std::move(macro);
   }
   return glyphs;
 }

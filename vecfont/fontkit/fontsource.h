@@ -31,6 +31,7 @@ inline constexpr std::size_t kMaxGlyphPoints = std::size_t{1} << 17;   // points
 inline constexpr std::size_t kMaxOutlineCells = std::size_t{1} << 23;  // cells traced in all
 inline constexpr std::size_t kMaxGlyphMacro = 32767;  // bytes of one line of a font
 inline constexpr int kMaxMoveCount = 9999;            // the longest count one move is written with
+inline constexpr std::size_t kMaxUnicodeGlyphs = 65536;  // glyphs beyond code page 437
 
 struct Point {
   int x = 0, y = 0;  // glyph units, x to the right, y downwards, origin the cell's top left
@@ -50,10 +51,13 @@ struct Glyph {
 
 struct FontSource {
   std::filesystem::path path;
-  int advance = 0;  // default advance of every glyph
-  int height = 0;   // no point may lie below this y
-  int width = 0;    // no point may lie right of this x (0: the advance)
-  std::array<Glyph, 256> glyphs{};
+  int advance = 0;                  // default advance of every glyph
+  int height = 0;                   // no point may lie below this y
+  int width = 0;                    // no point may lie right of this x (0: the advance)
+  std::array<Glyph, 256> glyphs{};  // by code page 437 byte
+  // Glyphs of the characters that code page 437 lacks, by Unicode code point. A .VEC font
+  // cannot hold them; compileUnicode gives them with the rest.
+  std::map<char32_t, Glyph> unicode;
   std::map<std::string, std::vector<Stroke>> parts;  // named strokes for composing glyphs
   // Outline font: its glyphs start as the base font's strokes (which it may replace) and
   // are drawn as the traced boundary of the unit cells the strokes cover, shifted by
@@ -85,6 +89,10 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes);
 // undefined codes). Throws FontSourceError for a glyph whose macro is longer than a font line
 // may be (kMaxGlyphMacro) or that has a line no move can draw.
 std::array<std::string, 256> compileGlyphs(const FontSource& font);
+
+// Every glyph's macro string by the Unicode character it shows: codes 1 to 255 as code page
+// 437 maps them, then the glyphs beyond it. Throws as compileGlyphs does.
+std::map<char32_t, std::string> compileUnicode(const FontSource& font);
 
 // The whole .VEC file: 256 lines (codes 0 to 255), each ended by CR LF.
 std::string compileFont(const FontSource& font);

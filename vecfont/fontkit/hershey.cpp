@@ -148,6 +148,90 @@ HersheyFont readHershey(const std::filesystem::path& path) {
   return parseHershey(text, path);
 }
 
+HersheyScript hersheyScript(std::string_view name) {
+  static constexpr std::pair<std::string_view, HersheyScript> kNames[] = {
+      {"greek", HersheyScript::greekPhonetic},
+      {"timesg", HersheyScript::greekPhonetic},
+      {"greekc", HersheyScript::greekAlphabetic},
+      {"greeks", HersheyScript::greekAlphabetic},
+      {"cyrillic", HersheyScript::cyrillicPhonetic},
+      {"cyrilc_1", HersheyScript::cyrillicAlphabetic},
+      {"astrology", HersheyScript::symbols},
+      {"japanese", HersheyScript::symbols},
+      {"markers", HersheyScript::symbols},
+      {"mathlow", HersheyScript::symbols},
+      {"mathupp", HersheyScript::symbols},
+      {"meteorology", HersheyScript::symbols},
+      {"music", HersheyScript::symbols},
+      {"symbolic", HersheyScript::symbols},
+  };
+  for (const auto& [known, script] : kNames)
+    if (known == name) return script;
+  return HersheyScript::latin;
+}
+
+namespace {
+
+// The letters of the non-Latin files at the codes of A to Z and a to z (0: no character), and
+// what the phonetic Cyrillic file holds at some punctuation codes.
+constexpr char16_t kGreekPhoneticCapitals[] =
+    u"\u0391\u0392\u03A7\u0394\u0395\u03A6\u0393"
+    u"\u0397\u0399\0\u039A\u039B\u039C\u039D\u039F\u03A0\u0398\u03A1\u03A3\u03A4\u03A5\0\u03A9"
+    u"\u039E\u03A8\u0396";
+constexpr char16_t kGreekAlphabeticCapitals[] =
+    u"\u0391\u0392\u0393\u0394\u0395\u0396\u0397"
+    u"\u0398\u0399\u039A\u039B\u039C\u039D\u039E\u039F\u03A0\u03A1\u03A3\u03A4\u03A5\u03A6"
+    u"\u03A7\u03A8\u03A9\0\0";
+constexpr char16_t kCyrillicPhoneticCapitals[] =
+    u"\u0410\u0411\u042D\u0414\u0419\u0424\u0413"
+    u"\u0416\u0418\u0427\u041A\u041B\u041C\u041D\u041E\u041F\u0428\u0420\u0421\u0422\u042E"
+    u"\u0412\u0429\u0425\u0423\u0417";
+constexpr char16_t kCyrillicAlphabeticCapitals[] =
+    u"\u0410\u0411\u0412\u0413\u0414\u0415"
+    u"\u0416\u0417\u0418\u0419\u041A\u041B\u041C\u041D\u041E\u041F\u0420\u0421\u0422\u0423"
+    u"\u0424\u0425\u0426\u0427\u0428\u0429";
+// Code, capital (the small letter is the capital + 0x20) of the phonetic Cyrillic file.
+constexpr std::pair<char, char16_t> kCyrillicPhoneticMore[] = {
+    {'[', u'\u0415'}, {']', u'\u042A'}, {'^', u'\u042F'}, {'_', u'\u042C'},
+    {'`', u'\u0426'}, {'$', u'\u042B'}, {'{', u'\u0435'}, {'|', u'\u044A'},
+    {'}', u'\u044F'}, {'~', u'\u044C'}, {'%', u'\u0446'}, {'&', u'\u044B'},
+};
+
+// The small letter of a Greek or Cyrillic capital; final sigma is not among them.
+char32_t smallOf(char32_t capital) {
+  if (capital >= 0x0391 && capital <= 0x03A9) return capital + 0x20;  // Greek
+  if (capital >= 0x0410 && capital <= 0x042F) return capital + 0x20;  // Cyrillic
+  return 0;
+}
+
+}  // namespace
+
+std::optional<char32_t> hersheyCharacter(HersheyScript script, int k) {
+  const int code = 32 + k;
+  if (k < 0 || code >= 127) return std::nullopt;
+  if (script == HersheyScript::symbols) return std::nullopt;
+  if (script == HersheyScript::latin) return static_cast<char32_t>(code);
+  const char16_t* capitals = script == HersheyScript::greekPhonetic     ? kGreekPhoneticCapitals
+                             : script == HersheyScript::greekAlphabetic ? kGreekAlphabeticCapitals
+                             : script == HersheyScript::cyrillicPhonetic
+                                 ? kCyrillicPhoneticCapitals
+                                 : kCyrillicAlphabeticCapitals;
+  char32_t letter = 0;
+  bool isLetter = false;
+  if (code >= 'A' && code <= 'Z') {
+    letter = capitals[code - 'A'];
+    isLetter = true;
+  } else if (code >= 'a' && code <= 'z') {
+    letter = smallOf(capitals[code - 'a']);
+    isLetter = true;
+  }
+  if (script == HersheyScript::cyrillicPhonetic)
+    for (auto [at, c] : kCyrillicPhoneticMore)
+      if (at == code) return c;
+  if (isLetter) return letter ? std::optional<char32_t>(letter) : std::nullopt;
+  return static_cast<char32_t>(code);
+}
+
 namespace {
 
 // ---- Composing ----
@@ -449,6 +533,40 @@ std::string stemOf(const std::filesystem::path& path) {
   return clean.empty() ? "hershey" : clean;
 }
 
+// Moves each glyph of the file from code 32 + k to the character it shows: a code page 437
+// byte where that has the character, else FontSource::unicode, and a private code where the
+// glyph shows no character. Composed glyphs keep their codes.
+void keyByCharacter(HersheyImport& imp, HersheyScript script) {
+  FontSource& font = imp.font;
+  std::vector<std::pair<char32_t, int>> moves;  // character, code
+  for (int code = 32; code < 256; ++code) {
+    if (!font.glyphs[static_cast<size_t>(code)].defined || imp.composed[static_cast<size_t>(code)])
+      continue;
+    const int k = code - 32;
+    const char32_t cp = hersheyCharacter(script, k).value_or(kHersheyPrivate + k);
+    if (cp != static_cast<char32_t>(code)) moves.push_back({cp, code});
+  }
+  std::vector<std::pair<char32_t, Glyph>> taken;
+  std::vector<std::pair<char32_t, HersheyGlyph>> sources;
+  for (auto [cp, code] : moves) {
+    taken.push_back({cp, std::move(font.glyphs[static_cast<size_t>(code)])});
+    sources.push_back({cp, std::move(imp.glyphs[static_cast<size_t>(code)])});
+    font.glyphs[static_cast<size_t>(code)] = Glyph{};
+    imp.glyphs[static_cast<size_t>(code)] = HersheyGlyph{};
+  }
+  for (size_t i = 0; i < taken.size(); ++i) {
+    const char32_t cp = taken[i].first;
+    const std::optional<uint8_t> byte = unicodeToCp437(cp);
+    if (byte && *byte >= 32 && !font.glyphs[*byte].defined) {
+      font.glyphs[*byte] = std::move(taken[i].second);
+      imp.glyphs[*byte] = std::move(sources[i].second);
+    } else {
+      font.unicode[cp] = std::move(taken[i].second);
+      imp.unicodeIndex[cp] = moves[i].second - 32;
+    }
+  }
+}
+
 }  // namespace
 
 HersheyImport importHershey(const HersheyFont& font, const HersheyOptions& options) {
@@ -470,8 +588,9 @@ HersheyImport importHershey(const HersheyFont& font, const HersheyOptions& optio
     Box x = boxOf(imp.glyphs['X'].strokes);
     if (present['X'] && !x.empty() && x.y1 > x.y0) fileCap = x.y1 - x.y0;
   }
-  const double scale = cap / fileCap;
-  if (options.compose) {
+  const double scale = options.sourceUnits ? 1.0 : cap / fileCap;
+  const HersheyScript script = options.script.value_or(hersheyScript(imp.name));
+  if (options.compose && (!options.unicode || script == HersheyScript::latin)) {
     // Only codes the file leaves out are composed.
     std::vector<bool> before = present;
     Composer(imp.glyphs, present, 1 / scale).composeAll();
@@ -552,6 +671,7 @@ HersheyImport importHershey(const HersheyFont& font, const HersheyOptions& optio
   out.advance = std::max(advance, 1);
   out.height = maxY;
   out.width = std::max(maxX, out.advance);
+  if (options.unicode) keyByCharacter(imp, script);
   return imp;
 }
 
@@ -577,10 +697,8 @@ std::string glyphsText(const HersheyImport& imp) {
   out += "advance " + std::to_string(f.advance) + "\n";
   out += "height " + std::to_string(f.height) + "\n";
   out += "width " + std::to_string(f.width) + "\n";
-  for (int c = 0; c < 256; ++c) {
-    const Glyph& g = f.glyphs[static_cast<size_t>(c)];
-    if (!g.defined) continue;
-    std::string line = "glyph " + std::to_string(c) + " advance " + std::to_string(g.advance);
+  auto glyphLine = [](const std::string& key, const Glyph& g) {
+    std::string line = "glyph " + key + " advance " + std::to_string(g.advance);
     bool firstStroke = true;
     for (const auto& s : g.strokes) {
       line += firstStroke ? " " : " ; ";
@@ -590,10 +708,36 @@ std::string glyphsText(const HersheyImport& imp) {
         line += std::to_string(s[i].x) + "," + std::to_string(s[i].y);
       }
     }
+    return line;
+  };
+  for (int c = 0; c < 256; ++c) {
+    const Glyph& g = f.glyphs[static_cast<size_t>(c)];
+    if (!g.defined) continue;
+    std::string line = glyphLine(std::to_string(c), g);
     // The character, for the reader (not for the blank and the control codes).
     if (c > 32 && c != 127) {
       line += "  # " + cp437ToUtf8(std::string(1, static_cast<char>(c)));
       if (imp.composed[static_cast<size_t>(c)]) line += " composed";
+    }
+    out += line + "\n";
+  }
+  if (!f.unicode.empty()) {
+    out += "# Characters beyond code page 437";
+    if (f.unicode.rbegin()->first >= kHersheyPrivate)
+      out += ", then glyphs that show no character under private codes";
+    out += ".\n";
+  }
+  for (const auto& [cp, g] : f.unicode) {
+    char key[16];
+    std::snprintf(key, sizeof key, "U+%04X", static_cast<unsigned>(cp));
+    std::string line = glyphLine(key, g);
+    auto index = imp.unicodeIndex.find(cp);
+    if (cp >= kHersheyPrivate && cp < kHersheyPrivate + 256) {
+      if (index != imp.unicodeIndex.end())
+        line += "  # private: glyph " + std::to_string(index->second) + " of the file";
+    } else {
+      line += "  # ";
+      appendUtf8(line, cp);
     }
     out += line + "\n";
   }

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,39 @@ HersheyFont readHershey(const std::filesystem::path& path);
 // Parses the text of a .jhf file; `path` names it in messages.
 HersheyFont parseHershey(std::string_view text, const std::filesystem::path& path);
 
+// How the glyphs of a .jhf file stand for characters. The files hold glyph k at code 32 + k;
+// a Latin file shows the ASCII character of that code, the others put their own letters there.
+enum class HersheyScript {
+  latin,               // ASCII
+  greekPhonetic,       // greek, timesg: A Alpha, C Chi, F Phi, Q Theta ...
+  greekAlphabetic,     // greekc, greeks: A to X the Greek alphabet in order
+  cyrillicPhonetic,    // cyrillic: A A, C E reversed, Q Sha, [ Ye, ^ Ya ...
+  cyrillicAlphabetic,  // cyrilc_1: A to Z the Cyrillic alphabet in order up to Shcha
+  symbols,             // markers, music, astrology ...: no glyph is a character
+};
+
+// The script of a Hershey font by the name its file has in the distribution (the file's stem:
+// "greekc", "cyrilc_1", "markers"); any other name is Latin.
+HersheyScript hersheyScript(std::string_view name);
+
+// The Unicode character that glyph k (code 32 + k) of a file of that script shows, or
+// nothing where it shows none (symbols, the glyph of code 127, letters of no alphabet).
+std::optional<char32_t> hersheyCharacter(HersheyScript script, int k);
+
+// Glyph k without a character is kept under the private code kHersheyPrivate + k.
+inline constexpr char32_t kHersheyPrivate = 0xE000;
+
 struct HersheyOptions {
   // The cap height in glyph units (from the top of 'X' to the baseline); none: kAsciiCapHeight.
   std::optional<double> capHeight;
+  // Keep the file's own units: one glyph unit a Hershey unit, so that every point is the
+  // source's, moved by whole units only (capHeight is then left unused).
+  bool sourceUnits = false;
+  // Key each glyph by the Unicode character it shows (hersheyCharacter), the rest under
+  // private codes; compose only for a Latin font. Off: glyph k is code page 437 code 32 + k.
+  bool unicode = false;
+  // The script when `unicode` is set; none: by the file's name.
+  std::optional<HersheyScript> script;
   // Compose the code page 437 letters that the Hershey set lacks from letters and accents.
   bool compose = true;
 };
@@ -77,6 +108,9 @@ struct HersheyImport {
   std::vector<HersheyGlyph> glyphs;  // per code 0..255 the Hershey glyph used (empty: none)
   std::vector<bool> composed;        // per code: composed from letters and accents
   std::string name;                  // from the file name
+  // With HersheyOptions::unicode: the file's glyph index of each glyph keyed beyond code page
+  // 437, by its code point (private codes included).
+  std::map<char32_t, int> unicodeIndex;
 };
 
 // Scales, places and rounds every glyph: the cap height as asked, the origin at the top left

@@ -47,21 +47,26 @@ constexpr std::array<char32_t, 256> kCp437{
                                                                      // cp437-table-end
 };
 
+}  // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (c >> 6)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {  // every entry of the table lies in the basic plane
+  } else if (c < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
 
-// Decodes one UTF-8 sequence at text[i], advancing i; nothing for a malformed, overlong or
-// surrogate sequence or a value beyond U+10FFFF.
 std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
   auto lead = static_cast<uint8_t>(text[i++]);
   if (lead < 0x80) return lead;
@@ -86,8 +91,6 @@ std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
   if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
   return c;
 }
-
-}  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) {
   return kCp437[byte];

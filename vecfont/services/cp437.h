@@ -16,6 +16,13 @@ char32_t cp437ToUnicode(uint8_t byte);
 // (U+263A ...) map to them as well.
 std::optional<uint8_t> unicodeToCp437(char32_t codePoint);
 
+// Appends the UTF-8 form of a Unicode scalar value.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes one UTF-8 sequence at text[i] (i < text.size()), advancing i past what it read;
+// nothing for a malformed, overlong or surrogate sequence or a value beyond U+10FFFF.
+std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i);
+
 // CP437 bytes to UTF-8 (every byte maps; 0 becomes a blank when blankNul is set).
 std::string cp437ToUtf8(std::string_view bytes, bool blankNul = false);
 

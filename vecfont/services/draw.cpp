@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "vecfont/services/draw_cache.h"
+#include "vecfont/services/glyph_forms.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
 #include "vecfont/services/strokes.h"
@@ -42,28 +45,27 @@ inline int64_t roundToEven(double v) {
 
 // Collects what a macro draws while it compiles: its lines and fills with their points in 1/256
 // pixel, relative to the start pen (0,0 with fraction 0 in the scratch state) until the pen
-// stands on an absolute point.
+// stands on an absolute point; into an entry's fixed array of ops, or into a vector. The box of
+// the relative points holds the start (0,0).
 struct Recorder {
-  CompiledMacro& out;
+  CompiledMacro* fixed = nullptr;           // ops into fixed->ops, at most kMaxOps
+  std::vector<CompiledOp>* open = nullptr;  // or into this, unbounded
+  int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
   bool penAbsolute = false;
   bool full = false;  // more ops than an entry holds
 
   void point(int32_t x, int32_t y, bool absolute) {
     if (absolute) return;
-    if (!out.anyRelative) {
-      out.minX = out.maxX = x;
-      out.minY = out.maxY = y;
-      out.anyRelative = true;
-    }
-    out.minX = std::min(out.minX, x), out.maxX = std::max(out.maxX, x);
-    out.minY = std::min(out.minY, y), out.maxY = std::max(out.maxY, y);
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
   CompiledOp* add() {
-    if (out.opCount == CompiledMacro::kMaxOps) {
+    if (open) return &open->emplace_back();
+    if (fixed->opCount == CompiledMacro::kMaxOps) {
       full = true;
       return nullptr;
     }
-    return &out.ops[out.opCount++];
+    return &fixed->ops[fixed->opCount++];
   }
   // A move of the scratch pen g to the 1/256-pixel point (x, y).
   void move(const GraphicsState& g, int32_t x, int32_t y, bool toAbsolute) {
@@ -283,6 +285,10 @@ struct DrawInterpreter {
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
   static void replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
+  static void compileGlyph(Machine& m, std::string_view macro, GlyphForms::Form& form,
+                           GlyphShape& shape);
+  [[gnu::always_inline]] static inline bool replayGlyph(Machine& m, const GlyphForms::Form& form,
+                                                        const GlyphShape& shape);
 
   void run(std::string_view macro) {
     p = start = macro.data();
@@ -467,10 +473,8 @@ void DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t bx, 
 inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
-  if (c.anyRelative) {
-    constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
-    if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
-  }
+  constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+  if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
   const Viewport& v = g.viewport;
   if (const uint64_t limit = m.config_.workLimit) {
     // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
@@ -488,10 +492,20 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     // The usual glyph: lines only, every point relative to the pen. (With no fill in this
     // DRAW, the last fill's memory is not needed again.)
     const int32_t bxo = bx + (ox << 8), byo = by + (oy << 8);
-    for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
-      const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
-      drawLine(screen, v, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8, (op->x1 + bxo) >> 8,
-               (op->y1 + byo) >> 8, colour);
+    const CompiledOp *op = c.ops.data(), *last = op + c.opCount;
+    if (((bxo + c.minX) >> 8) >= v.left && ((bxo + c.maxX) >> 8) <= v.right &&
+        ((byo + c.minY) >> 8) >= v.top && ((byo + c.maxY) >> 8) <= v.bottom) {
+      // Every point within the viewport: one test for the whole macro, no line clipped.
+      uint8_t* const pixels = screen.pixels.data();
+      const ptrdiff_t stride = screen.width;
+      for (; op != last; ++op)
+        drawLineWithin(pixels, stride, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8,
+                       (op->x1 + bxo) >> 8, (op->y1 + byo) >> 8,
+                       static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
+    } else {
+      for (; op != last; ++op)
+        drawLine(screen, v, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8, (op->x1 + bxo) >> 8,
+                 (op->y1 + byo) >> 8, static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
     }
   } else {
     replayOps(m, c, bx, by);
@@ -523,7 +537,6 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.opCount = 0;
   c.fills = 0;
   c.hits = 0;
-  c.anyRelative = false;
   c.state = CompiledMacro::Plain;
 
   GraphicsState scratch = live;
@@ -531,7 +544,7 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   scratch.penFracX = scratch.penFracY = 0;
   scratch.colour = -1;  // the colour at the start, whatever it is
   scratch.blind = scratch.noUpdate = false;
-  Recorder recorder{c};
+  Recorder recorder{.fixed = &c};
   DrawInterpreter interpreter(m, scratch);
   interpreter.recorder = &recorder;
   try {
@@ -540,6 +553,7 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
     return;
   }
   if (recorder.full) return;
+  c.minX = recorder.minX, c.maxX = recorder.maxX, c.minY = recorder.minY, c.maxY = recorder.maxY;
   c.plainLines = true;
   for (int i = 0; i < c.opCount; ++i) {
     c.fills += c.ops[i].kind == CompiledOp::Fill;
@@ -609,6 +623,197 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
   set.tags[way] = key;
   set.lastUse[way] = ++clock;
   return &victim;
+}
+
+// Scans a glyph into `form` under the current scale, turn and mode, drawing nothing: Lines when
+// it only draws lines from relative moves in the current colour and leaves colour, scale and
+// turn as they were; Scan otherwise, or when the scan raises an error.
+void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForms::Form& form,
+                                   GlyphShape& shape) {
+  shape = {};
+  shape.state = GlyphShape::Scan;
+  if (!compilable(macro)) return;
+  const GraphicsState& live = m.graphics_;
+  GraphicsState scratch = live;
+  scratch.penX = scratch.penY = 0;
+  scratch.penFracX = scratch.penFracY = 0;
+  scratch.colour = -1;  // the colour at the start, whatever it is
+  scratch.blind = scratch.noUpdate = false;
+  std::vector<CompiledOp> ops;
+  Recorder recorder{.open = &ops};
+  DrawInterpreter interpreter(m, scratch);
+  interpreter.recorder = &recorder;
+  try {
+    interpreter.run(macro);
+  } catch (const BasicError&) {
+    return;
+  }
+  if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != live.scale ||
+      scratch.turnSet != live.turnSet || scratch.turnDegrees != live.turnDegrees)
+    return;
+  uint64_t work = macro.size();
+  for (const CompiledOp& op : ops) {
+    if (op.kind != CompiledOp::Line || op.relative != 3 || op.colour != -1) return;
+    // A line sets at most one pixel per step of its longer axis, and its ends, rounded to
+    // pixels, lie at most one pixel further apart than its 1/256 points say.
+    const uint64_t along = static_cast<uint64_t>(
+        std::max(std::abs(int64_t{op.x1} - op.x0), std::abs(int64_t{op.y1} - op.y0)));
+    work += (along >> 8) + 2;
+  }
+  shape.first = static_cast<uint32_t>(form.lines.size());
+  shape.count = static_cast<uint32_t>(ops.size());
+  for (const CompiledOp& op : ops) form.lines.push_back({op.x0, op.y0, op.x1, op.y1});
+  shape.minX = recorder.minX, shape.maxX = recorder.maxX;
+  shape.minY = recorder.minY, shape.maxY = recorder.maxY;
+  shape.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
+  shape.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
+  shape.endBlind = scratch.blind;
+  shape.endNoUpdate = scratch.noUpdate;
+  shape.work = work;
+  shape.state = GlyphShape::Lines;
+}
+
+// Draws a glyph of Lines from the pen as DRAW would: false, nothing done, when a point would
+// leave the 16-bit range or the glyph could meet the work limit, so that DRAW raises the error.
+inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& form,
+                                         const GlyphShape& shape) {
+  GraphicsState& g = m.graphics_;
+  const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
+  constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+  if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo || by + shape.maxY > hi)
+    return false;
+  if (const uint64_t limit = m.config_.workLimit; limit && shape.work > limit) return false;
+  const Viewport& v = g.viewport;
+  Screen& screen = m.screen_;
+  const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
+  const uint8_t colour = static_cast<uint8_t>(g.colour);
+  const GlyphLine *line = form.lines.data() + shape.first, *last = line + shape.count;
+  if (((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
+      ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
+    uint8_t* const pixels = screen.pixels.data();
+    const ptrdiff_t stride = screen.width;
+    for (; line != last; ++line)
+      drawLineWithin(pixels, stride, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8,
+                     (line->x1 + bxo) >> 8, (line->y1 + byo) >> 8, colour);
+  } else {
+    for (; line != last; ++line)
+      drawLine(screen, v, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8, (line->x1 + bxo) >> 8,
+               (line->y1 + byo) >> 8, colour);
+  }
+  const int32_t ex = bx + shape.endX, ey = by + shape.endY;
+  g.penX = static_cast<int16_t>(ex >> 8);
+  g.penY = static_cast<int16_t>(ey >> 8);
+  g.penFracX = static_cast<uint8_t>(ex & 255);
+  g.penFracY = static_cast<uint8_t>(ey & 255);
+  g.blind = shape.endBlind;
+  g.noUpdate = shape.endNoUpdate;
+  return true;
+}
+
+GlyphForms::GlyphForms() noexcept = default;
+GlyphForms::~GlyphForms() = default;
+
+void GlyphForms::clear() noexcept {
+  forms_.clear();
+  last_ = nullptr;
+}
+
+size_t GlyphForms::compiled() const noexcept {
+  size_t n = 0;
+  for (const auto& form : forms_)
+    for (const GlyphShape& shape : form->glyphs) n += shape.state == GlyphShape::Lines;
+  return n;
+}
+
+void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::string_view text) {
+  // The plain scan where the forms do not apply: no compiled macros, the text screen (DRAW
+  // raises its error), or lines to log.
+  if (!macroCache_ || screen_.mode == 0 || config_.segmentLog || config_.strokeLog) {
+    for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
+    return;
+  }
+  GlyphForms::Form* form = nullptr;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const GraphicsState& g = graphics_;
+    if (!form) {
+      // The form of the current scale, turn and mode, or a new one in place of the one used
+      // least recently.
+      form = forms.last_;
+      if (!form || form->mode != screen_.mode || form->scale != g.scale ||
+          form->turnSet != g.turnSet || form->turnDegrees != g.turnDegrees) {
+        form = nullptr;
+        for (auto& f : forms.forms_)
+          if (f->mode == screen_.mode && f->scale == g.scale && f->turnSet == g.turnSet &&
+              f->turnDegrees == g.turnDegrees)
+            form = f.get();
+        if (!form) {
+          if (forms.forms_.size() < GlyphForms::kMostForms) {
+            form = forms.forms_.emplace_back(std::make_unique<GlyphForms::Form>()).get();
+          } else {
+            auto oldest = std::min_element(
+                forms.forms_.begin(), forms.forms_.end(),
+                [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+            **oldest = GlyphForms::Form{};
+            form = oldest->get();
+          }
+          form->mode = screen_.mode;
+          form->scale = g.scale;
+          form->turnSet = g.turnSet;
+          form->turnDegrees = g.turnDegrees;
+        }
+        forms.last_ = form;
+      }
+      form->lastUse = ++forms.clock_;
+    }
+    const unsigned char code = static_cast<unsigned char>(text[i]);
+    GlyphShape& shape = form->glyphs[code];
+    if (shape.state == GlyphShape::Unknown)
+      DrawInterpreter::compileGlyph(*this, glyphs[code], *form, shape);
+    if (shape.state == GlyphShape::Lines) {
+      graphics_.blind = graphics_.noUpdate = false;
+      if (DrawInterpreter::replayGlyph(*this, *form, shape)) {
+        lastFill_.valid = false;
+        if (Backend* out = backend()) out->drawn(*this);
+        continue;
+      }
+    }
+    // DRAW itself, which may set scale or turn: the form is looked up again.
+    draw(glyphs[code]);
+    form = nullptr;
+  }
+}
+
+// A setting's macro is "S=" or "C=" and a reference (5 bytes), or "TA=" and one (6): a work
+// limit below that stops it, as any error, in DRAW.
+bool Machine::setDrawScale(int n) {
+  if (screen_.mode == 0 || n < 1 || n > 255 || (config_.workLimit && config_.workLimit < 5))
+    return false;
+  startSetting();
+  graphics_.scale = n;
+  if (Backend* out = backend()) out->drawn(*this);
+  return true;
+}
+
+bool Machine::setDrawColour(int n) {
+  if (screen_.mode == 0 || (config_.workLimit && config_.workLimit < 5)) return false;
+  startSetting();
+  graphics_.colour = attribute(n);
+  if (Backend* out = backend()) out->drawn(*this);
+  return true;
+}
+
+bool Machine::setDrawTurn(int n) {
+  if (screen_.mode == 0 || n < -360 || n > 360 || (config_.workLimit && config_.workLimit < 6))
+    return false;
+  startSetting();
+  setTurn(graphics_, n);
+  if (Backend* out = backend()) out->drawn(*this);
+  return true;
+}
+
+void Machine::startSetting() noexcept {
+  graphics_.blind = graphics_.noUpdate = false;
+  lastFill_.valid = false;
 }
 
 void Machine::draw(std::string_view macro) {

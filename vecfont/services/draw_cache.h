@@ -12,7 +12,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "vecfont/services/glyph_forms.h"
 #include "vecfont/services/graphics_state.h"
 
 namespace vecfont {
@@ -46,9 +48,9 @@ struct alignas(64) CompiledMacro {
   int16_t endColour;  // -1: unchanged
   int16_t endScale, endTurnDegrees;
   int32_t endX, endY;
-  // The range of every relative point a move reaches (its target), for the 16-bit check.
+  // The range of every relative point a move reaches (its target) and of the start, for the
+  // 16-bit check and the one clipping test of a macro of plain lines.
   int32_t minX, maxX, minY, maxY;
-  bool anyRelative;
 
   uint8_t opCount, fills;  // ops, and how many of them are fills
   bool plainLines;         // lines only, every point relative
@@ -89,6 +91,32 @@ struct MacroCache {
   uint32_t idleMisses = 0;
   uint32_t clock = 0;
   std::array<std::array<CompiledMacro, kWays>, kSets> ways;  // uninitialised until compiled
+};
+
+// A glyph of a font under one scale, turn and mode (glyph_forms.h): its lines, 1/256 pixel
+// relative to the pen at the start; so that replaying them raises nothing and needs no clipping
+// test of its own, the box of every point it reaches (the start included) and the most work
+// it can do as a DRAW. Glyphs that set colour, scale or turn, fill, run X or read references,
+// move to an absolute point, or raise an error are drawn by DRAW itself (Scan).
+struct GlyphLine {
+  int32_t x0, y0, x1, y1;
+};
+struct GlyphShape {
+  enum State : uint8_t { Unknown, Lines, Scan };
+  State state = Unknown;
+  bool endBlind = false, endNoUpdate = false;  // the flags the glyph leaves
+  uint32_t first = 0, count = 0;               // its lines in Form::lines
+  int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int32_t endX = 0, endY = 0;  // the pen afterwards, relative
+  uint64_t work = 0;           // bytes scanned plus the most pixels its lines can set
+};
+
+struct GlyphForms::Form {
+  int mode = 0, scale = 0, turnDegrees = 0;
+  bool turnSet = false;
+  uint64_t lastUse = 0;
+  std::array<GlyphShape, 256> glyphs{};
+  std::vector<GlyphLine> lines;
 };
 
 }  // namespace vecfont

@@ -31,6 +31,7 @@
 namespace vecfont {
 
 class Machine;
+class GlyphForms;   // glyph_forms.h
 struct MacroCache;  // draw_cache.h
 class StrokeLog;    // strokes.h
 
@@ -137,6 +138,19 @@ class Machine {
   VarRef varptr(std::string& variable);
   // DRAW: runs a macro string (the graphics macro language). Clears B and N first.
   void draw(std::string_view macro);
+  // DRAW glyphs[code] for each byte (its code 0..255) of `text` in turn, each its own DRAW
+  // statement: the same pixels, pen, state and errors as those DRAWs. A glyph drawn before under
+  // the same scale, turn angle and mode is replayed from `forms`, which must be cleared whenever
+  // one of the macros changes. `glyphs` holds at least 256 macros.
+  void drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::string_view text);
+  // What DRAW of "S=", "C=" or "TA=" and a VARPTR$ reference to a variable holding n does, without
+  // the macro: B and N cleared, the scale, colour (as for PSET) or turn angle set. False, with
+  // nothing done, where that DRAW raises an error (the text screen, a scale outside 1..255, a
+  // turn outside -360..360, a work limit below the macro's bytes): the caller then runs the
+  // macro itself for its error.
+  bool setDrawScale(int n);
+  bool setDrawColour(int n);
+  bool setDrawTurn(int n);
 
   int screenMode() const noexcept { return screen_.mode; }
   const Screen& screenBuffer() const noexcept { return screen_; }
@@ -230,6 +244,8 @@ class Machine {
   uint8_t attribute(int colour) const noexcept;
   // Scale and turn angle to none, B and N off.
   void resetMacroState() noexcept;
+  // What every DRAW does first: B and N off, no fill of this statement to remember.
+  void startSetting() noexcept;
   // The pen to the centre of the viewport, fraction 1/2.
   void centrePen() noexcept;
   // The pen to (x,y) relative to the viewport, fraction 1/2.

@@ -45,44 +45,48 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
                 std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
 
-// Both ends inside, the usual case, here so that callers inline it: every difference fits 16
-// bits, nothing is clipped, and the walk starts at step 0 with the error term n.
+// The line from (x0,y0) to (x1,y1) as drawLine draws it, for a caller that knows both ends lie
+// on the screen (`pixels`, `stride` bytes a row): the very same pixels, with nothing clipped or
+// checked. Every difference fits 16 bits; the walk starts at step 0 with the error term n.
+// Returns the number of pixels set.
+[[gnu::always_inline]] inline int drawLineWithin(uint8_t* pixels, ptrdiff_t stride, int x0, int y0,
+                                                 int x1, int y1, uint8_t colour) noexcept {
+  const int dx = x1 - x0, dy = y1 - y0;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (dy == 0 && adx >= kSpanAtLeast) {
+    std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
+    return adx + 1;
+  }
+  uint8_t* p = pixels + y0 * stride + x0;
+  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+  if (dx == 0) {
+    for (int count = ady;; --count, p += sy) {
+      *p = colour;
+      if (count == 0) return ady + 1;
+    }
+  }
+  const bool xMajor = adx >= ady;
+  const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+  const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
+  int err = n;
+  for (int count = n;; --count) {
+    *p = colour;
+    if (count == 0) return n + 1;
+    p += stepMajor;
+    err += twoM;
+    if (err >= twoN) {
+      err -= twoN;
+      p += stepMinor;
+    }
+  }
+}
+
+// Both ends inside, the usual case, here so that callers inline it.
 inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
                     uint8_t colour) noexcept {
   if (!(clip.contains(x0, y0) && clip.contains(x1, y1)))
     return drawClippedLine(screen, clip, x0, y0, x1, y1, colour);
-  const ptrdiff_t stride = screen.width;
-  uint8_t* const pixels = screen.pixels.data();
-  {
-    const int dx = x1 - x0, dy = y1 - y0;
-    const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    if (dy == 0 && adx >= kSpanAtLeast) {
-      std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
-      return adx + 1;
-    }
-    uint8_t* p = pixels + y0 * stride + x0;
-    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
-    if (dx == 0) {
-      for (int count = ady;; --count, p += sy) {
-        *p = colour;
-        if (count == 0) return ady + 1;
-      }
-    }
-    const bool xMajor = adx >= ady;
-    const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-    const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
-    int err = n;
-    for (int count = n;; --count) {
-      *p = colour;
-      if (count == 0) return n + 1;
-      p += stepMajor;
-      err += twoM;
-      if (err >= twoN) {
-        err -= twoN;
-        p += stepMinor;
-      }
-    }
-  }
+  return drawLineWithin(screen.pixels.data(), screen.width, x0, y0, x1, y1, colour);
 }
 
 // Draws a recorded segment again: exactly the pixels the machine set for it.

@@ -53,25 +53,41 @@ char32_t decode(std::string_view text, size_t& i) {
   return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+// Characters that print nothing yet change how the text around them is shown or read.
+bool hidesOrReorders(char32_t cp) {
+  return (cp >= 0x80 && cp < 0xA0) || cp == 0xAD || cp == 0x061C || cp == 0x180E ||
+         (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB) ||
+         (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE ||
+         (cp >= 0xE0000 && cp <= 0xE007F);
 }
 
 }  // namespace
+
+std::string shownText(std::string_view bytes) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  char escape[16];
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    const char32_t cp = decode(bytes, i);
+    const bool invalid = cp == kReplacement && i - start == 1;  // U+FFFD itself takes three
+    if (invalid || cp < 0x20 || cp == 0x7F) {
+      for (size_t k = start; k < i; ++k) {
+        std::snprintf(escape, sizeof escape, "\\x%02x",
+                      static_cast<unsigned>(static_cast<uint8_t>(bytes[k])));
+        shown += escape;
+      }
+    } else if (hidesOrReorders(cp)) {
+      std::snprintf(escape, sizeof escape, cp > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                    static_cast<unsigned>(cp));
+      shown += escape;
+    } else {
+      shown.append(bytes.substr(start, i - start));
+    }
+  }
+  return shown;
+}
 
 Cp437Text toCp437(std::string_view utf8) {
   Cp437Text result;

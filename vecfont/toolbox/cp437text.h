@@ -35,4 +35,11 @@ char32_t decodeUtf8At(std::string_view utf8, size_t& i);
 // number, "'€' (U+20AC)"; a control code or U+FFFD only as its number.
 std::string describeCodePoint(char32_t codePoint);
 
+// Bytes as a message shows them on a terminal: valid UTF-8 stays as it is, except what would
+// act on the terminal or hide and reorder text, which is written as an escape: control codes
+// (C0, DEL, C1) and bytes that are not part of valid UTF-8 as \xHH; directional controls,
+// line and paragraph separators, zero-width and other invisible format characters, and
+// noncharacters as \uXXXX. A name or value echoed in a message goes through this.
+std::string shownText(std::string_view bytes);
+
 }  // namespace vecfont

@@ -70,7 +70,21 @@ const std::string& GlyphTable::operator[](int index) const {
 
 std::string& GlyphTable::entry(int index) {
   if (index < kLowerBound || index > kUpperBound) raiseError(kSubscriptOutOfRange);
+  if (forms_) forms_->clear();
   return entries_[static_cast<size_t>(index)];
+}
+
+GlyphTable& GlyphTable::operator=(const GlyphTable& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    if (forms_) forms_->clear();
+  }
+  return *this;
+}
+
+void GlyphTable::draw(Machine& m, std::string_view text) const {
+  if (!forms_) forms_ = std::make_unique<GlyphForms>();
+  m.drawGlyphs(*forms_, entries_.data(), text);
 }
 
 GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {

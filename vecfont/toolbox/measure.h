@@ -11,11 +11,10 @@
 #include <string_view>
 
 #include "vecfont/services/graphics_state.h"
+#include "vecfont/toolbox/routines.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont {
-
-enum class TextRoutine { Outtext, Circtext, Sintext, Xouttext };
 
 // The numbers of one call, as the routines take them (0 has the routines' meanings: size 0 is
 // 4, a SINTEXT divisor of 0 is 5, a largest turn of 0 is 50).

@@ -1,6 +1,6 @@
-// OUTTEXT, CIRCTEXT, SINTEXT and XOUTTEXT: a preamble that places the pen, a macro prefix that
-// sets scale, colour and turn angle through variable references, and a walk that hands each
-// character's glyph to DRAW.
+// OUTTEXT, CIRCTEXT, SINTEXT and XOUTTEXT: a preamble that places the pen, the settings of
+// scale, colour and turn angle that DRAW makes through variable references, and a walk that
+// hands each character's glyph to DRAW (a whole text at once where the turn stays).
 #include <cstddef>
 #include <string_view>
 
@@ -20,6 +20,18 @@ void drawSetting(Machine& m, std::string_view prefix, int16_t& variable) {
   for (char c : prefix) macro[length++] = c;
   for (char c : ref.bytes()) macro[length++] = c;
   m.draw(std::string_view(macro, length));
+}
+
+// The setting DRAW makes with "<prefix>=" and a reference to `variable`, made directly where it
+// succeeds; where it fails, the macro itself runs for its error.
+void setScale(Machine& m, int16_t& variable, std::string_view prefix) {
+  if (!m.setDrawScale(variable)) drawSetting(m, prefix, variable);
+}
+void setColour(Machine& m, int16_t& variable, std::string_view prefix) {
+  if (!m.setDrawColour(variable)) drawSetting(m, prefix, variable);
+}
+void setTurn(Machine& m, int16_t& variable, std::string_view prefix) {
+  if (!m.setDrawTurn(variable)) drawSetting(m, prefix, variable);
 }
 
 // Steps shared by the text routines. The continuation rule: a coordinate of -1 stands for the
@@ -71,10 +83,10 @@ void OUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
   setPen(m, x, y);
   const size_t n = text.size();
   defaultTo(size, 4);
-  drawSetting(m, "s=", size.ref());
-  drawSetting(m, "c=", colour.ref());
-  drawSetting(m, "ta=", angle.ref());
-  for (size_t i = 0; i < n; ++i) drawGlyph(tb, text[i]);
+  setScale(m, size.ref(), "s=");
+  setColour(m, colour.ref(), "c=");
+  setTurn(m, angle.ref(), "ta=");
+  tb.GLYPHTABLE.draw(m, text.substr(0, n));
 }
 
 void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour) {
@@ -84,13 +96,13 @@ void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg siz
   const size_t n = text.size();
   int16_t turn = 0;
   defaultTo(size, 4);
-  drawSetting(m, "S=", size.ref());
-  drawSetting(m, "C=", colour.ref());
+  setScale(m, size.ref(), "S=");
+  setColour(m, colour.ref(), "C=");
   // Each glyph turns a further 355/n degrees; the sum is rounded anew for every glyph, so a
   // step with a fraction of one half alternates between rounding down and up.
   for (size_t i = 0; i < n; ++i) {
     turn = toInteger(static_cast<float>(turn) + 355.0f / static_cast<float>(n));
-    drawSetting(m, "TA=", turn);
+    setTurn(m, turn, "TA=");
     drawGlyph(tb, text[i]);
   }
 }
@@ -104,13 +116,13 @@ void SINTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
   defaultTo(size, 4);
   defaultTo(divisor, 5);
   defaultTo(largestTurn, 50);
-  drawSetting(m, "S=", size.ref());
-  drawSetting(m, "C=", colour.ref());
+  setScale(m, size.ref(), "S=");
+  setColour(m, colour.ref(), "C=");
   for (size_t i = 1; i <= n; ++i) {
     // Set afresh for each glyph: SIN(i / divisor) * largest turn, in single precision.
     const float wave = basicSin(static_cast<float>(i) / static_cast<float>(divisor.get()));
     int16_t turn = toInteger(wave * static_cast<float>(largestTurn.get()));
-    drawSetting(m, "TA=", turn);
+    setTurn(m, turn, "TA=");
     drawGlyph(tb, text[i - 1]);
   }
 }

@@ -18,10 +18,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "vecfont/services/glyph_forms.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont {
@@ -56,19 +58,34 @@ struct Toolbox;
 
 // GLYPHTABLE: 257 glyph macro strings, indices 0 to 256, all empty at creation. Of the BASIC
 // routines only LOADFONT writes it; a C++ program may assign a whole table made by
-// GlyphTable::of or readFont (fontkit/readfont.h).
+// GlyphTable::of or readFont (fontkit/readfont.h). The table also owns the compiled forms the
+// text routines draw its glyphs from; a copy starts without them, and any write to an entry
+// forgets them.
 class GlyphTable {
  public:
   static constexpr int kLowerBound = 0, kUpperBound = 256;
+  GlyphTable() = default;
+  GlyphTable(const GlyphTable& other) : entries_(other.entries_) {}
+  GlyphTable& operator=(const GlyphTable& other);
+  GlyphTable(GlyphTable&&) noexcept = default;
+  GlyphTable& operator=(GlyphTable&&) noexcept = default;
+
   // A table whose entry k is glyphs[k], the rest empty. More than 257 glyphs: error 9.
   static GlyphTable of(const std::vector<std::string>& glyphs);
   // Entry `index`; outside 0..256: error 9 "Subscript out of range".
   const std::string& operator[](int index) const;
+  // DRAW of the glyph of each byte of `text` in turn on `m`, each its own DRAW statement, from
+  // the compiled forms where they apply (Machine::drawGlyphs).
+  void draw(Machine& m, std::string_view text) const;
+  // How many glyphs, over the scales and turns drawn so far, are drawn from compiled forms.
+  size_t compiledGlyphs() const noexcept { return forms_ ? forms_->compiled() : 0; }
 
  private:
   friend void LOADFONT(Toolbox& tb, const std::string& fileName);
+  // Write access to an entry; counts as a write (the compiled forms are forgotten).
   std::string& entry(int index);
   std::array<std::string, kUpperBound + 1> entries_;
+  mutable std::unique_ptr<GlyphForms> forms_;  // made when first drawn
 };
 
 // The program-wide state of the toolbox: the machine it draws on, and GLYPHTABLE.

@@ -2,8 +2,9 @@
 // "48px" alike.
 #include "vecfont/typeset/units.h"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "vecfont/toolbox/cp437text.h"
 
 namespace vecfont::typeset {
 
@@ -14,27 +15,6 @@ bool isDigit(char c) {
 }
 
 }  // namespace
-
-std::string quoted(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 std::optional<double> parseDecimal(std::string_view text) {
   // At most a few dozen characters: longer numbers are no length anyone means.
@@ -73,7 +53,7 @@ std::optional<double> parseLength(std::string_view text, std::string& error) {
   while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
     number.remove_suffix(1);
   if (std::optional<double> value = parseDecimal(number)) return *value * scale;
-  error = quoted(text) + " is not a length (a number with mm, cm, in, pt or px)";
+  error = "'" + shownText(text) + "' is not a length (a number with mm, cm, in, pt or px)";
   return std::nullopt;
 }
 

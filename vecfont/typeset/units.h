@@ -17,15 +17,11 @@ inline constexpr double kMmPerPt = kMmPerInch / 72;  // a PostScript point
 
 // The length `text` stands for, in millimetres: a decimal number (sign, digits, at most one
 // point; no exponent) and an optional unit mm, cm, in, pt or px, blanks allowed between them.
-// Anything else: nothing, and `error` says "'TEXT' is not a length (...)". The text is quoted
-// in the message with its control characters escaped.
+// Anything else: nothing, and `error` says "'TEXT' is not a length (...)", the text as
+// shownText shows it.
 std::optional<double> parseLength(std::string_view text, std::string& error);
 
 // A decimal number with the same grammar (no unit): the value, or nothing.
 std::optional<double> parseDecimal(std::string_view text);
-
-// `text` between single quotes with control characters and backslashes escaped (\n, \t,
-// \xHH), for messages that quote what a user typed.
-std::string quoted(std::string_view text);
 
 }  // namespace vecfont::typeset
