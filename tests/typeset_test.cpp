@@ -166,7 +166,7 @@ TEST(Units, LengthsInEveryUnitAndWhatIsNoLength) {
     double mm;
   } good[] = {
       {"12mm", 12}, {"1.5cm", 15}, {"0.5in", 12.7}, {"72pt", 25.4}, {"96px", 25.4}, {"48", 12.7},
-      {"+3mm", 3},  {"-2mm", -2},  {".5mm", 0.5},   {"7.mm", 7},    {"10 mm", 10},  {"0", 0},
+      {"+3mm", 3},  {"-2mm", -2},  {".5mm", 0.5},   {"7.mm", 7},    {"0", 0},
   };
   for (const auto& c : good) {
     std::string error;
@@ -174,8 +174,9 @@ TEST(Units, LengthsInEveryUnitAndWhatIsNoLength) {
     ASSERT_TRUE(mm) << c.text << ": " << error;
     EXPECT_NEAR(*mm, c.mm, 1e-12) << c.text;
   }
-  for (const char* bad : {"", "mm", "1e3mm", "nan", "inf", "infmm", "1..2mm", "12 furlongs", "12MM",
-                          "1,5mm", "--1mm", "0x10", "1mm2", "12\nmm"}) {
+  for (const char* bad :
+       {"", "mm", "1e3mm", "nan", "inf", "infmm", "1..2mm", "12 furlongs", "10 mm", " 1mm", "2 ",
+        "12MM", "1,5mm", "--1mm", "0x10", "1mm2", "12\nmm"}) {
     std::string error;
     EXPECT_FALSE(parseLength(bad, error)) << bad;
     EXPECT_NE(error.find("is not a length"), std::string::npos) << bad;

@@ -122,7 +122,14 @@ double lengthOption(const std::string& option, const std::string& text, double l
                     double highest, bool lowestIncluded = true) {
   std::string error;
   const std::optional<double> mm = ts::parseLength(text, error);
-  if (!mm) throw UsageError{option + ": " + error};
+  if (!mm) {
+    // What has no unit is refused in the words every option uses for numbers.
+    bool unit = false;
+    for (std::string_view name : {"mm", "cm", "in", "pt", "px"}) unit |= text.ends_with(name);
+    if (std::string problem = realProblem(text, -1e300, 1e300); !unit && !problem.empty())
+      throw UsageError{option + ": " + problem};
+    throw UsageError{option + ": " + error};
+  }
   if (*mm < lowest || (!lowestIncluded && *mm == lowest) || *mm > highest)
     throw UsageError{option + ": " + shown(text) + " is out of range (" +
                      (lowestIncluded ? "" : "more than ") + millimetres(lowest) + " to " +

@@ -50,8 +50,6 @@ std::optional<double> parseLength(std::string_view text, std::string& error) {
       scale = unit.mm;
       break;
     }
-  while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
-    number.remove_suffix(1);
   if (std::optional<double> value = parseDecimal(number)) return *value * scale;
   error = "'" + shownText(text) + "' is not a length (a number with mm, cm, in, pt or px)";
   return std::nullopt;

@@ -16,7 +16,7 @@ inline constexpr double kMmPerPx = kMmPerInch / 96;  // a CSS pixel
 inline constexpr double kMmPerPt = kMmPerInch / 72;  // a PostScript point
 
 // The length `text` stands for, in millimetres: a decimal number (sign, digits, at most one
-// point; no exponent) and an optional unit mm, cm, in, pt or px, blanks allowed between them.
+// point; no exponent) and an optional unit mm, cm, in, pt or px, with no blank anywhere.
 // Anything else: nothing, and `error` says "'TEXT' is not a length (...)", the text as
 // shownText shows it.
 std::optional<double> parseLength(std::string_view text, std::string& error);
