@@ -1,9 +1,9 @@
 # The two commands of the README, and the rest of the workflow.
-#   make demo    install missing packages, build, run the demonstration
-#   make test    install missing packages, build, run every test (normal and sanitizer builds)
+#   make demo    install the missing packages the demonstration needs, build it, run it
+#   make test    install all missing packages, build, run every test (normal and sanitizer builds)
 #   make build   build only          make bench   benchmarks
 #   make fuzz    run every fuzz target for a few minutes
-#   make package the Debian package build/vecfont_VERSION_ARCH.deb
+#   make package the Debian packages build/vecfont_VERSION_ARCH.deb and libvecfont-dev_…deb
 #   make web     build the browser pages into build/web (WebAssembly, emscripten)
 #   make web-serve  serve build/web on 127.0.0.1 (PORT=8000)
 #   make clean   remove the build folders
@@ -16,16 +16,29 @@ CMAKE_GEN := -G Ninja
 WEB    := $(BUILD)/web
 PORT   ?= 8000
 
-.PHONY: all deps build build-asan build-fuzz test demo bench fuzz fuzz-short package clean web web-serve
+.PHONY: all deps deps-demo build build-demo build-asan build-fuzz test demo bench fuzz fuzz-short \
+  package clean web web-serve
 
 all: build
 
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+
+deps-demo:
+	@bash scripts/install-deps.sh demo
 
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVECFONT_TESTS=ON \
+	  -DVECFONT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The demonstration alone: a first configure leaves out the tests and benchmarks (their
+# packages are make test's); a build folder configured before keeps its settings.
+build-demo: deps-demo
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) >/dev/null; \
+	else cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF >/dev/null; fi
+	@cmake --build $(BUILD) -j $(JOBS) --target vecfont-demo
 
 build-asan: deps
 	@cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVECFONT_SANITIZE=ON \
@@ -63,7 +76,7 @@ web-serve: web
 package: build
 	@cmake --build $(BUILD) --target package
 
-demo: build
+demo: build-demo
 	@bash scripts/demo.sh $(BUILD)
 
 clean:

@@ -1,6 +1,8 @@
 # Installation of the toolbox as a package: headers, the static libraries, the standard fonts,
 # the `vecfont` tool, a CMake package (find_package(vecfont) -> vecfont::vecfont) and a
-# pkg-config file (vecfont.pc).
+# pkg-config file (vecfont.pc). Every file belongs to one of two components, as the Debian
+# packages split them: `programs` (the programs, fonts, manual pages and documentation) and
+# `development` (headers, libraries, the CMake package and vecfont.pc).
 include(CMakePackageConfigHelpers)
 
 set(VECFONT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/vecfont)
@@ -23,33 +25,36 @@ set_target_properties(vecfont_headless PROPERTIES EXPORT_NAME headless)
 install(TARGETS vecfont_services vecfont_toolbox vecfont_fontkit vecfont_typeset vecfont_writers
   vecfont_headless vecfont_package
   EXPORT vecfontTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(TARGETS vecfont RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vecfont RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 
 # Headers are reached as <vecfont/...> alike in the source tree (the folder vecfont/ holds the
 # library's layers) and in <prefix>/include. Only public headers are installed: the compiled
 # form of macros (draw_cache.h) is the run time's own.
-install(FILES ${PROJECT_SOURCE_DIR}/vecfont/vecfont.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont)
+install(FILES ${PROJECT_SOURCE_DIR}/vecfont/vecfont.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont
+  COMPONENT development)
 foreach(dir services toolbox fontkit typeset writers)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/vecfont/${dir}/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/${dir}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/${dir} COMPONENT development
     FILES_MATCHING PATTERN "*.h" PATTERN "draw_cache.h" EXCLUDE)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/vecfont/backends/headless.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/backends)
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/backends COMPONENT development)
 
 # The fonts, once built into the source tree's fonts folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/ DESTINATION ${VECFONT_INSTALL_FONTDIR}
-  FILES_MATCHING PATTERN "*.VEC")
+  COMPONENT programs FILES_MATCHING PATTERN "*.VEC")
 # The library of Hershey fonts in their own units, keyed by Unicode.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/fonts/hershey DESTINATION ${VECFONT_INSTALL_FONTDIR}
-  FILES_MATCHING PATTERN "*.glyphs")
+  COMPONENT programs FILES_MATCHING PATTERN "*.glyphs")
 # The Hershey fonts' licence asks for its acknowledgements to go with the font data.
-install(FILES ${PROJECT_SOURCE_DIR}/fonts/HERSHEY.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont)
+install(FILES ${PROJECT_SOURCE_DIR}/fonts/HERSHEY.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vecfont
+  COMPONENT programs)
 
-install(EXPORT vecfontTargets NAMESPACE vecfont:: DESTINATION ${VECFONT_INSTALL_CMAKEDIR})
+install(EXPORT vecfontTargets NAMESPACE vecfont:: DESTINATION ${VECFONT_INSTALL_CMAKEDIR}
+  COMPONENT development)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vecfont-config.cmake.in
   ${PROJECT_BINARY_DIR}/vecfont-config.cmake
   INSTALL_DESTINATION ${VECFONT_INSTALL_CMAKEDIR}
@@ -58,10 +63,16 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vecfont-config-version.cm
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/vecfont-config.cmake
   ${PROJECT_BINARY_DIR}/vecfont-config-version.cmake
-  DESTINATION ${VECFONT_INSTALL_CMAKEDIR})
+  DESTINATION ${VECFONT_INSTALL_CMAKEDIR} COMPONENT development)
 
-# The .pc file names its prefix relative to itself, so the package can be installed anywhere.
-file(RELATIVE_PATH VECFONT_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-string(REGEX REPLACE "/$" "" VECFONT_PC_TO_PREFIX "${VECFONT_PC_TO_PREFIX}")
-configure_file(${PROJECT_SOURCE_DIR}/cmake/vecfont.pc.in ${PROJECT_BINARY_DIR}/vecfont.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/vecfont.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The .pc file holds the prefix it is installed under, as pkg-config expects (a system root
+# given to pkg-config is put before it), and its other folders relative to ${prefix}. The
+# prefix is known only when installing (`cmake --install --prefix`, or the package's /usr), so
+# the file is finished then: the configured template keeps @CMAKE_INSTALL_PREFIX@ for it.
+set(VECFONT_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/vecfont.pc.in ${PROJECT_BINARY_DIR}/vecfont.pc.in @ONLY)
+install(CODE "
+  configure_file(\"${PROJECT_BINARY_DIR}/vecfont.pc.in\" \"${PROJECT_BINARY_DIR}/pkgconfig/vecfont.pc\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\" TYPE FILE
+       FILES \"${PROJECT_BINARY_DIR}/pkgconfig/vecfont.pc\")"
+  COMPONENT development)

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running vecfont need, when they are
-# missing. Idempotent: with everything present it changes nothing and asks no package server.
+# Installs the Debian packages that vecfont needs, when they are missing. Idempotent: with
+# everything present it changes nothing and asks no package server.
+#   scripts/install-deps.sh demo   what building and running the demonstration needs (make demo)
+#   scripts/install-deps.sh        that and what the tests, benchmarks, fuzzing, the browser
+#                                  pages and the packages need (make test), with the npm
+#                                  package the browser tests drive Chromium with
 set -euo pipefail
 
-packages=(
+# Building the library, the tool and the demonstration, and running it (SDL2 for the window,
+# Cairo for anti-aliased PNG and PDF).
+demo_packages=(
   cmake ninja-build g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  libpng-dev libsdl2-dev libcairo2-dev
+  libcli11-dev libpng-dev libsdl2-dev libcairo2-dev
+)
+
+# Tests, benchmarks, fuzzing, manual pages, the Debian packages and the browser.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
-  librsvg2-bin libxml2-utils poppler-utils
-  help2man dpkg-dev fakeroot file hyperfine
+  librsvg2-bin hp2xx libxml2-utils poppler-utils
+  help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
   hershey-fonts-data librecad-data
 )
+
+case "${1:-test}" in
+  demo) packages=("${demo_packages[@]}") ;;
+  test) packages=("${demo_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: install-deps.sh [demo|test]" >&2; exit 2 ;;
+esac
+set_name=${1:-test}
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -25,11 +42,14 @@ for p in "${packages[@]}"; do
   fi
 done
 # npm comes with Debian's nodejs as a package of its own, with other builds of Node.js inside.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ "$set_name" = test ]; then
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 
 # The browser tests drive the installed Chromium with a pinned playwright-core in the build.
 # Without the npm registry everything else still builds and runs; the browser test tries again.
 web_test_deps() {
+  [ "$set_name" = test ] || return 0
   bash "$here/scripts/web-test-deps.sh" "$here/build/web-test" ||
     echo "vecfont: playwright-core could not be installed now (npm registry unreachable?)" >&2
 }

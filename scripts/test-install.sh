@@ -28,7 +28,10 @@ cmake -S "$source_dir/examples" -B "$work/examples" -G Ninja -DCMAKE_PREFIX_PATH
 cmake --build "$work/examples" >/dev/null
 
 echo "== pkg-config vecfont =="
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+[ "$(pkg-config --variable=prefix vecfont)" = "$prefix" ] ||
+  { echo "vecfont.pc does not name the prefix it was installed under"; exit 1; }
 fontdir=$(pkg-config --variable=fontdir vecfont)
 # shellcheck disable=SC2046
 "$cxx" $flags -o "$work/hello-pc" "$source_dir/examples/hello.cpp" \

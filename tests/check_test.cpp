@@ -302,7 +302,7 @@ TEST(CheckCommand, JsonReportAndExitCodes) {
 TEST(CheckCommand, UnreadableFontIsNamedNotPrompted) {
   TempDir dir;
   ToolRun missing = runTool("check " + quoted(dir.path() / "GONE.VEC"));
-  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.exitCode, 3);
   EXPECT_NE(missing.err.find("GONE.VEC"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.out, "");
   EXPECT_FALSE(fs::exists(dir.path() / "GONE.VEC"));

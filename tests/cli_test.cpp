@@ -254,7 +254,7 @@ TEST(RenderFont, NamesAreLookedUpAndSourcesCompiledInMemory) {
   EXPECT_EQ(pen("OUTLINE.VEC"), fixture);
 
   const ProgramRun missing = runIn(dir.path(), "vecfont", "render --font nosuch.glyphs" + text);
-  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.exitCode, 3);
   EXPECT_NE(missing.err.find("nosuch.glyphs"), std::string::npos) << missing.err;
 }
 

@@ -246,7 +246,7 @@ TEST(Fonts, CompileReportsSourceErrorsWithFileAndLine) {
     EXPECT_FALSE(fs::exists(out));
   }
   ToolRun missing = compile("'" + (dir.path() / "none.glyphs").string() + "' -o x.vec", dir.path());
-  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.exitCode, 3);
   EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);
 }
 

@@ -723,7 +723,7 @@ TEST(HersheyTool, ExportWritesAnSvgFontAndNamesGlyphsLeftOut) {
 
   ToolRun missing =
       runTool("export " + q(dir.path() / "NONE.VEC") + " -o " + q(dir.path() / "n.svg"));
-  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.exitCode, 3);
   EXPECT_FALSE(fs::exists(dir.path() / "n.svg"));
 }
 

@@ -243,7 +243,7 @@ TEST(SheetCommand, WritesThePictureOfTheMode) {
   }
 
   fs::path none = dir.path() / "none.png";
-  EXPECT_EQ(runTool("sheet " + quoted(dir.path() / "GONE.VEC") + " --png " + quoted(none)), 2);
+  EXPECT_EQ(runTool("sheet " + quoted(dir.path() / "GONE.VEC") + " --png " + quoted(none)), 3);
   EXPECT_FALSE(fs::exists(none));
   EXPECT_NE(runTool("sheet " + quoted(fixture("clean.VEC")) + " --mode 0 --png " + quoted(none)),
             0);

@@ -127,7 +127,7 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
   };
   for (const Case& c : cases) {
     const ToolRun run = text(dir, "--font '" + c.font + "' -o a.png Hi");
-    EXPECT_EQ(run.exitCode, 1) << c.font;
+    EXPECT_EQ(run.exitCode, 3) << c.font;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
   EXPECT_TRUE(fs::exists(dir.path() / "EMPTY.VEC"));  // never deleted

@@ -70,10 +70,12 @@ TEST(Render, ARunTimeErrorIsReportedAndThePictureStillSaved) {
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
-TEST(Render, AFontThatCannotBeLoadedShowsTheMessageAndExits1) {
+// LOADFONT's own message and key wait, as a program sees them; the tool's exit code is that
+// of a font that cannot be read.
+TEST(Render, AFontThatCannotBeLoadedShowsTheMessageAndExits3) {
   TempDir dir;
   const ToolRun run = render(dir, "--font NONE.VEC outtext A 10 20 4 15 0");
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "\nVektorzeichensatz 'NONE.VEC' kann nicht geladen werden!\nTaste drücken...");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NONE.VEC"));
@@ -94,7 +96,7 @@ TEST(Render, AFontThatFailsToLoadIsNamedWithItsLine) {
   };
   for (const auto& [font, err] : cases) {
     const ToolRun run = render(dir, "--font " + font + " outtext A 10 20 4 15 0");
-    EXPECT_EQ(run.exitCode, 1) << font;
+    EXPECT_EQ(run.exitCode, 3) << font;
     EXPECT_EQ(run.err, err) << font;
   }
 }

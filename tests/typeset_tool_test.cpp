@@ -185,9 +185,9 @@ TEST(TypesetTool, TextFromStandardInputAFileAndLongTextsWithoutACanvasLimit) {
     EXPECT_EQ(std::system(("xmllint --noout '" + (dir.path() / "long.svg").string() + "'").c_str()),
               0);
   }
-  // A file that cannot be read: exit 1, named.
+  // A file that cannot be read: exit 3, named.
   const testing::ProgramRun missing = text(dir, "--file nothing.txt -o z.svg");
-  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.exitCode, 3);
   EXPECT_NE(missing.err.find("--file: cannot read 'nothing.txt': No such file"), std::string::npos)
       << missing.err;
   EXPECT_FALSE(fs::exists(dir.path() / "z.svg"));
@@ -201,7 +201,7 @@ TEST(TypesetTool, ABatchOfLabelsInOneProcessWithSafeNames) {
   }
   const testing::ProgramRun run = text(dir, "--batch names.txt --font futural -o 'out/l-{n}.svg'");
   // The folder must exist: writeFile makes no folders.
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 4);
   EXPECT_NE(run.err.find("cannot write out/l-1.svg"), std::string::npos) << run.err;
   fs::create_directory(dir.path() / "out");
   ASSERT_EQ(text(dir, "--batch names.txt --font futural -o 'out/l-{n}.svg'").exitCode, 0);

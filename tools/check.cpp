@@ -23,7 +23,7 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
       "check",
       "Check a .VEC font: per code empty or not, run-time errors, rule breaks (S, C, TA, A, "
       "absolute M, ending off the start line), advance and bounding box in units at size 4. "
-      "Exit 0 clean, 1 faults found, 2 the file cannot be read.");
+      "Exit 0 clean, 1 faults found, 3 the file cannot be read.");
   // The options are made when the command is named: a run of another command does not pay
   // for them.
   cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
@@ -36,7 +36,7 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
       FontFile font = readFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont check: " << font.problem << "\n";
-        exitCode = 2;
+        exitCode = kExitUnreadable;
         return;
       }
       FontReport report = checkFont(font, options->maxAdvance);

@@ -1,13 +1,42 @@
-// The subcommands of `vecfont`, one file each. Each adds itself to the app; its callback
-// stores the process exit code in `exitCode`.
+// The subcommands of `vecfont`, one file each, and the exit codes they share. Each adds itself
+// to the app; its callback stores the process exit code in `exitCode`.
 #pragma once
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 namespace vecfont::tools {
 
-// A command line the tool cannot follow: one line on standard error names the culprit.
-constexpr int kExitUsage = 2;
+// The exit codes of every command. kExitCodes words them; --help prints that table and the
+// manual page shows it, so a new code is added to both enum and table.
+enum ExitCode : int {
+  kExitDone = 0,
+  kExitFailed = 1,      // the work failed, or the font checked has faults
+  kExitUsage = 2,       // a command line the tool cannot follow: one line names the culprit
+  kExitUnreadable = 3,  // a font or input file that cannot be read
+  kExitUnwritable = 4,  // a file that cannot be written
+};
+
+struct ExitCodeMeaning {
+  ExitCode code;
+  const char* meaning;
+};
+
+inline constexpr ExitCodeMeaning kExitCodes[] = {
+    {kExitDone, "done (check, sheet: the font is clean)"},
+    {kExitFailed,
+     "the work failed: a run-time error, an error in the source compiled or imported, glyphs "
+     "left out (export); check, sheet: faults found in the font"},
+    {kExitUsage, "bad command line; one line on standard error names the culprit"},
+    {kExitUnreadable,
+     "a font or input file cannot be read: missing, unreadable, too large, or no font (a "
+     "source with an error, too many lines); the message says why"},
+    {kExitUnwritable, "a file cannot be written (a picture, a font, an SVG); the message says why"},
+};
+
+// The table as --help prints it: "Exit codes:", a line a code, then the codes render passes on.
+std::string exitCodesText();
 
 void addDrawCommand(CLI::App& app, int& exitCode);     // draw.cpp
 void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp

@@ -17,7 +17,7 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
       "compile",
       "Compile a font source (.glyphs: strokes on a grid) into a .VEC font: 256 lines of "
       "relative DRAW moves, one per character code, joined by CR LF. A source error is "
-      "reported as file:line: message with exit code 1.");
+      "reported as file:line: message with exit code 1 (3: a file that cannot be read).");
   struct Options {
     std::string source, output;
   };
@@ -38,15 +38,16 @@ void addCompileCommand(CLI::App& app, int& exitCode) {
       vec = compileFont(readFontSource(options->source));
     } catch (const FontSourceError& e) {
       std::cerr << e.what() << '\n';
-      exitCode = 1;
+      // Line 0: a file as a whole (the source, or a base it names) cannot be read.
+      exitCode = e.line() == 0 ? kExitUnreadable : kExitFailed;
       return;
     }
     if (const std::string error = writeFile(options->output, vec); !error.empty()) {
       std::cerr << "vecfont compile: " << shownText(error) << "\n";
-      exitCode = 1;
+      exitCode = kExitUnwritable;
       return;
     }
-    exitCode = 0;
+    exitCode = kExitDone;
   });
 }
 

@@ -53,10 +53,10 @@ int runDraw(const DrawRequest& request) {
   if (result.error) {
     std::cerr << "error " << result.error->number << ": " << result.error->message << result.place
               << "\n";
-    exitCode = 1;
+    exitCode = kExitFailed;
   }
-  if (!savePicture(m, request.png, "vecfont draw")) exitCode = 1;
-  if (!saveOutput(m, request.output, "vecfont draw", &request.vector)) exitCode = 1;
+  if (!savePicture(m, request.png, "vecfont draw")) exitCode = kExitUnwritable;
+  if (!saveOutput(m, request.output, "vecfont draw", &request.vector)) exitCode = kExitUnwritable;
   return exitCode;
 }
 

@@ -39,7 +39,7 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     FontFile font = readFontFile(options->font);
     if (!font.problem.empty()) {
       std::cerr << "vecfont export: " << font.problem << "\n";
-      exitCode = 2;
+      exitCode = kExitUnreadable;
       return;
     }
     std::string family = options->family.empty()
@@ -48,16 +48,16 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     SvgFont svg = exportSvgFont(font, family);
     if (const std::string error = writeFile(options->output, svg.text); !error.empty()) {
       std::cerr << "vecfont export: " << shownText(error) << "\n";
-      exitCode = 1;
+      exitCode = kExitUnwritable;
       return;
     }
     std::cout << shownText(options->output) << ": " << svg.glyphs << " glyphs, units-per-em "
               << svg.unitsPerEm << ", ascent " << svg.ascent << ", descent " << svg.descent << "\n";
-    exitCode = 0;
+    exitCode = kExitDone;
     if (!svg.skipped.empty()) {
       std::cerr << "vecfont export: left out, with run-time errors: " << codeRanges(svg.skipped)
                 << "\n";
-      exitCode = 1;
+      exitCode = kExitFailed;
     }
   });
 }

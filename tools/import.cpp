@@ -82,12 +82,13 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       text = ext == ".vec" ? compileFont(imp.font) : glyphsText(imp);
     } catch (const FontSourceError& e) {
       std::cerr << e.what() << '\n';
-      exitCode = 1;
+      // Line 0: the file as a whole cannot be read.
+      exitCode = e.line() == 0 ? kExitUnreadable : kExitFailed;
       return;
     }
     if (const std::string error = writeFile(options->output, text); !error.empty()) {
       std::cerr << "vecfont import: " << shownText(error) << "\n";
-      exitCode = 1;
+      exitCode = kExitUnwritable;
       return;
     }
     int glyphs = 0, composed = 0, lo = 1 << 30, hi = 0;
@@ -117,7 +118,7 @@ void addImportCommand(CLI::App& app, int& exitCode) {
       std::cout << "cap height " << options->height.value_or(kAsciiCapHeight) << " units";
     std::cout << ", advances " << (glyphs ? lo : 0) << " to " << hi << ", cell height "
               << imp.font.height << "\n";
-    exitCode = 0;
+    exitCode = kExitDone;
   });
 }
 

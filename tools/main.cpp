@@ -12,14 +12,6 @@
 
 namespace {
 
-constexpr const char* kExitCodes =
-    R"(Exit codes:
-  0  done (check, sheet: the font is clean)
-  1  the work failed: a run-time error, a font source error, a file not written
-     (check, sheet: faults found in the font)
-  2  bad command line (check, sheet: the font cannot be read; sheet: the picture not written)
-Other codes: render passes on the exit code of an END in the routine.)";
-
 // The subcommands given on the command line, outermost first.
 std::vector<CLI::App*> chosen(CLI::App& app) {
   std::vector<CLI::App*> chain{&app};
@@ -101,12 +93,43 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& error,
 
 }  // namespace
 
+namespace vecfont::tools {
+
+std::string exitCodesText() {
+  // Meanings are wrapped within 80 columns under their own indent.
+  std::string text = "Exit codes:\n";
+  for (const ExitCodeMeaning& row : kExitCodes) {
+    std::string line = "  " + std::to_string(row.code) + "  ";
+    const std::string indent(line.size(), ' ');
+    size_t column = line.size();
+    std::string_view words = row.meaning;
+    while (!words.empty()) {
+      const size_t end = std::min(words.find(' '), words.size());
+      const std::string_view word = words.substr(0, end);
+      if (column > indent.size() && column + 1 + word.size() > 80) {
+        line += "\n" + indent;
+        column = indent.size();
+      } else if (column > indent.size()) {
+        line += ' ';
+        ++column;
+      }
+      line += word;
+      column += word.size();
+      words.remove_prefix(std::min(end + 1, words.size()));
+    }
+    text += line + "\n";
+  }
+  return text + "Other codes: render passes on the exit code of an END in the routine.";
+}
+
+}  // namespace vecfont::tools
+
 int main(int argc, char** argv) {
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
   app.name("vecfont");
   app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
   app.require_subcommand(1);
-  app.footer(kExitCodes);
+  app.footer(vecfont::tools::exitCodesText());
   int exitCode = 0;
   vecfont::tools::addDrawCommand(app, exitCode);
   vecfont::tools::addRenderCommand(app, exitCode);
@@ -128,7 +151,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // What no command foresaw (a file system that fails under it): said, not an abort.
     std::cerr << "vecfont: " << error.what() << "\n";
-    return 1;
+    return vecfont::tools::kExitFailed;
   }
   return exitCode;
 }

@@ -68,9 +68,9 @@ int render(const Request& request) {
     for (const int16_t value : result.args) std::cout << ' ' << value;
     std::cout << "\npen " << result.pen[0] << ' ' << result.pen[1] << std::endl;
   }
-  int exitCode = result.exitCode;
-  if (!savePicture(m, request.png, "vecfont render")) exitCode = 1;
-  if (!saveOutput(m, request.output, "vecfont render", &request.vector)) exitCode = 1;
+  int exitCode = result.fontFailed ? kExitUnreadable : result.exitCode;
+  if (!savePicture(m, request.png, "vecfont render")) exitCode = kExitUnwritable;
+  if (!saveOutput(m, request.output, "vecfont render", &request.vector)) exitCode = kExitUnwritable;
   return exitCode;
 }
 
@@ -111,7 +111,7 @@ void addRenderCommand(CLI::App& app, int& exitCode) {
         "name. Prints 'args' (the numbers after the call) and 'pen X Y'; a run-time error is "
         "'error N: MESSAGE' on standard error (with the argument to blame, if any; a font that "
         "fails to load adds the file, the line and what is wrong in parentheses) and exit code "
-        "1.");
+        "1; a font that cannot be loaded exits 3, a picture that cannot be written 4.");
 
     for (const TextRoutineInfo& routine : textRoutines()) {
       auto* sub = cmd->add_subcommand(std::string(routine.name), std::string(routine.help));

@@ -25,7 +25,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       "sheet",
       "Draw all 256 codes of a .VEC font in a grid of 8 rows by 32 columns and save it as a PNG "
       "(640x480 in mode 12, 320x200 in mode 13). Faulty glyphs are marked red. Exit codes as "
-      "for check.");
+      "for check; 4 when the picture cannot be written.");
   // The options are made when the command is named: a run of another command does not pay
   // for them.
   cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
@@ -50,7 +50,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       FontFile font = readFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont sheet: " << font.problem << "\n";
-        exitCode = 2;
+        exitCode = kExitUnreadable;
         return;
       }
       FontReport report = checkFont(font);
@@ -62,7 +62,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       if (options->output.empty()
               ? !savePicture(machine, picture, "vecfont sheet")
               : !saveOutput(machine, picture, "vecfont sheet", &options->vector)) {
-        exitCode = 2;
+        exitCode = kExitUnwritable;
         return;
       }
       if (!layout.note.empty()) std::cerr << "vecfont sheet: " << layout.note << "\n";

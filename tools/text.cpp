@@ -596,7 +596,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
     picture.palette[kBackground] = options.background.value();
   if (const std::string problem = writePicture(picture, path); !problem.empty()) {
     std::cerr << kName << ": " << problem << "\n";
-    return 1;
+    return kExitUnwritable;
   }
   return 0;
 }
@@ -658,7 +658,7 @@ int runText(const TextRequest& request) {
     return kExitUsage;
   } catch (const ReadError& error) {
     std::cerr << kName << ": " << error.message << "\n";
-    return 1;
+    return kExitUnreadable;
   }
 
   GlyphTable glyphs;
@@ -666,7 +666,7 @@ int runText(const TextRequest& request) {
     glyphs = readFont(findFont(request.font));
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
-    return 1;
+    return kExitUnreadable;
   }
 
   std::vector<std::string> paths;
@@ -685,13 +685,13 @@ int runText(const TextRequest& request) {
     for (size_t i = 0; i < texts.size(); ++i) {
       if (const std::string problem = setter.write(texts[i], pathOf(i)); !problem.empty()) {
         std::cerr << kName << ": " << problem << "\n";
-        return 1;
+        return problem.starts_with("cannot write") ? kExitUnwritable : kExitFailed;
       }
     }
     warnMissing(setter.missing, setter.font.find(U'?') != nullptr);
   } catch (const ts::TypesetError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
-    return 1;
+    return kExitFailed;
   }
   return 0;
 }
@@ -777,8 +777,7 @@ void addTextCommand(CLI::App& app, int& exitCode) {
       "height the font's glyphs cover plus two glyph units, times --line-spacing. Characters "
       "the font has no glyph for fall back to plain forms („“” to \", ‚‘’ to ', –— to -, … "
       "to ...), else are drawn as '?' with one warning. .hpgl and .gcode, and --pixels, draw "
-      "the routine's pixels. A TEXT that begins with '-' needs '--' before it. Exit codes: 0 "
-      "written, 1 the font, the text or the picture failed, 2 a bad command line.");
+      "the routine's pixels. A TEXT that begins with '-' needs '--' before it.");
   cmd->callback([request, &exitCode] { exitCode = runText(*request); });
 }
 

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/file.h"
 #include "vecfont/writers/svg.h"
 #include "web/canvas_backend.h"
 
@@ -296,13 +296,12 @@ EMSCRIPTEN_KEEPALIVE void ws_font_check() {
   report = fontkit::checkFont(font);
 }
 
-// Writes the open font as a .VEC file: its lines, each ended by CR LF. Answers an empty
-// string, or what went wrong.
+// Writes the open font as a .VEC file: its lines, each ended by CR LF, whole or not at all.
+// Answers an empty string, or what went wrong and why.
 EMSCRIPTEN_KEEPALIVE const char* ws_font_save(const char* path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : font.lines) out << line << "\r\n";
-  out.close();
-  return reply(out ? "" : std::string(path) + ": cannot be written");
+  std::string bytes;
+  for (const std::string& line : font.lines) bytes.append(line).append("\r\n");
+  return reply(writeFile(path, bytes));
 }
 
 // The open font as an SVG font of single-line paths, as `vecfont export` writes it, under the
@@ -369,12 +368,9 @@ EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
 EMSCRIPTEN_KEEPALIVE const char* ws_source_compile(const char* sourcePath, const char* vecPath) {
   try {
     const fontkit::FontSource source = fontkit::readFontSource(sourcePath);
-    const std::string vec = fontkit::compileFont(source);
-    std::ofstream out(vecPath, std::ios::binary | std::ios::trunc);
-    out << vec;
-    out.close();
-    if (!out)
-      return reply("{\"error\":" + jsonString(std::string(vecPath) + ": cannot be written") + "}");
+    if (const std::string problem = writeFile(vecPath, fontkit::compileFont(source));
+        !problem.empty())
+      return reply("{\"error\":" + jsonString(problem) + "}");
     std::array<int, 256> lines{};
     for (size_t i = 0; i < source.glyphs.size(); ++i)
       lines[i] = source.glyphs[i].defined ? source.glyphs[i].line : 0;

@@ -23,9 +23,12 @@
 namespace vecfont::fontkit {
 
 FontSourceError::FontSourceError(const std::filesystem::path& file, int line,
-                                 const std::string& message)
+                                 const std::string& cause)
     : std::runtime_error(file.string() + (line > 0 ? ":" + std::to_string(line) : "") + ": " +
-                         message) {}
+                         cause),
+      file_(file),
+      line_(line),
+      cause_(cause) {}
 
 namespace {
 
@@ -1216,10 +1219,8 @@ std::array<std::string, 256> compileGlyphs(const FontSource& font) {
     try {
       glyphs[code] = encodeGlyph(glyph);
     } catch (const FontSourceError& e) {
-      std::string what = e.what();
-      throw FontSourceError(
-          font.path, glyph.line,
-          "glyph " + std::to_string(code) + ": " + what.substr(what.find(": ") + 2));
+      throw FontSourceError(font.path, glyph.line,
+                            "glyph " + std::to_string(code) + ": " + e.cause());
     }
     if (glyphs[code].size() > kMaxGlyphMacro)
       throw FontSourceError(font.path, glyph.line,
@@ -1242,9 +1243,7 @@ std::map<char32_t, std::string> compileUnicode(const FontSource& font) {
     try {
       macro = encodeGlyph(glyph);
     } catch (const FontSourceError& e) {
-      std::string what = e.what();
-      throw FontSourceError(font.path, glyph.line,
-                            std::string("glyph ") + name + ": " + what.substr(what.find(": ") + 2));
+      throw FontSourceError(font.path, glyph.line, std::string("glyph ") + name + ": " + e.cause());
     }
     if (macro.size() > kMaxGlyphMacro)
       throw FontSourceError(font.path, glyph.line,

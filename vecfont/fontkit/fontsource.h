@@ -67,9 +67,21 @@ struct FontSource {
   std::vector<std::pair<int, int>> outlineCodes;  // ranges of codes to take from the base
 };
 
+// A fault of a source: what() is "FILE:LINE: cause" ("FILE: cause" when no line is to blame);
+// the parts are kept as they were given, for callers that word it their own way.
 class FontSourceError : public std::runtime_error {
  public:
-  FontSourceError(const std::filesystem::path& file, int line, const std::string& message);
+  FontSourceError(const std::filesystem::path& file, int line, const std::string& cause);
+  // The file at fault: the source, or a base font it names; empty for a glyph alone
+  // (encodeGlyph).
+  const std::filesystem::path& file() const noexcept { return file_; }
+  int line() const noexcept { return line_; }  // from 1; 0: the file as a whole
+  const std::string& cause() const noexcept { return cause_; }
+
+ private:
+  std::filesystem::path file_;
+  int line_;
+  std::string cause_;
 };
 
 // Reads and resolves a source file (compositions, and the base font of an outline font).

@@ -21,9 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A font source larger than this is no font (the shipped ones are a few dozen KiB).
-constexpr std::uintmax_t kMaxSourceBytes = 16u * 1024 * 1024;
-
 std::string fontErrorText(const fs::path& file, int line, const std::string& cause) {
   std::string text = file.string();
   if (line > 0) text.append(":").append(std::to_string(line));
@@ -92,35 +89,18 @@ GlyphTable readVec(const fs::path& path) {
   }
 }
 
+// A source compiled straight to its glyphs; its own reader bounds its size (kMaxSourceBytes).
 GlyphTable readSource(const fs::path& path) {
   if (std::string why = unreadable(path); !why.empty()) throw FontError(path, 0, why);
-  std::error_code ec;
-  if (fs::file_size(path, ec) > kMaxSourceBytes && !ec)
-    throw FontError(path, 0, "too large for a font source");
-  std::string vec;
   try {
-    vec = fontkit::compileFont(fontkit::readFontSource(path));
+    const std::array<std::string, 256> glyphs =
+        fontkit::compileGlyphs(fontkit::readFontSource(path));
+    return GlyphTable::of(std::vector<std::string>(glyphs.begin(), glyphs.end()));
   } catch (const fontkit::FontSourceError& error) {
-    // "FILE:LINE: cause", where FILE may be a base font the source names.
-    const std::string what = error.what();
-    int line = 0;
-    const size_t colon = what.find(": ");
-    const size_t before =
-        colon == std::string::npos ? std::string::npos : what.rfind(':', colon - 1);
-    fs::path file = path;
-    if (before != std::string::npos) {
-      line = std::atoi(what.c_str() + before + 1);
-      file = what.substr(0, before);
-    }
-    throw FontError(FontError::FromSource{}, file, line, what);
+    // The file at fault may be a base font the source names.
+    throw FontError(FontError::FromSource{}, error.file().empty() ? path : error.file(),
+                    error.line(), error.what());
   }
-  std::vector<std::string> glyphs;
-  for (size_t start = 0; start < vec.size();) {
-    const size_t end = std::min(vec.find("\r\n", start), vec.size());
-    glyphs.push_back(vec.substr(start, end - start));
-    start = end + 2;
-  }
-  return GlyphTable::of(glyphs);
 }
 
 bool holdsStandardFont(const fs::path& folder) {

@@ -115,6 +115,7 @@ TextResult setText(Machine& machine, RunConsole& console, const TextRequest& req
   } catch (const ProgramEnd& end) {
     result.exitCode = end.exitCode();
   }
+  result.fontFailed = !result.called && result.exitCode != 0;
   if (result.called) {
     result.args.assign(v.begin(), v.begin() + static_cast<ptrdiff_t>(routine->numbers.size()));
     result.pen = {static_cast<int>(machine.point(0)), static_cast<int>(machine.point(1))};

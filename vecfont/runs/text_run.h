@@ -63,6 +63,9 @@ struct TextResult {
   std::array<int, 2> pen{};   // POINT(0) and POINT(1) after the call
   std::optional<RunError> error;
   int exitCode = 0;  // 0; 1 after an error; an END's own code
+  // The font could not be put in use (LOADFONT said so and ended the program, or stopped with
+  // an error; a source could not be read or compiled): nothing was called.
+  bool fontFailed = false;
   // What the user should know of the text: characters CP437 lacks, codes the font leaves
   // empty ("the font leaves code 130 ('é') empty").
   std::vector<std::string> warnings;
