@@ -156,9 +156,12 @@ TEST(TypesetTool, AJustifiedCentredParagraphInMillimetresOnTheExactPoints) {
   }
   for (const char* file : {"p.hpgl", "p.gcode"}) {
     const testing::ProgramRun plot =
-        text(dir, std::string("--font futural --size 8 -o ") + file + " '" + paragraph + "'");
+        text(dir, std::regex_replace(args, std::regex("p\\.svg"), file) + " --verbose");
     EXPECT_EQ(plot.exitCode, 0) << plot.err;
-    EXPECT_GT(fs::file_size(dir.path() / file), 100u);
+    EXPECT_NE(plot.err.find(std::string(file) + ": "), std::string::npos) << plot.err;
+    EXPECT_NE(plot.err.find("pen 1: #000000"), std::string::npos) << plot.err;
+    const std::string body = testing::slurp(dir.path() / file);
+    EXPECT_NE(body.find(std::string(file) == "p.hpgl" ? "PD" : "G1 "), std::string::npos);
   }
 }
 

@@ -91,14 +91,16 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
 
 TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
   TempDir dir("vector-plot");
-  ToolRun run = tool(dir, "text --size 16 --scale 0.5 --verbose -o a.hpgl Plot");
+  ToolRun run = tool(dir, "text --pixels --size 16 --scale 0.5 --verbose -o a.hpgl Plot");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("a.hpgl: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("pen-up travel"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("pen 1: attribute 15, #000000"), std::string::npos)
       << run.err;  // black ink
 
-  run = tool(dir, "text --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode Plot");
+  run = tool(dir,
+             "text --pixels --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode "
+             "Plot");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string gcode = readFile(dir.path() / "a.gcode");
   EXPECT_NE(gcode.find("\nM3 S30\nG1 "), std::string::npos);

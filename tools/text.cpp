@@ -33,6 +33,7 @@
 #include "vecfont/toolbox/measure.h"
 #include "vecfont/typeset/typeset.h"
 #include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/file.h"
 
@@ -64,7 +65,8 @@ struct TextRequest {
   // Which of the options were given (CLI11's counts), for those that exclude one another.
   CLI::Option *sizeOption = nullptr, *heightOption = nullptr, *dpiOption = nullptr,
               *widthOption = nullptr, *justifyOption = nullptr, *lineSpacingOption = nullptr,
-              *letterSpacingOption = nullptr, *strokeOption = nullptr, *effectOption = nullptr;
+              *letterSpacingOption = nullptr, *strokeOption = nullptr, *effectOption = nullptr,
+              *scaleOption = nullptr, *rasterOption = nullptr;
 };
 
 // A colour of the command line: a palette index 0-15, #RRGGBB or a CSS name.
@@ -85,7 +87,7 @@ struct ReadError {
 
 // What the command is to do, every number checked.
 struct TextOptions {
-  bool pixels = false;  // the routine's picture (also for the plotter files, for now)
+  bool pixels = false;  // the routine's picture
   // The typeset picture.
   ts::Style style;
   std::optional<double> height;  // mm of cap height; else the size's unit
@@ -185,7 +187,7 @@ Colour colourOf(const std::string& option, const std::string& text) {
   return {wholeOption(option, text, 0, 15), std::nullopt};
 }
 
-enum class Format { Svg, Png, Pdf, Plotter, Unknown };
+enum class Format { Svg, Png, Pdf, Hpgl, Gcode, Unknown };
 
 Format formatOf(const std::string& path) {
   if (path == "-") return Format::Png;
@@ -195,7 +197,8 @@ Format formatOf(const std::string& path) {
   if (lower == ".svg") return Format::Svg;
   if (lower == ".png") return Format::Png;
   if (lower == ".pdf") return Format::Pdf;
-  if (lower == ".hpgl" || lower == ".gcode") return Format::Plotter;
+  if (lower == ".hpgl") return Format::Hpgl;
+  if (lower == ".gcode") return Format::Gcode;
   return Format::Unknown;
 }
 
@@ -213,7 +216,6 @@ TextOptions parseOptions(const TextRequest& request) {
   if (format == Format::Unknown)
     throw UsageError{"-o: cannot tell the format of " + shown(request.output) +
                      " (known: .svg, .png, .pdf, .hpgl, .gcode)"};
-  if (format == Format::Plotter) o.pixels = true;  // plotter files are drawn from the pixels
   if (o.pixels && format == Format::Pdf)
     throw UsageError{"-o: a PDF is drawn from the typeset text, not with --pixels"};
 
@@ -240,9 +242,9 @@ TextOptions parseOptions(const TextRequest& request) {
          {request.heightOption, request.dpiOption, request.widthOption, request.justifyOption,
           request.lineSpacingOption, request.letterSpacingOption, request.strokeOption})
       if (option->count())
-        throw UsageError{option->get_name() + ": not with " +
-                         (request.pixels ? std::string("--pixels") : ".hpgl or .gcode") +
-                         " (the routine's pixel picture has a size and an angle only)"};
+        throw UsageError{option->get_name() +
+                         ": not with --pixels (the routine's pixel picture has a size and an "
+                         "angle only)"};
     o.pixelStyle.routine = TextRoutine::Xouttext;
     o.pixelStyle.size = static_cast<int>(o.size);
     o.pixelStyle.angle = angle;
@@ -252,6 +254,10 @@ TextOptions parseOptions(const TextRequest& request) {
   }
   if (request.effectOption->count() && effect != 0)
     throw UsageError{"--effect: only with --pixels (the effects are the routine's pixels)"};
+  for (const CLI::Option* option : {request.scaleOption, request.rasterOption})
+    if (option && option->count())
+      throw UsageError{option->get_name() +
+                       ": only with --pixels (a typeset drawing is in millimetres already)"};
 
   ts::Style& s = o.style;
   s.angle = angle;
@@ -370,12 +376,13 @@ void warnMissing(const std::vector<char32_t>& missing, bool hasQuestion) {
 
 struct Typesetter {
   const TextOptions& options;
+  const VectorSettings& vector;
   ts::Font font;
   ts::Style style;
   std::vector<char32_t> missing;
 
-  Typesetter(const TextOptions& o, const GlyphTable& glyphs)
-      : options(o), font(ts::Font::of(glyphs)), style(o.style) {
+  Typesetter(const TextOptions& o, const VectorSettings& v, const GlyphTable& glyphs)
+      : options(o), vector(v), font(ts::Font::of(glyphs)), style(o.style) {
     const double cap = font.capHeight();
     if (options.height) {
       style.penWidth = options.strokeWidth ? *options.strokeWidth : *options.height / 10;
@@ -396,8 +403,37 @@ struct Typesetter {
     switch (formatOf(path)) {
       case Format::Svg: return writeDrawingSvg(set.drawing, path);
       case Format::Pdf: return writeDrawingPdf(set.drawing, path);
+      case Format::Hpgl: return writePlotter(set.drawing, path, true);
+      case Format::Gcode: return writePlotter(set.drawing, path, false);
       default: return writeDrawingPng(set.drawing, options.dpi, path);
     }
+  }
+
+  std::string writePlotter(const Drawing& drawing, const std::string& path, bool hpgl) {
+    PlotterSettings settings;
+    settings.feed = vector.feed;
+    settings.penUp = vector.penUp;
+    settings.penDown = vector.penDown;
+    const PlotterFile file =
+        hpgl ? hpglOfDrawing(drawing, settings) : gcodeOfDrawing(drawing, settings);
+    if (!file.error.empty()) return file.error;
+    for (const std::string& warning : file.warnings)
+      std::cerr << kName << ": warning: " << warning << "\n";
+    if (vector.verbose) {
+      char line[200];
+      std::snprintf(line, sizeof line,
+                    "%s: %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                    "the order drawn)\n",
+                    path.c_str(), file.strokes, file.penColours.size(), file.drawnMm,
+                    file.travel.ordered, file.travel.drawingOrder);
+      std::cerr << line;
+      for (size_t i = 0; i < file.penColours.size(); ++i) {
+        const Rgb& c = file.penColours[i];
+        std::snprintf(line, sizeof line, "  pen %zu: #%02x%02x%02x\n", i + 1, c.r, c.g, c.b);
+        std::cerr << line;
+      }
+    }
+    return writeFile(path, file.text);
   }
 };
 
@@ -681,7 +717,7 @@ int runText(const TextRequest& request) {
     return 0;
   }
   try {
-    Typesetter setter(options, glyphs);
+    Typesetter setter(options, request.vector, glyphs);
     for (size_t i = 0; i < texts.size(); ++i) {
       if (const std::string problem = setter.write(texts[i], pathOf(i)); !problem.empty()) {
         std::cerr << kName << ": " << problem << "\n";
@@ -771,6 +807,8 @@ void addTextCommand(CLI::App& app, int& exitCode) {
                   ".gcode); - writes a PNG to standard output")
       ->type_name("FILE");
   addVectorOptions(*cmd, request->vector);
+  request->scaleOption = cmd->get_option_no_throw("--scale");
+  request->rasterOption = cmd->get_option_no_throw("--raster");
   cmd->add_option("TEXT", request->texts, "The text, UTF-8; each argument is a line");
   cmd->footer(
       "Lengths take mm, cm, in, pt or px (1/96 in); a bare number is px. Lines go down by the "
