@@ -66,7 +66,7 @@ struct TextRequest {
   CLI::Option *sizeOption = nullptr, *heightOption = nullptr, *dpiOption = nullptr,
               *widthOption = nullptr, *justifyOption = nullptr, *lineSpacingOption = nullptr,
               *letterSpacingOption = nullptr, *strokeOption = nullptr, *effectOption = nullptr,
-              *scaleOption = nullptr, *rasterOption = nullptr;
+              *scaleOption = nullptr;
 };
 
 // A colour of the command line: a palette index 0-15, #RRGGBB or a CSS name.
@@ -254,10 +254,9 @@ TextOptions parseOptions(const TextRequest& request) {
   }
   if (request.effectOption->count() && effect != 0)
     throw UsageError{"--effect: only with --pixels (the effects are the routine's pixels)"};
-  for (const CLI::Option* option : {request.scaleOption, request.rasterOption})
-    if (option && option->count())
-      throw UsageError{option->get_name() +
-                       ": only with --pixels (a typeset drawing is in millimetres already)"};
+  // (--raster asks for fills and console text, which a typeset drawing has none of.)
+  if (request.scaleOption && request.scaleOption->count())
+    throw UsageError{"--scale: only with --pixels (a typeset drawing is in millimetres already)"};
 
   ts::Style& s = o.style;
   s.angle = angle;
@@ -808,7 +807,6 @@ void addTextCommand(CLI::App& app, int& exitCode) {
       ->type_name("FILE");
   addVectorOptions(*cmd, request->vector);
   request->scaleOption = cmd->get_option_no_throw("--scale");
-  request->rasterOption = cmd->get_option_no_throw("--raster");
   cmd->add_option("TEXT", request->texts, "The text, UTF-8; each argument is a line");
   cmd->footer(
       "Lengths take mm, cm, in, pt or px (1/96 in); a bare number is px. Lines go down by the "
