@@ -96,20 +96,32 @@ int drawPage(Machine& m, int scale) {
 
 // The same page set with the shipped standard font through OUTTEXT, which sets scale, colour
 // and turn through variable references before each text, as programs call it.
+// (The texts are made once, so that the page times OUTTEXT and not the making of strings.)
 const char* const kFontText = "Sphinx of black quartz, judge my vow! 0123456789 #%&*+-=/<>?";
 int fontPage(vecfont::Toolbox& tb, int scale) {
   const int size = scale, pixelsPerUnit = scale / 4;
   const int advance = 6 * pixelsPerUnit, line = 12 * pixelsPerUnit;
   const int perRow = 600 / advance, rows = 440 / line;
-  const std::string_view all(kFontText);
+  static std::map<int, std::vector<std::string>> textsOf;
+  std::vector<std::string>& made = textsOf[scale];
+  if (made.empty()) {
+    const std::string_view all(kFontText);
+    for (int row = 0; row < rows; ++row) {
+      const int texts = row >= rows / 2 ? 4 : 1, perText = perRow / texts;
+      for (int t = 0; t < texts; ++t) {
+        std::string text;
+        for (int i = 0; i < perText; ++i) text += all[(row * 7 + t * perText + i) % all.size()];
+        made.push_back(text);
+      }
+    }
+  }
   int glyphs = 0;
+  size_t next = 0;
   for (int row = 0; row < rows; ++row) {
     const bool turned = row >= rows / 2;
     const int texts = turned ? 4 : 1, perText = perRow / texts;
     for (int t = 0; t < texts; ++t) {
-      std::string text;
-      for (int i = 0; i < perText; ++i) text += all[(row * 7 + t * perText + i) % all.size()];
-      vecfont::OUTTEXT(tb, text, (turned ? 40 : 10) + t * 145, 20 + row * line, size, 14,
+      vecfont::OUTTEXT(tb, made[next++], (turned ? 40 : 10) + t * 145, 20 + row * line, size, 14,
                        turned ? 30 : 0);
       glyphs += perText;
     }

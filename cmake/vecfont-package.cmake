@@ -11,8 +11,10 @@ install(TARGETS vecfont-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONE
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
   ${PROJECT_SOURCE_DIR}/vecfont/services/console_font.NOTICE
   DESTINATION ${VECFONT_DOCDIR} COMPONENT programs)
-# The README's links lead to docs/ and to the fonts' own page, so they go beside it.
-file(GLOB VECFONT_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
+# The README's links lead to docs/ (pages and their pictures) and to the fonts' own page, so
+# they go beside it.
+file(GLOB VECFONT_DOC_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
+  ${PROJECT_SOURCE_DIR}/docs/*.png)
 install(FILES ${VECFONT_DOC_PAGES} DESTINATION ${VECFONT_DOCDIR}/docs COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/fonts/README.md DESTINATION ${VECFONT_DOCDIR}/fonts
   COMPONENT programs)
@@ -82,7 +84,7 @@ find_program(VECFONT_HELP2MAN help2man)
 if(VECFONT_HELP2MAN AND VECFONT_GZIP AND NOT CMAKE_CROSSCOMPILING)
   set(VECFONT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
   set(VECFONT_MAN_PAGES)
-  foreach(page "vecfont|1|vector fonts of DRAW macros: draw, render, check, sheet and compile"
+  foreach(page "vecfont|1|vector fonts of DRAW macros: draw, set texts, check, show, make and convert fonts"
                "vecfont-demo|6|the vector font demonstration, in a window or headless")
     string(REPLACE "|" ";" page "${page}")
     list(GET page 0 program)

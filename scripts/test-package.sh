@@ -98,8 +98,15 @@ zcat "$root/usr/share/doc/vecfont/changelog.gz" | head -1 | grep -qF "vecfont ($
   fail "the changelog does not begin with version $version"
 cmp -s "$root/usr/share/doc/vecfont/copyright" "$source_dir/debian/copyright" ||
   fail "the installed copyright file is not debian/copyright"
-zcat "$root/usr/share/man/man1/vecfont.1.gz" | grep -q 'Exit codes' ||
-  fail "the manual page vecfont(1) is not the tool's --help"
+zcat "$root/usr/share/man/man1/vecfont.1.gz" >"$work/vecfont.1"
+grep -q 'Exit codes' "$work/vecfont.1" || fail "the manual page vecfont(1) is not the tool's --help"
+# The page has a section for every command the tool lists.
+commands=$("$root/usr/bin/vecfont" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z0-9-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "vecfont --help lists no commands"
+for command in $commands; do
+  grep -qx ".SS \"vecfont $command\"" "$work/vecfont.1" ||
+    fail "the manual page vecfont(1) has no section for vecfont $command"
+done
 for archive in "$root/usr/$libdir"/libvecfont_*.a; do
   ! objdump -h "$archive" | grep -q '\.gnu\.lto_\|\.debug_' ||
     fail "$(basename "$archive") still holds link-time-optimisation or debugging sections"

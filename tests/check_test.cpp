@@ -171,10 +171,8 @@ TEST(ReadFontFile, ATooLongLineIsNamedByItsNumber) {
     out << "R1\r\nR2\r\n" << std::string(40000, 'R') << "\r\nR4\r\n";
   }
   FontFile font = readFontFile(dir.path() / "WIDE.VEC");
-  EXPECT_NE(font.problem.find("error 14 Out of string space (line 3: a line holds at most 32767 "
-                              "bytes)"),
-            std::string::npos)
-      << font.problem;
+  EXPECT_EQ(font.problem,
+            (dir.path() / "WIDE.VEC").string() + ":3: a line holds at most 32767 bytes");
   EXPECT_TRUE(font.lines.empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "tests/toolbox_fixture.h"
 #include "vecfont/fontkit/fontsource.h"
+#include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/readfont.h"
 
 namespace vecfont {
@@ -28,6 +29,47 @@ std::vector<std::string> entries(const GlyphTable& table) {
 }
 
 const fs::path kFonts = fs::path(VECFONT_SOURCE_DIR) / "fonts";
+
+// LOADFONT, readFont and the checks read a .VEC by one reader: each fault is found at the same
+// line and worded by the same cause, whichever of them meets it.
+TEST(ReadFont, EveryReaderNamesAFaultyFontAlike) {
+  TempDir dir("readfont");
+  const fs::path d = dir.path();
+  writeFile(d / "LONG.VEC", "R1\r\nR2\r\n" + std::string(40000, 'R') + "\r\n");
+  fs::create_directory(d / "SUB.VEC");
+  struct Case {
+    std::string name;
+    int line;
+    std::string cause;
+  } cases[] = {
+      {"LONG.VEC", 3, "a line holds at most 32767 bytes"},
+      {"SUB.VEC", 0, "a folder, not a font file"},
+      {"NOWHERE/F.VEC", 0, "a folder on its path does not exist"},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.line ? ":" + std::to_string(c.line) : "";
+    try {
+      readFont(d / c.name);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const FontError& error) {
+      EXPECT_EQ(std::string(error.what()), (d / c.name).string() + where + ": " + c.cause);
+      EXPECT_EQ(error.line(), c.line) << c.name;
+    }
+    EXPECT_EQ(fontkit::readFontFile(d / c.name).problem,
+              (d / c.name).string() + where + ": " + c.cause);
+
+    testing::RecordingConsole keys;
+    Machine m(testing::configFor(d, &keys));
+    Toolbox tb(m);
+    try {
+      LOADFONT(tb, c.name);
+      ADD_FAILURE() << c.name << " was loaded";
+    } catch (const BasicError& error) {
+      EXPECT_EQ(error.detail(),
+                c.name + (c.line ? ", line " + std::to_string(c.line) : "") + ": " + c.cause);
+    }
+  }
+}
 
 TEST(ReadFont, GivesWhatLoadfontLoads) {
   const std::string cases[] = {
@@ -68,8 +110,8 @@ TEST(ReadFont, ErrorsNameTheFileTheLineAndTheCause) {
   const Case cases[] = {
       {d / "missing.VEC", 0, (d / "missing.VEC").string() + ": no such file"},
       {d / "empty.VEC", 0, (d / "empty.VEC").string() + ": the file is empty"},
-      {d / "folder.VEC", 0, (d / "folder.VEC").string() + ": not a regular file"},
-      {d / "long.VEC", 2, (d / "long.VEC").string() + ":2: a line is longer than 32767 bytes"},
+      {d / "folder.VEC", 0, (d / "folder.VEC").string() + ": a folder, not a font file"},
+      {d / "long.VEC", 2, (d / "long.VEC").string() + ":2: a line holds at most 32767 bytes"},
       {d / "many.VEC", 258, (d / "many.VEC").string() + ":258: a font holds at most 257 lines"},
       {d / "missing.glyphs", 0, (d / "missing.glyphs").string() + ": no such file"},
       {d / "folder.VEC/x.glyphs", 0, (d / "folder.VEC/x.glyphs").string() + ": no such file"},

@@ -123,7 +123,7 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
   const Case cases[] = {
       {"EMPTY.VEC", "EMPTY.VEC: the file is empty"},
       {"./GONE.VEC", "./GONE.VEC: no such file"},
-      {"/no/such/F.VEC", "/no/such/F.VEC: no such folder"},
+      {"/no/such/F.VEC", "/no/such/F.VEC: a folder on its path does not exist"},
       {"NOFONT", "NOFONT: no such font in the current folder or in "},
   };
   for (const Case& c : cases) {

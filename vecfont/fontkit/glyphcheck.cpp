@@ -6,7 +6,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -17,61 +19,16 @@ namespace fs = std::filesystem;
 FontFile readFontFile(const fs::path& path) {
   FontFile font;
   font.name = path.string();
-  std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    font.problem = "font file '" + font.name + "' not found";
-    return font;
-  }
-  if (fs::is_directory(status)) {
-    font.problem = "'" + font.name + "' is a folder, not a font file";
-    return font;
-  }
-  if (fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec) {
-    font.problem = "font file '" + font.name +
-                   "' is empty (0 bytes): LOADFONT refuses it and deletes the file";
-    return font;
-  }
-
-  MachineConfig config;
-  config.workLimit = kToolWorkLimit;
-  config.directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  Machine machine(config);
-  const std::string name = path.filename().string();
-  // The same loop as LOADFONT: the entry is located before its line is read, so a 258th line
-  // stops the load with error 9 after 257 lines.
-  struct Lines {
-    std::vector<std::string>& lines;
-    int line = 0;  // the line being read, from 1
-  } lines{font.lines};
   try {
-    machine.open(name, OpenMode::Input, 1);
-    machine.lineInputAll(
-        1,
-        [](void* context, int index) -> std::string& {
-          auto& l = *static_cast<Lines*>(context);
-          l.line = index + 1;
-          if (index > 256) raiseError(kSubscriptOutOfRange, "LOADFONT");
-          return l.lines.emplace_back();
-        },
-        &lines);
-  } catch (const BasicError& error) {
-    if (error.number() == kSubscriptOutOfRange && lines.line == 258) {
+    bool tooManyLines = false;
+    font.lines = readVecLines(path, &tooManyLines);
+    if (tooManyLines)
       font.loadError = RunError{kSubscriptOutOfRange, errorMessage(kSubscriptOutOfRange),
-                                "LOADFONT at line 258"};
-    } else {
-      font.problem = "cannot read font file '" + font.name + "': error " +
-                     std::to_string(error.number()) + " " + error.message();
-      if (lines.line > 0) {
-        font.problem += " (line " + std::to_string(lines.line);
-        if (error.number() == kOutOfStringSpace)
-          font.problem += ": a line holds at most 32767 bytes";
-        font.problem += ")";
-      }
-      font.lines.clear();
-    }
+                                "LOADFONT at line " + std::to_string(kFontMaxLines + 1)};
+  } catch (const FontError& error) {
+    font.problem = error.what();
+    font.lines.clear();
   }
-  machine.close();
   return font;
 }
 

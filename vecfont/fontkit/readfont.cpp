@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vecfont/fontkit/fontsource.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont {
 
@@ -49,44 +50,47 @@ std::string unreadable(const fs::path& path) {
   return {};
 }
 
-// The cause of a run-time error of the file statements, in words.
-std::string causeOf(const BasicError& error) {
-  switch (error.number()) {
-    case kFileNotFound: return "no such file";
-    case kPathNotFound: return "no such folder";
-    case kPermissionDenied: return "permission denied";
-    case kPathFileAccessError: return "not a regular file";
-    case kBadFileName: return "not a usable file name";
-    case kOutOfStringSpace: return "a line is longer than 32767 bytes";
-    case kSubscriptOutOfRange: return "a font holds at most 257 lines";
-    default: return std::string("cannot be read (") + error.message() + ")";
-  }
-}
+}  // namespace
 
-GlyphTable readVec(const fs::path& path) {
+std::vector<std::string> readVecLines(const fs::path& path, bool* tooManyLines) {
   Machine machine;  // no display: nothing is shown, no key is waited for
   const std::string name = path.string();
   int line = 0;
+  std::vector<std::string> lines;
   try {
     machine.open(name, OpenMode::Input, 1);
     if (machine.lof(1) == 0) {
       machine.close();
-      throw FontError(path, 0, "the file is empty");
+      throw FontError(path, 0, kEmptyFontCause);
     }
-    std::vector<std::string> glyphs;
-    while (!machine.eof(1)) {
-      ++line;
-      // LOADFONT stores 257 lines and fails at the 258th.
-      if (glyphs.size() == static_cast<size_t>(GlyphTable::kUpperBound) + 1)
-        raiseError(kSubscriptOutOfRange);
-      glyphs.push_back(machine.lineInput(1));
-    }
+    readFontLines(
+        machine, 1,
+        [](void* context, int index) -> std::string& {
+          auto& l = *static_cast<std::vector<std::string>*>(context);
+          if (index >= kFontMaxLines) raiseError(kSubscriptOutOfRange);
+          return l.emplace_back();
+        },
+        &lines, line);
     machine.close();
-    return GlyphTable::of(glyphs);
+    return lines;
   } catch (const BasicError& error) {
     machine.close();
-    throw FontError(path, line, causeOf(error));
+    // LOADFONT stores 257 lines and fails at the 258th; a caller may take those 257.
+    if (tooManyLines && error.number() == kSubscriptOutOfRange && line == kFontMaxLines + 1) {
+      *tooManyLines = true;
+      return lines;
+    }
+    const std::string cause = fontFileCause(machine, name, error.number());
+    throw FontError(
+        path, line,
+        cause.empty() ? std::string("cannot be read (") + error.message() + ")" : cause);
   }
+}
+
+namespace {
+
+GlyphTable readVec(const fs::path& path) {
+  return GlyphTable::of(readVecLines(path));
 }
 
 // A source compiled straight to its glyphs; its own reader bounds its size (kMaxSourceBytes).

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vecfont/toolbox/vecfont.h"
 
@@ -40,6 +41,13 @@ class FontError : public std::runtime_error {
 // empty file, a line longer than 32767 bytes, more than 257 lines, or a source with an error:
 // FontError. The path is taken as given, relative to the current folder.
 GlyphTable readFont(const std::filesystem::path& path);
+
+// The lines of a .VEC file as LOADFONT reads them (readFont's line rules), through a machine's
+// file statements; it never creates, deletes or writes the file. Faults: FontError, worded as
+// LOADFONT words them. With `tooManyLines` given, a 258th line is no error: it is set and the
+// 257 lines LOADFONT would have stored come back.
+std::vector<std::string> readVecLines(const std::filesystem::path& path,
+                                      bool* tooManyLines = nullptr);
 
 // The folder of the shipped fonts (ASCII.VEC, OUTLINE.VEC, SMALL.VEC): the environment
 // variable VECFONT_FONT_DIR when it is set and not empty; else the first of these that holds

@@ -11,6 +11,11 @@ namespace vecfont {
 // Rounds explicitly rather than through the floating-point rounding mode, which a host
 // program may have changed.
 int16_t toInteger(double value) {
+  // A whole number in range, the usual argument, needs no rounding.
+  if (value >= -32768.0 && value <= 32767.0) {
+    const auto whole = static_cast<int16_t>(value);
+    if (whole == value) return whole;
+  }
   if (std::isnan(value)) raiseError(kOverflow);
   double whole = std::floor(value);
   const double rest = value - whole;

@@ -5,6 +5,7 @@
 // leaves only the scanner.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,9 @@ inline int64_t roundToEven(double v) {
 struct Recorder {
   CompiledMacro* fixed = nullptr;           // ops into fixed->ops, at most kMaxOps
   std::vector<CompiledOp>* open = nullptr;  // or into this, unbounded
+  // Every move also as its step from the pen, with its flags (compiled without a turn, so
+  // that the step is the scaled distance before any turn).
+  std::vector<GlyphStep>* steps = nullptr;
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
   bool penAbsolute = false;
   bool full = false;  // more ops than an entry holds
@@ -71,6 +75,9 @@ struct Recorder {
   void move(const GraphicsState& g, int32_t x, int32_t y, bool toAbsolute) {
     const bool targetAbsolute = toAbsolute || penAbsolute;
     point(x, y, targetAbsolute);
+    if (steps)
+      steps->push_back({(x - ((int32_t{g.penX} << 8) + g.penFracX)) >> 8,
+                        (y - ((int32_t{g.penY} << 8) + g.penFracY)) >> 8, g.blind, g.noUpdate});
     if (!g.blind) {
       if (CompiledOp* op = add())
         *op = {(int32_t{g.penX} << 8) + g.penFracX,
@@ -289,6 +296,10 @@ struct DrawInterpreter {
                            GlyphShape& shape);
   [[gnu::always_inline]] static inline bool replayGlyph(Machine& m, const GlyphForms::Form& form,
                                                         const GlyphShape& shape);
+  static void compileSteps(Machine& m, std::string_view macro, GlyphForms::StepForm& form,
+                           StepShape& shape);
+  static bool replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
+                          const StepShape& shape);
 
   void run(std::string_view macro) {
     p = start = macro.data();
@@ -496,12 +507,19 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     if (((bxo + c.minX) >> 8) >= v.left && ((bxo + c.maxX) >> 8) <= v.right &&
         ((byo + c.minY) >> 8) >= v.top && ((byo + c.maxY) >> 8) <= v.bottom) {
       // Every point within the viewport: one test for the whole macro, no line clipped.
+      // A line that starts where the last one ended goes on from its last pixel.
       uint8_t* const pixels = screen.pixels.data();
       const ptrdiff_t stride = screen.width;
-      for (; op != last; ++op)
-        drawLineWithin(pixels, stride, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8,
-                       (op->x1 + bxo) >> 8, (op->y1 + byo) >> 8,
-                       static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
+      uint8_t* p = pixels;
+      int32_t endX = INT32_MIN, endY = 0;
+      for (; op != last; ++op) {
+        const int x0 = (op->x0 + bxo) >> 8, y0 = (op->y0 + byo) >> 8;
+        const int x1 = (op->x1 + bxo) >> 8, y1 = (op->y1 + byo) >> 8;
+        if (x0 != endX || y0 != endY) p = pixels + y0 * stride + x0;
+        drawLineOn(p, stride, x1 - x0, y1 - y0,
+                   static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
+        endX = x1, endY = y1;
+      }
     } else {
       for (; op != last; ++op)
         drawLine(screen, v, (op->x0 + bxo) >> 8, (op->y0 + byo) >> 8, (op->x1 + bxo) >> 8,
@@ -660,16 +678,34 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
         std::max(std::abs(int64_t{op.x1} - op.x0), std::abs(int64_t{op.y1} - op.y0)));
     work += (along >> 8) + 2;
   }
-  shape.first = static_cast<uint32_t>(form.lines.size());
-  shape.count = static_cast<uint32_t>(ops.size());
-  for (const CompiledOp& op : ops) form.lines.push_back({op.x0, op.y0, op.x1, op.y1});
+  if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return;
+  shape.first = static_cast<uint32_t>(form.points.size());
+  bool whole = true;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const CompiledOp& op = ops[i];
+    if (i == 0 || ops[i - 1].x1 != op.x0 || ops[i - 1].y1 != op.y0)
+      form.points.push_back({op.x0, op.y0, false});
+    form.points.push_back({op.x1, op.y1, true});
+    whole &= ((op.x0 | op.y0 | op.x1 | op.y1) & 255) == 0;
+  }
+  shape.count = static_cast<uint32_t>(form.points.size() - shape.first);
+  if (whole) {
+    // (x + pen) >> 8 is then x / 256 + (pen >> 8) exactly, for every pen.
+    int32_t x = 0, y = 0;
+    for (GlyphPoint* point = form.points.data() + shape.first;
+         point != form.points.data() + form.points.size(); ++point) {
+      const int32_t px = point->x >> 8, py = point->y >> 8;
+      point->x = px - x, point->y = py - y;
+      x = px, y = py;
+    }
+    shape.whole = true;
+  }
   shape.minX = recorder.minX, shape.maxX = recorder.maxX;
   shape.minY = recorder.minY, shape.maxY = recorder.maxY;
   shape.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   shape.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
-  shape.work = work;
   shape.state = GlyphShape::Lines;
 }
 
@@ -679,26 +715,51 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
                                          const GlyphShape& shape) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
-  constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
-  if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo || by + shape.maxY > hi)
-    return false;
-  if (const uint64_t limit = m.config_.workLimit; limit && shape.work > limit) return false;
   const Viewport& v = g.viewport;
   Screen& screen = m.screen_;
   const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
   const uint8_t colour = static_cast<uint8_t>(g.colour);
-  const GlyphLine *line = form.lines.data() + shape.first, *last = line + shape.count;
+  const GlyphPoint *point = form.points.data() + shape.first, *last = point + shape.count;
   if (((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
       ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
-    uint8_t* const pixels = screen.pixels.data();
+    // Every point within the viewport, and so within 16 bits of the pen: no line is clipped.
     const ptrdiff_t stride = screen.width;
-    for (; line != last; ++line)
-      drawLineWithin(pixels, stride, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8,
-                     (line->x1 + bxo) >> 8, (line->y1 + byo) >> 8, colour);
+    if (shape.whole) {
+      uint8_t* p = screen.pixels.data() + (byo >> 8) * stride + (bxo >> 8);
+      for (; point != last; ++point)
+        if (point->joined)
+          drawLineOn(p, stride, point->x, point->y, colour);
+        else
+          p += point->y * stride + point->x;
+    } else {
+      uint8_t* const pixels = screen.pixels.data();
+      uint8_t* p = pixels;
+      int x0 = 0, y0 = 0;
+      for (; point != last; ++point) {
+        const int x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
+        if (point->joined)
+          drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
+        else
+          p = pixels + y1 * stride + x1;
+        x0 = x1, y0 = y1;
+      }
+    }
   } else {
-    for (; line != last; ++line)
-      drawLine(screen, v, (line->x0 + bxo) >> 8, (line->y0 + byo) >> 8, (line->x1 + bxo) >> 8,
-               (line->y1 + byo) >> 8, colour);
+    constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+    if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo ||
+        by + shape.maxY > hi)
+      return false;
+    int x0 = 0, y0 = 0;
+    int32_t wx = shape.whole ? bxo >> 8 : 0, wy = shape.whole ? byo >> 8 : 0;
+    for (; point != last; ++point) {
+      int x1, y1;
+      if (shape.whole)
+        x1 = (wx += point->x), y1 = (wy += point->y);
+      else
+        x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
+      if (point->joined) drawLine(screen, v, x0, y0, x1, y1, colour);
+      x0 = x1, y0 = y1;
+    }
   }
   const int32_t ex = bx + shape.endX, ey = by + shape.endY;
   g.penX = static_cast<int16_t>(ex >> 8);
@@ -710,11 +771,146 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
   return true;
 }
 
+// Scans a glyph into its moves under the current scale with no turn, drawing nothing: Steps
+// when it only moves relatively and leaves colour, scale and turn as they were; Scan otherwise.
+void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForms::StepForm& form,
+                                   StepShape& shape) {
+  shape = {};
+  shape.state = StepShape::Scan;
+  if (!compilable(macro)) return;
+  GraphicsState scratch = m.graphics_;
+  scratch.turnSet = false;
+  scratch.turnDegrees = 0;
+  scratch.penX = scratch.penY = 0;
+  scratch.penFracX = scratch.penFracY = 0;
+  scratch.colour = -1;
+  scratch.blind = scratch.noUpdate = false;
+  const int scale = scratch.scale;
+  std::vector<CompiledOp> ops;
+  std::vector<GlyphStep> steps;
+  Recorder recorder{.open = &ops, .steps = &steps};
+  DrawInterpreter interpreter(m, scratch);
+  interpreter.recorder = &recorder;
+  try {
+    interpreter.run(macro);
+  } catch (const BasicError&) {
+    return;
+  }
+  if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != scale || scratch.turnSet)
+    return;
+  for (const CompiledOp& op : ops)
+    if (op.kind != CompiledOp::Line || op.colour != -1) return;
+  shape.first = static_cast<uint32_t>(form.steps.size());
+  shape.count = static_cast<uint32_t>(steps.size());
+  form.steps.insert(form.steps.end(), steps.begin(), steps.end());
+  shape.bytes = static_cast<uint32_t>(macro.size());
+  shape.endBlind = scratch.blind;
+  shape.endNoUpdate = scratch.noUpdate;
+  shape.state = StepShape::Steps;
+}
+
+// Draws a glyph of Steps from the pen under the current turn, each step turned as DRAW turns a
+// move: false, nothing done, when a point would leave the 16-bit range or the glyph could meet
+// the work limit, so that DRAW raises the error at its place.
+bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
+                                  const StepShape& shape) {
+  GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
+  // First the points (pen, then each target in 1/256 pixel), their range, box and work.
+  std::vector<GlyphForms::Point>& points = forms.scratch_;
+  points.resize(shape.count + 1);
+  int32_t px = (int32_t{g.penX} << 8) + g.penFracX, py = (int32_t{g.penY} << 8) + g.penFracY;
+  int32_t minX = px, maxX = px, minY = py, maxY = py;
+  uint64_t work = shape.bytes;
+  points[0] = {px, py, false};
+  const GlyphStep* step = form.steps.data() + shape.first;
+  for (uint32_t i = 0; i < shape.count; ++i, ++step) {
+    int32_t tx, ty;
+    if (g.turnSet) {
+      tx = px + static_cast<int32_t>(roundToEven(step->dx * g.turnXX + step->dy * g.turnXY));
+      ty = py + static_cast<int32_t>(roundToEven(step->dx * g.turnYX + step->dy * g.turnYY));
+    } else {
+      tx = px + step->dx * 256;
+      ty = py + step->dy * 256;
+    }
+    minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+    minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    if (!step->blind)
+      work += static_cast<uint64_t>(
+                  std::max(std::abs((tx >> 8) - (px >> 8)), std::abs((ty >> 8) - (py >> 8)))) +
+              1;
+    points[i + 1] = {tx, ty, !step->blind};
+    if (!step->noUpdate) px = tx, py = ty;
+  }
+  constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
+  if (minX < lo || maxX > hi || minY < lo || maxY > hi) return false;
+  if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return false;
+  // Then the lines, each from the pen as it stood before its move.
+  Screen& screen = m.screen_;
+  const uint8_t colour = static_cast<uint8_t>(g.colour);
+  const bool inside = (minX >> 8) + v.left >= v.left && (maxX >> 8) + v.left <= v.right &&
+                      (minY >> 8) + v.top >= v.top && (maxY >> 8) + v.top <= v.bottom;
+  int32_t fromX = points[0].x, fromY = points[0].y;
+  step = form.steps.data() + shape.first;
+  for (uint32_t i = 1; i <= shape.count; ++i, ++step) {
+    const GlyphForms::Point& to = points[i];
+    if (!step->blind) {
+      const int x0 = (fromX >> 8) + v.left, y0 = (fromY >> 8) + v.top;
+      const int x1 = (to.x >> 8) + v.left, y1 = (to.y >> 8) + v.top;
+      if (inside)
+        drawLineWithin(screen.pixels.data(), screen.width, x0, y0, x1, y1, colour);
+      else
+        drawLine(screen, v, x0, y0, x1, y1, colour);
+    }
+    if (!step->noUpdate) fromX = to.x, fromY = to.y;
+  }
+  g.penX = static_cast<int16_t>(fromX >> 8);
+  g.penY = static_cast<int16_t>(fromY >> 8);
+  g.penFracX = static_cast<uint8_t>(fromX & 255);
+  g.penFracY = static_cast<uint8_t>(fromY & 255);
+  g.blind = shape.endBlind;
+  g.noUpdate = shape.endNoUpdate;
+  return true;
+}
+
+void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,
+                               std::string_view text) {
+  if (!macroCache_ || screen_.mode == 0 || config_.segmentLog || config_.strokeLog) {
+    for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
+    return;
+  }
+  for (char byte : text) {
+    GlyphForms::StepForm* form = nullptr;
+    for (auto& f : forms.stepForms_)
+      if (f->scale == graphics_.scale) form = f.get();
+    if (!form) {
+      if (forms.stepForms_.size() == GlyphForms::kMostForms)
+        forms.stepForms_.erase(forms.stepForms_.begin());
+      form = forms.stepForms_.emplace_back(std::make_unique<GlyphForms::StepForm>()).get();
+      form->scale = graphics_.scale;
+    }
+    const unsigned char code = static_cast<unsigned char>(byte);
+    StepShape& shape = form->glyphs[code];
+    if (shape.state == StepShape::Unknown)
+      DrawInterpreter::compileSteps(*this, glyphs[code], *form, shape);
+    if (shape.state == StepShape::Steps) {
+      graphics_.blind = graphics_.noUpdate = false;
+      if (DrawInterpreter::replaySteps(*this, forms, *form, shape)) {
+        lastFill_.valid = false;
+        if (Backend* out = backend()) out->drawn(*this);
+        continue;
+      }
+    }
+    draw(glyphs[code]);
+  }
+}
+
 GlyphForms::GlyphForms() noexcept = default;
 GlyphForms::~GlyphForms() = default;
 
 void GlyphForms::clear() noexcept {
   forms_.clear();
+  stepForms_.clear();
   last_ = nullptr;
 }
 
@@ -722,6 +918,8 @@ size_t GlyphForms::compiled() const noexcept {
   size_t n = 0;
   for (const auto& form : forms_)
     for (const GlyphShape& shape : form->glyphs) n += shape.state == GlyphShape::Lines;
+  for (const auto& form : stepForms_)
+    for (const StepShape& shape : form->glyphs) n += shape.state == StepShape::Steps;
   return n;
 }
 

@@ -98,17 +98,22 @@ struct MacroCache {
 // test of its own, the box of every point it reaches (the start included) and the most work
 // it can do as a DRAW. Glyphs that set colour, scale or turn, fill, run X or read references,
 // move to an absolute point, or raise an error are drawn by DRAW itself (Scan).
-struct GlyphLine {
-  int32_t x0, y0, x1, y1;
+// The lines as polylines: a point with `joined` ends a line from the point before it; one
+// without starts a polyline. In a glyph whose points all lie on whole pixels from the start
+// (no turn, or a turn by a right angle), each point is instead the step in whole pixels from
+// the one before it (the first from the start).
+struct GlyphPoint {
+  int32_t x, y;
+  bool joined;
 };
 struct GlyphShape {
   enum State : uint8_t { Unknown, Lines, Scan };
   State state = Unknown;
   bool endBlind = false, endNoUpdate = false;  // the flags the glyph leaves
-  uint32_t first = 0, count = 0;               // its lines in Form::lines
+  bool whole = false;                          // points as whole-pixel steps
+  uint32_t first = 0, count = 0;               // its points in Form::points
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
   int32_t endX = 0, endY = 0;  // the pen afterwards, relative
-  uint64_t work = 0;           // bytes scanned plus the most pixels its lines can set
 };
 
 struct GlyphForms::Form {
@@ -116,7 +121,29 @@ struct GlyphForms::Form {
   bool turnSet = false;
   uint64_t lastUse = 0;
   std::array<GlyphShape, 256> glyphs{};
-  std::vector<GlyphLine> lines;
+  std::vector<GlyphPoint> points;
+};
+
+// A glyph of a font under one scale and any turn (glyph_forms.h): its moves as steps in whole
+// pixels, scaled but not turned, each turned when it is drawn as DRAW turns a move. For the
+// texts whose turn changes from glyph to glyph. Glyphs that draw other than lines from relative
+// moves in the current colour, or set colour, scale or turn, are drawn by DRAW itself (Scan).
+struct GlyphStep {
+  int32_t dx, dy;
+  bool blind, noUpdate;  // B or N before the move
+};
+struct StepShape {
+  enum State : uint8_t { Unknown, Steps, Scan };
+  State state = Unknown;
+  bool endBlind = false, endNoUpdate = false;
+  uint32_t first = 0, count = 0;  // its steps in StepForm::steps
+  uint32_t bytes = 0;             // the macro's length, the work of scanning it
+};
+
+struct GlyphForms::StepForm {
+  int scale = 0;
+  std::array<StepShape, 256> glyphs{};
+  std::vector<GlyphStep> steps;
 };
 
 }  // namespace vecfont

@@ -30,8 +30,14 @@ class GlyphForms {
   // How many glyphs, over every form, are replayed from their lines now.
   size_t compiled() const noexcept;
 
-  // One scale, turn and mode (draw_cache.h).
+  // One scale, turn and mode; one scale and any turn (draw_cache.h).
   struct Form;
+  struct StepForm;
+  // A point in 1/256 pixel.
+  struct Point {
+    int32_t x, y;
+    bool joined;
+  };
 
  private:
   friend class Machine;
@@ -39,7 +45,9 @@ class GlyphForms {
   // More scales and turns than this in use: the form used least recently is made afresh.
   static constexpr size_t kMostForms = 16;
   std::vector<std::unique_ptr<Form>> forms_;
-  Form* last_ = nullptr;  // the form the last lookup found
+  std::vector<std::unique_ptr<StepForm>> stepForms_;
+  std::vector<Point> scratch_;  // the points of the glyph being drawn by its steps
+  Form* last_ = nullptr;        // the form the last lookup found
   uint64_t clock_ = 0;
 };
 

@@ -143,6 +143,9 @@ class Machine {
   // the same scale, turn angle and mode is replayed from `forms`, which must be cleared whenever
   // one of the macros changes. `glyphs` holds at least 256 macros.
   void drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::string_view text);
+  // The same for glyphs drawn each under a turn of their own: from forms that hold each glyph's
+  // moves before the turn, so that a new turn costs no new form.
+  void drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs, std::string_view text);
   // What DRAW of "S=", "C=" or "TA=" and a VARPTR$ reference to a variable holding n does, without
   // the macro: B and N cleared, the scale, colour (as for PSET) or turn angle set. False, with
   // nothing done, where that DRAW raises an error (the text screen, a scale outside 1..255, a

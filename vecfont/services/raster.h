@@ -81,6 +81,39 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
   }
 }
 
+// drawLineWithin for a line that starts at the pixel `p` points to and goes (dx, dy) pixels
+// from there; leaves `p` at its last pixel, where a polyline's next line starts. The same pixels.
+[[gnu::always_inline]] inline void drawLineOn(uint8_t*& p, ptrdiff_t stride, int dx, int dy,
+                                              uint8_t colour) noexcept {
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  if (dy == 0 && adx >= kSpanAtLeast) {
+    std::memset(dx < 0 ? p + dx : p, colour, static_cast<size_t>(adx) + 1);
+    p += dx;
+    return;
+  }
+  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+  if (dx == 0) {
+    for (int count = ady;; --count, p += sy) {
+      *p = colour;
+      if (count == 0) return;
+    }
+  }
+  const bool xMajor = adx >= ady;
+  const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
+  const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
+  int err = n;
+  for (int count = n;; --count) {
+    *p = colour;
+    if (count == 0) return;
+    p += stepMajor;
+    err += twoM;
+    if (err >= twoN) {
+      err -= twoN;
+      p += stepMinor;
+    }
+  }
+}
+
 // Both ends inside, the usual case, here so that callers inline it.
 inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
                     uint8_t colour) noexcept {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "vecfont/toolbox/fontfile.h"
 #include "vecfont/toolbox/vecfont.h"
 
 namespace vecfont {
@@ -37,27 +38,8 @@ struct CloseAllOnError {
 std::string loadFailure(const Machine& m, const std::string& fileName, int number, int line) {
   std::string detail = fileName;
   if (line > 0) detail += ", line " + std::to_string(line);
-  const char* what = nullptr;
-  switch (number) {
-    case kSubscriptOutOfRange: what = "a font holds at most 257 lines"; break;
-    case kOutOfStringSpace: what = "a line holds at most 32767 bytes"; break;
-    case kPathFileAccessError: {
-      std::error_code ignored;
-      what = std::filesystem::is_directory(m.config().directory / fileName, ignored)
-                 ? "a folder, not a font file"
-                 : "not a regular file";
-      break;
-    }
-    case kPermissionDenied: what = "no permission to read it"; break;
-    case kPathNotFound: what = "a folder on its path does not exist"; break;
-    case kBadFileName: what = "not a usable file name"; break;
-    case kFileAlreadyOpen: what = "channel 1 is already open"; break;
-    case kTooManyFiles: what = "too many files are open"; break;
-    case kDeviceIoError: what = "the system could not read it"; break;
-    case kOverflow: what = "longer than 2147483647 bytes"; break;
-    default: break;
-  }
-  if (what) detail.append(": ").append(what);
+  if (const std::string cause = fontFileCause(m, fileName, number); !cause.empty())
+    detail.append(": ").append(cause);
   return detail;
 }
 
@@ -85,6 +67,11 @@ GlyphTable& GlyphTable::operator=(const GlyphTable& other) {
 void GlyphTable::draw(Machine& m, std::string_view text) const {
   if (!forms_) forms_ = std::make_unique<GlyphForms>();
   m.drawGlyphs(*forms_, entries_.data(), text);
+}
+
+void GlyphTable::drawTurned(Machine& m, std::string_view text) const {
+  if (!forms_) forms_ = std::make_unique<GlyphForms>();
+  m.drawGlyphsTurned(*forms_, entries_.data(), text);
 }
 
 GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
@@ -140,18 +127,12 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
     // WHILE NOT EOF(1): LINE INPUT #1, GLYPHTABLE(counter): counter = counter + 1: WEND in one
     // call. The entry is looked up before its line is read: a 258th line fails with error 9
     // and leaves the file where it was.
-    struct Entries {
-      GlyphTable& table;
-      int& line;
-    } entries{tb.GLYPHTABLE, line};
-    m.lineInputAll(
-        1,
-        [](void* context, int index) -> std::string& {
-          auto& e = *static_cast<Entries*>(context);
-          e.line = index + 1;
-          return e.table.entry(index);
+    readFontLines(
+        m, 1,
+        [](void* table, int index) -> std::string& {
+          return static_cast<GlyphTable*>(table)->entry(index);
         },
-        &entries);
+        &tb.GLYPHTABLE, line);
     guard.done = true;
     m.close();
   } catch (BasicError& error) {

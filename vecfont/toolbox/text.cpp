@@ -51,11 +51,6 @@ void defaultTo(IntArg& value, int16_t fallback) {
   if (value.get() == 0) value.set(fallback);
 }
 
-// The glyph walk: each byte's glyph in text order, no pen movement in between.
-void drawGlyph(Toolbox& tb, char byte) {
-  tb.machine.draw(tb.GLYPHTABLE[static_cast<unsigned char>(byte)]);
-}
-
 // The radius of the rounded and random-colour effects, from the size as passed.
 float effectRadius(int16_t size) {
   return size > 12 ? 2.5f : 1.5f;
@@ -103,7 +98,7 @@ void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg siz
   for (size_t i = 0; i < n; ++i) {
     turn = toInteger(static_cast<float>(turn) + 355.0f / static_cast<float>(n));
     setTurn(m, turn, "TA=");
-    drawGlyph(tb, text[i]);
+    tb.GLYPHTABLE.drawTurned(m, text.substr(i, 1));
   }
 }
 
@@ -123,7 +118,7 @@ void SINTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
     const float wave = basicSin(static_cast<float>(i) / static_cast<float>(divisor.get()));
     int16_t turn = toInteger(wave * static_cast<float>(largestTurn.get()));
     setTurn(m, turn, "TA=");
-    drawGlyph(tb, text[i - 1]);
+    tb.GLYPHTABLE.drawTurned(m, text.substr(i - 1, 1));
   }
 }
 

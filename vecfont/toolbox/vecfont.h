@@ -77,6 +77,9 @@ class GlyphTable {
   // DRAW of the glyph of each byte of `text` in turn on `m`, each its own DRAW statement, from
   // the compiled forms where they apply (Machine::drawGlyphs).
   void draw(Machine& m, std::string_view text) const;
+  // The same for a text whose glyphs are drawn each under a turn of its own
+  // (Machine::drawGlyphsTurned).
+  void drawTurned(Machine& m, std::string_view text) const;
   // How many glyphs, over the scales and turns drawn so far, are drawn from compiled forms.
   size_t compiledGlyphs() const noexcept { return forms_ ? forms_->compiled() : 0; }
 
