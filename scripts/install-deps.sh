@@ -24,6 +24,7 @@ test_packages=(
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
   hershey-fonts-data librecad-data
+  libxml2-utils
 )
 
 case "${1:-test}" in

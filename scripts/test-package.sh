@@ -124,6 +124,14 @@ cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   -DVECFONT_FONT_DIR="\"$root/usr/share/vecfont/fonts\"" $flags ||
   fail "examples/hello.cpp does not build against the unpacked library"
 
+# vecfont.pc names every library the archives need: a program that takes in every object of
+# them links with nothing but what pkg-config gives.
+echo 'int main() {}' >"$work/empty.cpp"
+# shellcheck disable=SC2086
+"$cxx" -o "$work/whole" "$work/empty.cpp" -Wl,--whole-archive "$root/usr/$libdir"/libvecfont_*.a \
+  -Wl,--no-whole-archive $flags 2>"$work/whole.log" ||
+  { head -20 "$work/whole.log"; fail "the archives need libraries that vecfont.pc does not name"; }
+
 # Run from an empty folder elsewhere, so that nothing but the packages is near.
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"

@@ -29,6 +29,7 @@ std::vector<std::string> names(const fs::path& folder) {
 
 TEST(WriteFile, NewAndExistingRegularFilesAreReplacedWholeKeepingTheirPermissions) {
   TempDir dir("writefile");
+  dir.holdsMalformedSvg();  // plain text under an SVG name
   const fs::path file = dir.path() / "label.svg";
   ASSERT_EQ(writeFile(file, "first"), "");
   EXPECT_EQ(slurp(file), "first");

@@ -3,6 +3,7 @@
 #include "vecfont/fontkit/svgfont.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <optional>
 
@@ -13,17 +14,40 @@ namespace vecfont::fontkit {
 
 std::string xmlEscape(std::string_view text) {
   std::string out;
-  for (char c : text) {
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const std::optional<char32_t> decoded = decodeUtf8(text, i);
+    const char32_t c = decoded.value_or(0xFFFD);
+    if (!decoded) i = start + 1;  // a byte that is not UTF-8: one replacement each
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: appendUtf8(out, c < 0x20 || c == 0xFFFE || c == 0xFFFF ? char32_t{0xFFFD} : c);
     }
   }
   return out;
+}
+
+std::string xmlName(std::string_view text) {
+  std::string name;
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    const std::optional<char32_t> c = decodeUtf8(text, i);
+    if (!c) i = start + 1;
+    const bool kept = c && *c < 0x80 &&
+                      (std::isalnum(static_cast<int>(*c)) || *c == '-' || *c == '.' || *c == '_');
+    name.push_back(kept ? static_cast<char>(*c) : '_');
+  }
+  if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_'))
+    name.insert(0, name.empty() ? "font" : "font-");
+  return name;
 }
 
 namespace {
@@ -103,7 +127,7 @@ SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
   t += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   t += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">\n";
   t += "<defs>\n";
-  t += "<font id=\"" + name + "\" horiz-adv-x=\"" + X(defaultAdvance) + "\">\n";
+  t += "<font id=\"" + xmlName(family) + "\" horiz-adv-x=\"" + X(defaultAdvance) + "\">\n";
   t += "<font-face font-family=\"" + name + "\" units-per-em=\"" + std::to_string(out.unitsPerEm) +
        "\" ascent=\"" + std::to_string(out.ascent) + "\" descent=\"" + std::to_string(out.descent) +
        "\"";

@@ -29,12 +29,21 @@ struct SvgFont {
   int glyphs = 0;            // glyph elements written
 };
 
-// The SVG font of `font`, named `family` (XML-escaped). The baseline is the foot of 'X' where
-// the font draws one, else the lowest point of all glyphs. Codes 1 to 255 with a non-empty line
-// are written, each with its Unicode character of code page 437.
+// The SVG font of `font`, named `family` (any bytes: the font-family attribute holds them
+// escaped, the font's id as an XML name made of them, xmlName). The baseline is the foot of 'X'
+// where the font draws one, else the lowest point of all glyphs. Codes 1 to 255 with a non-empty
+// line are written, each with its Unicode character of code page 437.
 SvgFont exportSvgFont(const FontFile& font, const std::string& family);
 
-// Text as XML character data or attribute value: & < > " ' escaped.
+// Any bytes as XML character data or attribute value that every XML reader takes: & < > " '
+// escaped, tab and line ends as character references (an attribute keeps them), and what XML
+// cannot hold at all (other control codes, bytes that are not UTF-8, encoded surrogates,
+// U+FFFE, U+FFFF) replaced by U+FFFD.
 std::string xmlEscape(std::string_view text);
+
+// An XML name (an id) made of any bytes: ASCII letters, digits, '-', '.' and '_' kept, every
+// other character '_', and "font-" before one that does not start with a letter or '_'
+// ("my font" -> "my_font", "1abc" -> "font-1abc", "" -> "font").
+std::string xmlName(std::string_view text);
 
 }  // namespace vecfont::fontkit
