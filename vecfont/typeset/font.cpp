@@ -17,6 +17,7 @@ Font Font::of(const GlyphTable& table) {
 }
 
 void Font::index(char32_t codePoint, int32_t glyph) {
+  measured_ = false;
   if (codePoint < direct_.size()) {
     direct_[codePoint] = glyph;
   } else if (glyph < 0) {
@@ -66,28 +67,37 @@ std::vector<char32_t> Font::codePoints() const {
   return out;
 }
 
-std::optional<UnitBox> Font::ink() const {
-  std::optional<UnitBox> all;
+void Font::measure() const {
+  if (measured_) return;
+  ink_.reset();
   for (char32_t cp : codePoints()) {
     const Glyph* g = find(cp);
     if (!g->ink) continue;
-    if (!all) all = *g->ink;
-    UnitBox& b = *all;
+    if (!ink_) ink_ = *g->ink;
+    UnitBox& b = *ink_;
     b = {std::min(b.left, g->ink->left), std::min(b.top, g->ink->top),
          std::max(b.right, g->ink->right), std::max(b.bottom, g->ink->bottom)};
   }
-  return all;
+  capHeight_ = 0;
+  if (const Glyph* h = find(U'H'); h && h->ink) {
+    capHeight_ = h->ink->bottom - h->ink->top;
+  } else {
+    for (char32_t c : {U'I', U'E', U'T', U'L', U'F', U'Z'})
+      if (const Glyph* g = find(c); g && g->ink)
+        capHeight_ = std::max(capHeight_, g->ink->bottom - g->ink->top);
+    if (capHeight_ == 0 && ink_) capHeight_ = ink_->bottom - ink_->top;
+  }
+  measured_ = true;
+}
+
+std::optional<UnitBox> Font::ink() const {
+  measure();
+  return ink_;
 }
 
 double Font::capHeight() const {
-  if (const Glyph* h = find(U'H'); h && h->ink) return h->ink->bottom - h->ink->top;
-  double tallest = 0;
-  for (char32_t c : {U'I', U'E', U'T', U'L', U'F', U'Z'})
-    if (const Glyph* g = find(c); g && g->ink)
-      tallest = std::max(tallest, g->ink->bottom - g->ink->top);
-  if (tallest > 0) return tallest;
-  const std::optional<UnitBox> all = ink();
-  return all ? all->bottom - all->top : 0;
+  measure();
+  return capHeight_;
 }
 
 double Font::lineHeight() const {

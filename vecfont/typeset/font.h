@@ -78,6 +78,12 @@ class Font {
 
  private:
   void index(char32_t codePoint, int32_t glyph);
+  void measure() const;
+
+  // The font's ink and cap height, worked out when first asked for after a change.
+  mutable bool measured_ = false;
+  mutable std::optional<UnitBox> ink_;
+  mutable double capHeight_ = 0;
 
   std::vector<Glyph> glyphs_;
   std::vector<Stroke> strokes_;

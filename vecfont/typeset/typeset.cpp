@@ -97,10 +97,12 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
       throw TypesetError("the glyph of " + describeCodePoint(cp) + " cannot be read: " + g->error);
     return g;
   };
+  size_t strokeCount = 0;
   auto push = [&](char32_t cp, const Font::Glyph* g, bool space) {
     Char c;
     c.space = space;
     if (g) {
+      strokeCount += g->strokeCount;
       c.glyph = glyphOf(cp, g);
       c.advanceX = g->advance.x * unit + spacing;
       c.advanceY = g->advance.y * unit;
@@ -226,6 +228,7 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
     any = true;
   };
   Drawing& drawing = result.drawing;
+  drawing.lines.reserve(strokeCount);
   auto place = [&](const Font::Glyph& g, double ox, double oy) {
     for (uint32_t s = g.firstStroke; s < g.firstStroke + g.strokeCount; ++s) {
       const Font::Stroke& stroke = strokes[s];
