@@ -20,6 +20,7 @@
 #include "bench_support.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/raster.h"
+#include "vecfont/toolbox/measure.h"
 #include "vecfont/toolbox/vecfont.h"
 
 #ifdef VECFONT_HAVE_LIBPLOT
@@ -453,6 +454,7 @@ bool allVisible(bool font, int scale) {
 struct Held {
   vecfont::bench::Interleaved pages[2][2];  // [font][scale 4, 24]
   vecfont::bench::Interleaved sintext;
+  vecfont::bench::Interleaved measuring;  // a line of 100 characters measured, and drawn
 };
 
 // A machine (and toolbox) that lives as long as the measurement.
@@ -510,6 +512,16 @@ void measureHeld(Held& held, int rounds, double seconds) {
           [&stage, text] { vecfont::SINTEXT(stage.tb, text, -32000, 240, 4, 14, 5, 50); }, n);
     }
   held.sintext.run(rounds, seconds);
+  Stage& stage = *stages.emplace_back(std::make_unique<Stage>());
+  static std::string line;
+  for (int i = 0; i < 100; ++i) line += kFontText[i % 60];
+  held.measuring.add(
+      "measure",
+      [&stage] { benchmark::DoNotOptimize(vecfont::measureText(stage.tb.GLYPHTABLE, line, {})); },
+      1);
+  held.measuring.add(
+      "draw", [&stage] { vecfont::OUTTEXT(stage.tb, line, 10, 200, 4, 15, 0); }, 1);
+  held.measuring.run(rounds, seconds);
 }
 
 bool printRatios(const Held& held, int cpu) {
@@ -546,6 +558,9 @@ bool printRatios(const Held& held, int cpu) {
         "  %d: %s", n,
         show(held.sintext.ratio(std::to_string(n), std::to_string(n) + "/scanned")).c_str());
   std::printf("  (never above 1)\n");
+  std::printf("  measureText of a line of 100 characters %s us, OUTTEXT of it %s us\n",
+              show(held.measuring.ns("measure") / 1000, 2).c_str(),
+              show(held.measuring.ns("draw") / 1000, 2).c_str());
   for (int scale : {4, 24}) {
     auto peer = nsPerGlyph.find("draw/peer-libplot-hershey/" + std::to_string(scale));
     if (peer != nsPerGlyph.end())

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "vecfont/writers/plotter.h"
-#include "vecfont/writers/svg.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/plotter.h"
+#include "vecfont/writers/svg.h"
 
 namespace {
 

@@ -124,6 +124,7 @@ inline std::string describeCpu(int cpu) {
 // The median of some figures and the lowest and highest of them.
 struct Spread {
   double median = 0, low = 0, high = 0;
+  Spread operator/(double d) const { return {median / d, low / d, high / d}; }
 };
 inline Spread spreadOf(std::vector<double> v) {
   if (v.empty()) return {};

@@ -39,8 +39,10 @@ std::vector<std::string> allCodes() {
 // The same program on two machines: one draws glyphs from their compiled forms, one scans every
 // macro.
 struct Pair {
-  explicit Pair(MachineConfig config)
-      : a(withCompiled(config, true)), b(withCompiled(config, false)), ta(a), tb(b) {}
+  explicit Pair(const MachineConfig& config) : Pair(config, config) {}
+  // Each machine with its own configuration (its own logs).
+  Pair(const MachineConfig& forA, const MachineConfig& forB)
+      : a(withCompiled(forA, true)), b(withCompiled(forB, false)), ta(a), tb(b) {}
   static MachineConfig withCompiled(MachineConfig c, bool on) {
     c.directory = VECFONT_SOURCE_DIR "/fonts";
     c.compiledMacros = on;
@@ -232,6 +234,27 @@ TEST(CompiledText, AWriteToTheTableForgetsItsCompiledForms) {
   // The glyphs really were compiled on the first machine.
   EXPECT_GT(p.ta.GLYPHTABLE.compiledGlyphs(), 0u);
   EXPECT_EQ(p.tb.GLYPHTABLE.compiledGlyphs(), 0u);
+}
+
+// With a segment log the compiled forms record the very segments the scan records, clipped or
+// not, upright and turned.
+TEST(CompiledText, SegmentLogsMatchTheScanOverEveryShippedFont) {
+  const std::vector<std::string> rows = allCodes();
+  for (const std::string& font : shippedFonts()) {
+    std::vector<Segment> logA, logB;
+    Pair p({.segmentLog = &logA}, {.segmentLog = &logB});
+    p.both([&](Machine& m, Toolbox& t) {
+      LOADFONT(t, font);
+      m.screen(12);
+      m.view(20, 20, 400, 300, -1, -1);
+      for (int angle : {0, 30, 90}) OUTTEXT(t, rows[2] + rows[3], 0, 40 + angle, 8, 14, angle);
+      SINTEXT(t, rows[2], 10, 200, 6, 12, 0, 0);
+      CIRCTEXT(t, rows[3], 200, 150, 8, 11);
+    });
+    p.expectSame(font);
+    EXPECT_FALSE(logA.empty()) << font;
+    EXPECT_TRUE(logA == logB) << font;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
@@ -166,25 +167,55 @@ void GlyphPen::draw(int x, int y, std::string_view glyph, int size, int colour, 
 
 namespace {
 
-// The box of all pixels that are not colour 0, relative to (ox, oy); none if there are none.
-std::optional<std::array<int, 4>> inkBox(const Machine& machine, int ox, int oy) {
+// Where a glyph drew on a screen that was blank: within the box of the lines it logged (on
+// the screen), or anywhere when it may fill, as a fill can reach past its lines.
+ClipRect drawnArea(const Screen& screen, const std::vector<Segment>& lines,
+                   std::string_view glyph) {
+  const ClipRect whole{0, 0, screen.width - 1, screen.height - 1};
+  if (glyph.find_first_of("Pp") != std::string_view::npos) return whole;
+  ClipRect box{screen.width, screen.height, -1, -1};
+  for (const Segment& s : lines) {
+    box.left = std::min({box.left, s.x0, s.x1});
+    box.top = std::min({box.top, s.y0, s.y1});
+    box.right = std::max({box.right, s.x0, s.x1});
+    box.bottom = std::max({box.bottom, s.y0, s.y1});
+  }
+  return {std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, whole.right),
+          std::min(box.bottom, whole.bottom)};
+}
+
+// Blanks what drawnArea says a glyph drew, as CLS would with everything else already blank;
+// the state CLS resets is set anew before every glyph. The log starts empty again.
+void clearDrawn(Machine& machine, std::vector<Segment>& lines, std::string_view glyph) {
+  const ClipRect area = drawnArea(machine.screenBuffer(), lines, glyph);
+  if (area.left <= area.right && area.top <= area.bottom)
+    machine.line(area.left, area.top, area.right, area.bottom, 0, LineStyle::FilledBox);
+  lines.clear();
+}
+
+// The box of all pixels that are not colour 0 within `area`, relative to (ox, oy); none if
+// there are none.
+std::optional<std::array<int, 4>> inkBox(const Machine& machine, const ClipRect& area, int ox,
+                                         int oy) {
   const Screen& screen = machine.screenBuffer();
   if (screen.pixels.size() < static_cast<size_t>(screen.width) * screen.height) return {};
-  // Blank rows, most of the screen, are passed over a whole row at a time.
+  if (area.left > area.right || area.top > area.bottom) return {};
+  // Blank rows are passed over a whole row at a time.
   static constexpr std::array<uint8_t, 640> kBlankRow{};
-  const bool wholeRows = static_cast<size_t>(screen.width) <= kBlankRow.size();
+  const int width = area.right - area.left + 1;
+  const bool wholeRows = static_cast<size_t>(width) <= kBlankRow.size();
   int x0 = screen.width, y0 = screen.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < screen.height; ++y) {
-    auto row = screen.pixels.begin() + static_cast<ptrdiff_t>(y) * screen.width;
-    auto rowEnd = row + screen.width;
-    if (wholeRows && std::memcmp(&*row, kBlankRow.data(), static_cast<size_t>(screen.width)) == 0)
+  for (int y = area.top; y <= area.bottom; ++y) {
+    auto row = screen.pixels.begin() + static_cast<ptrdiff_t>(y) * screen.width + area.left;
+    auto rowEnd = row + width;
+    if (wholeRows && std::memcmp(&*row, kBlankRow.data(), static_cast<size_t>(width)) == 0)
       continue;
     auto first = std::find_if(row, rowEnd, [](uint8_t p) { return p != 0; });
     if (first == rowEnd) continue;
     auto last = std::find_if(std::make_reverse_iterator(rowEnd), std::make_reverse_iterator(row),
                              [](uint8_t p) { return p != 0; });
-    x0 = std::min(x0, static_cast<int>(first - row));
-    x1 = std::max(x1, static_cast<int>(last.base() - row) - 1);
+    x0 = std::min(x0, area.left + static_cast<int>(first - row));
+    x1 = std::max(x1, area.left + static_cast<int>(last.base() - row) - 1);
     y0 = std::min(y0, y);
     y1 = y;
   }
@@ -252,7 +283,10 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
   // Starts well inside both screens, so that every glyph of a sane font is drawn whole.
   constexpr int kX12 = kCheckStart12[0], kY12 = kCheckStart12[1];
   constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
-  Machine mode12({.workLimit = workLimit}), mode13({.workLimit = workLimit});
+  // Each screen logs its lines, so that only what a glyph drew is scanned and cleared.
+  std::vector<Segment> lines12, lines13;
+  Machine mode12({.segmentLog = &lines12, .workLimit = workLimit}),
+      mode13({.segmentLog = &lines13, .workLimit = workLimit});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);
@@ -275,30 +309,30 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
       g.advance = std::array<int, 2>{0, 0};
     } else {
       try {
-        mode12.cls();
         pen12.draw(kX12, kY12, line, 4, 15, 0);
         g.advance =
             std::array<int, 2>{mode12.graphics().penX - kX12, mode12.graphics().penY - kY12};
-        g.bbox = inkBox(mode12, kX12, kY12);
+        g.bbox = inkBox(mode12, drawnArea(mode12.screenBuffer(), lines12, line), kX12, kY12);
       } catch (const BasicError& error) {
         g.error = runError(error, "mode 12 size 4");
       }
+      clearDrawn(mode12, lines12, line);
       for (const TurnedRun& run : kTurned) {
         if (g.error) break;
         try {
-          mode12.cls();
           pen12.draw(kX12, kY12, line, 4, 15, run.angle);
         } catch (const BasicError& error) {
           g.error = runError(error, run.name);
         }
+        clearDrawn(mode12, lines12, line);
       }
       if (!g.error) {
         try {
-          mode13.cls();
           pen13.draw(kX13, kY13, line, 4, 15, 0);
         } catch (const BasicError& error) {
           g.error = runError(error, "mode 13 size 4");
         }
+        clearDrawn(mode13, lines13, line);
       }
     }
     if (g.advance && (*g.advance)[1] != 0) addOnce(g.breaks, kBreakOffLine);

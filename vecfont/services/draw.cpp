@@ -720,7 +720,8 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
   const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
   const uint8_t colour = static_cast<uint8_t>(g.colour);
   const GlyphPoint *point = form.points.data() + shape.first, *last = point + shape.count;
-  if (((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
+  std::vector<Segment>* const log = m.config_.segmentLog;
+  if (!log && ((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
       ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
     // Every point within the viewport, and so within 16 bits of the pen: no line is clipped.
     const ptrdiff_t stride = screen.width;
@@ -757,7 +758,10 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
         x1 = (wx += point->x), y1 = (wy += point->y);
       else
         x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
-      if (point->joined) drawLine(screen, v, x0, y0, x1, y1, colour);
+      if (point->joined) {
+        drawLine(screen, v, x0, y0, x1, y1, colour);
+        if (log) log->push_back({x0, y0, x1, y1, colour, v});
+      }
       x0 = x1, y0 = y1;
     }
   }
@@ -861,6 +865,8 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
         drawLineWithin(screen.pixels.data(), screen.width, x0, y0, x1, y1, colour);
       else
         drawLine(screen, v, x0, y0, x1, y1, colour);
+      if (std::vector<Segment>* log = m.config_.segmentLog)
+        log->push_back({x0, y0, x1, y1, colour, v});
     }
     if (!step->noUpdate) fromX = to.x, fromY = to.y;
   }
@@ -875,7 +881,7 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
 
 void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,
                                std::string_view text) {
-  if (!macroCache_ || screen_.mode == 0 || config_.segmentLog || config_.strokeLog) {
+  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
     for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
     return;
   }
@@ -925,8 +931,8 @@ size_t GlyphForms::compiled() const noexcept {
 
 void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::string_view text) {
   // The plain scan where the forms do not apply: no compiled macros, the text screen (DRAW
-  // raises its error), or lines to log.
-  if (!macroCache_ || screen_.mode == 0 || config_.segmentLog || config_.strokeLog) {
+  // raises its error), or strokes to log at full precision.
+  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
     for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
     return;
   }

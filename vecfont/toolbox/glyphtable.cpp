@@ -47,37 +47,32 @@ std::string loadFailure(const Machine& m, const std::string& fileName, int numbe
 
 const std::string& GlyphTable::operator[](int index) const {
   if (index < kLowerBound || index > kUpperBound) raiseError(kSubscriptOutOfRange);
-  return entries_[static_cast<size_t>(index)];
+  return (*entries_)[static_cast<size_t>(index)];
 }
 
 std::string& GlyphTable::entry(int index) {
   if (index < kLowerBound || index > kUpperBound) raiseError(kSubscriptOutOfRange);
-  if (forms_) forms_->clear();
-  return entries_[static_cast<size_t>(index)];
-}
-
-GlyphTable& GlyphTable::operator=(const GlyphTable& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    if (forms_) forms_->clear();
-  }
-  return *this;
+  // Entries and forms of its own: a copy may still use the shared ones.
+  if (entries_.use_count() > 1) entries_ = std::make_shared<Entries>(*entries_);
+  if (forms_.use_count() == 1)
+    forms_->clear();
+  else
+    forms_ = std::make_shared<GlyphForms>();
+  return (*entries_)[static_cast<size_t>(index)];
 }
 
 void GlyphTable::draw(Machine& m, std::string_view text) const {
-  if (!forms_) forms_ = std::make_unique<GlyphForms>();
-  m.drawGlyphs(*forms_, entries_.data(), text);
+  m.drawGlyphs(*forms_, entries_->data(), text);
 }
 
 void GlyphTable::drawTurned(Machine& m, std::string_view text) const {
-  if (!forms_) forms_ = std::make_unique<GlyphForms>();
-  m.drawGlyphsTurned(*forms_, entries_.data(), text);
+  m.drawGlyphsTurned(*forms_, entries_->data(), text);
 }
 
 GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
   if (glyphs.size() > static_cast<size_t>(kUpperBound) + 1) raiseError(kSubscriptOutOfRange);
   GlyphTable table;
-  for (size_t k = 0; k < glyphs.size(); ++k) table.entries_[k] = glyphs[k];
+  for (size_t k = 0; k < glyphs.size(); ++k) (*table.entries_)[k] = glyphs[k];
   return table;
 }
 

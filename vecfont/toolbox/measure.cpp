@@ -25,12 +25,13 @@ void drawText(Toolbox& tb, std::string_view text, int x, int y, const TextStyle&
 TextMeasure measureText(const GlyphTable& glyphs, std::string_view text, const TextStyle& style,
                         int x, int y) {
   std::vector<Segment> lines;
+  lines.reserve(text.size() * 8);  // about a glyph's lines: no growing while they are logged
   MachineConfig config;
   config.segmentLog = &lines;
   Machine machine(config);
   Toolbox tb(machine);
-  tb.GLYPHTABLE = glyphs;
-  machine.canvas(1, 1);  // the pen starts at (0, 0)
+  tb.GLYPHTABLE = glyphs;  // shares the entries and their compiled forms
+  machine.canvas(1, 1);    // the pen starts at (0, 0)
   drawText(tb, text, x, y, style);
 
   TextMeasure measure;

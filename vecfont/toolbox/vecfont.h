@@ -58,17 +58,17 @@ struct Toolbox;
 
 // GLYPHTABLE: 257 glyph macro strings, indices 0 to 256, all empty at creation. Of the BASIC
 // routines only LOADFONT writes it; a C++ program may assign a whole table made by
-// GlyphTable::of or readFont (fontkit/readfont.h). The table also owns the compiled forms the
-// text routines draw its glyphs from; a copy starts without them, and any write to an entry
-// forgets them.
+// GlyphTable::of or readFont (fontkit/readfont.h). The table also holds the compiled forms the
+// text routines draw its glyphs from. A copy shares the entries and the forms with the table
+// it was made from, so copying costs no string copies and no compile; the first write to an
+// entry gives the writer entries of its own and forms made afresh.
 class GlyphTable {
  public:
   static constexpr int kLowerBound = 0, kUpperBound = 256;
-  GlyphTable() = default;
-  GlyphTable(const GlyphTable& other) : entries_(other.entries_) {}
-  GlyphTable& operator=(const GlyphTable& other);
-  GlyphTable(GlyphTable&&) noexcept = default;
-  GlyphTable& operator=(GlyphTable&&) noexcept = default;
+  GlyphTable() : entries_(std::make_shared<Entries>()), forms_(std::make_shared<GlyphForms>()) {}
+  // (No moves: a copy is as cheap, and leaves no table without entries.)
+  GlyphTable(const GlyphTable&) = default;
+  GlyphTable& operator=(const GlyphTable&) = default;
 
   // A table whose entry k is glyphs[k], the rest empty. More than 257 glyphs: error 9.
   static GlyphTable of(const std::vector<std::string>& glyphs);
@@ -87,8 +87,10 @@ class GlyphTable {
   friend void LOADFONT(Toolbox& tb, const std::string& fileName);
   // Write access to an entry; counts as a write (the compiled forms are forgotten).
   std::string& entry(int index);
-  std::array<std::string, kUpperBound + 1> entries_;
-  mutable std::unique_ptr<GlyphForms> forms_;  // made when first drawn
+  using Entries = std::array<std::string, kUpperBound + 1>;
+  std::shared_ptr<Entries> entries_;  // shared with copies until one is written
+  // Compiled from entries_, shared with the copies that share them.
+  mutable std::shared_ptr<GlyphForms> forms_;
 };
 
 // The program-wide state of the toolbox: the machine it draws on, and GLYPHTABLE.
