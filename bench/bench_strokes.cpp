@@ -12,6 +12,7 @@
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/svg.h"
 
@@ -87,7 +88,7 @@ void hpglOfPage(benchmark::State& state) {
   StrokeLog log;
   Page page(&log);
   int glyphs = drawPage(page.tb);
-  for (auto _ : state) benchmark::DoNotOptimize(plotterFile(page.m, log, {}));
+  for (auto _ : state) benchmark::DoNotOptimize(hpglOfDrawing(screenDrawing(page.m, log)));
   perGlyph(state, glyphs);
 }
 

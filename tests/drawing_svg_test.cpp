@@ -80,9 +80,18 @@ TEST(DrawingSvg, PathsByColourDotsAndBackground) {
   EXPECT_NE(svg.find("<rect width=\"10\" height=\"10\" fill=\"#ffffff\"/>"), std::string::npos);
   // Neighbours of one colour share a path; a colour coming back starts a new one, so the order
   // in which the ink lies is kept.
-  EXPECT_NE(svg.find("stroke=\"#ff0000\" d=\"M1 1L2 2 M3 3L4 4\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("stroke=\"#0000ff\" d=\"M5 5h0\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("stroke=\"#ff0000\" d=\"M6 6L7 7\""), std::string::npos) << svg;
+  // One layer a pen, the pens in the order of their first stroke.
+  const size_t red =
+      svg.find("<g inkscape:groupmode=\"layer\" id=\"pen1\" inkscape:label=\"1 #ff0000\"");
+  const size_t blue =
+      svg.find("<g inkscape:groupmode=\"layer\" id=\"pen2\" inkscape:label=\"2 #0000ff\"");
+  ASSERT_NE(red, std::string::npos) << svg;
+  ASSERT_NE(blue, std::string::npos) << svg;
+  EXPECT_LT(red, blue);
+  EXPECT_NE(svg.find("stroke=\"#ff0000\"", red), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path d=\"M1 1L2 2 M3 3L4 4 M6 6L7 7\"", red), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<path d=\"M5 5h0\"", blue), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("groupmode", blue + 30), std::string::npos) << "two pens, two layers";
   EXPECT_LT(svg.find("<rect"), svg.find("<path"));
 }
 

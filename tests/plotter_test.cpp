@@ -1,4 +1,5 @@
-// Plotter files from the stroke log: coordinates, pens, each stroke once, clipping, ordering.
+// The screen as a drawing and its plotter files: coordinates, pens, what is seen drawn once,
+// clipping, ordering.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "vecfont/writers/plotter.h"
+#include "plotter_readers.h"
 #include "vecfont/services/strokes.h"
+#include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/plotter.h"
 
 namespace vecfont {
 namespace {
@@ -30,6 +33,10 @@ std::multiset<Drawn> hpglSegments(const std::string& hpgl, double* travel = null
     for (char& c : rest)
       if (c == ',') c = ' ';
     std::stringstream numbers(rest);
+    if (command == "PD") {  // a dot: the pen lowered where it stands
+      out.insert({pen, x, y, x, y});
+      continue;
+    }
     if (command.rfind("PU", 0) == 0) {
       long nx, ny;
       if (numbers >> nx >> ny) {
@@ -49,22 +56,24 @@ std::multiset<Drawn> hpglSegments(const std::string& hpgl, double* travel = null
   return out;
 }
 
-struct Drawing {
+struct Scene {
   StrokeLog log;
   Machine m{{.strokeLog = &log}};
-  explicit Drawing(int mode = 12) { m.screen(mode); }
-  std::string hpgl(PlotterReport* report = nullptr, PlotterOptions options = {}) {
-    options.format = PlotterOptions::Hpgl;
-    return plotterFile(m, log, options, report);
+  explicit Scene(int mode = 12) { m.screen(mode); }
+  std::string hpgl(PlotterFile* report = nullptr, ScreenDrawingOptions options = {}) {
+    PlotterFile file = hpglOfDrawing(screenDrawing(m, log, options));
+    if (report) *report = file;
+    return file.text;
   }
 };
 
 TEST(Plotter, HpglInPlotterUnitsYUp) {
-  Drawing d;
+  Scene d;
   d.m.draw("BM100,100 R10 D10");
   // 0.25 mm a pixel, 40 units a millimetre: pixel centre 100.5 is 1005 units; y counts up
   // from the bottom of the 480-pixel screen.
-  EXPECT_EQ(d.hpgl(), "IN;\nSP1;\nPU1005,3795;PD1105,3795,1105,3695;\nPU;SP0;\n");
+  // The stroke starts at its end nearer the origin (the bottom left corner).
+  EXPECT_EQ(d.hpgl(), "IN;\nSP1;\nPU1105,3695;PD1105,3795,1005,3795;\nPU;SP0;\n");
 }
 
 TEST(Plotter, ScaleAndTallPixels) {
@@ -79,9 +88,9 @@ TEST(Plotter, ScaleAndTallPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Drawing d(c.mode);
+    Scene d(c.mode);
     d.m.draw("BM100,99 R10");
-    PlotterOptions options;
+    ScreenDrawingOptions options;
     options.scale = c.scale;
     EXPECT_NE(d.hpgl(nullptr, options).find(c.want), std::string::npos) << d.hpgl(nullptr, options);
   }
@@ -101,7 +110,7 @@ TEST(Plotter, EachStrokeOnceInItsLastColour) {
   };
   for (const auto& [macro, want] : cases) {
     SCOPED_TRACE(macro);
-    Drawing d;
+    Scene d;
     d.m.draw(macro);
     EXPECT_EQ(hpglSegments(d.hpgl()), want);
   }
@@ -110,19 +119,19 @@ TEST(Plotter, EachStrokeOnceInItsLastColour) {
 // A picture on a paper of another attribute (a text on its own background): lines in that
 // attribute are not drawn, and colour 0 is ink.
 TEST(Plotter, ThePaperCanBeAnyAttribute) {
-  Drawing d;
+  Scene d;
   d.m.draw("C14 BM100,100 R10 C0 BM100,110 R10");
-  PlotterOptions options;
+  ScreenDrawingOptions options;
   options.paper = 14;
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
             (std::multiset<Drawn>{{1, 1005, 3695, 1105, 3695}}));
 }
 
 TEST(Plotter, LinesAreCutAtTheirViewport) {
-  Drawing d;
+  Scene d;
   d.m.view(100, 100, 199, 199, -1, -1);
   d.m.draw("BM50,50 R100");  // from (150,150) across the right edge at x = 200 (screen)
-  PlotterOptions options;
+  ScreenDrawingOptions options;
   options.scale = 1.0;
   // x from 150.5 to the viewport's right edge, 200: 6020 to 8000 units.
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)),
@@ -132,24 +141,23 @@ TEST(Plotter, LinesAreCutAtTheirViewport) {
 // Strokes drawn far apart in a poor order: the file holds the same segments with less travel,
 // and lines that continue one another stay one pen-down run.
 TEST(Plotter, OrderedToKeepTravelShort) {
-  Drawing d;
+  Scene d;
   for (int i = 0; i < 12; ++i) {
     const int x = (i % 2) ? 20 + 10 * i : 600 - 10 * i;
     d.m.draw("BM" + std::to_string(x) + "," + std::to_string(40 + 30 * i) + " R5 D5");
   }
-  PlotterReport report;
+  PlotterFile report;
   double travel = 0;
   const std::string hpgl = d.hpgl(&report);
   const auto segments = hpglSegments(hpgl, &travel);
   EXPECT_EQ(segments.size(), 24u);
   EXPECT_EQ(report.strokes, 12);
-  EXPECT_EQ(report.pens, 1);
-  EXPECT_EQ(report.penColours, std::vector<uint8_t>{15});
-  EXPECT_LT(report.travelMm, report.unorderedTravelMm / 2);
-  EXPECT_NEAR(travel, report.travelMm, 0.1);
+  EXPECT_EQ(report.penColours, (std::vector<Rgb>{{255, 255, 255}}));
+  EXPECT_LT(report.travel.ordered, report.travel.drawingOrder / 2);
+  EXPECT_NEAR(travel, report.travel.ordered, 0.1);
   EXPECT_NEAR(report.drawnMm, 12 * 10 * 0.25, 1e-9);
   // The same segments as drawn in the screen's own order.
-  Drawing plain;
+  Scene plain;
   for (int i = 0; i < 12; ++i) {
     const int x = (i % 2) ? 20 + 10 * i : 600 - 10 * i;
     plain.m.draw("BM" + std::to_string(x) + "," + std::to_string(40 + 30 * i) + " R5 D5");
@@ -158,30 +166,33 @@ TEST(Plotter, OrderedToKeepTravelShort) {
 }
 
 TEST(Plotter, GcodeMovesPenCommandsAndPenChanges) {
-  Drawing d;
+  Scene d;
   d.m.draw("C14 BM10,10 R4 C9 BM20,10 R4");
-  PlotterOptions options;
-  options.format = PlotterOptions::Gcode;
-  options.feed = 600;
-  options.penUp = "M5";
-  options.penDown = "M3 S90";
-  const std::string g = plotterFile(d.m, d.log, options);
+  PlotterSettings settings;
+  settings.feed = 600;
+  settings.penUp = "M5";
+  settings.penDown = "M3 S90";
+  const std::string g = gcodeOfDrawing(screenDrawing(d.m, d.log), settings).text;
   EXPECT_EQ(g,
-            "(vecfont: 640x480 pixels at 0.25 mm a pixel)\n"
-            "G21\nG90\nM5\n"
-            "(pen 1: colour 14 #ffff55)\n"
-            "G0 X2.625 Y117.375\nM3 S90\nG1 X3.625 Y117.375 F600\nM5\n"
-            "M0 (pen 2: colour 9 #5555ff)\n"
-            "G0 X5.125 Y117.375\nM3 S90\nG1 X6.125 Y117.375 F600\nM5\n"
+            "(vecfont: G-code for GRBL 1.1)\n"
+            "(page 160 x 120 mm, units mm, origin bottom left, y up)\n"
+            "(pen: lifted and lowered by the lines below)\n"
+            "(pen 1: #ffff55)\n"
+            "(pen 2: #5555ff)\n"
+            "G21\nG90\nG94\nF600\nM5\n"
+            "G0 X2.625 Y117.375\nM3 S90\nG1 X3.625 Y117.375\nM5\n"
+            "M0 (pen 2: #5555ff)\n"
+            "G0 X5.125 Y117.375\nM3 S90\nG1 X6.125 Y117.375\nM5\n"
             "G0 X0 Y0\nM2\n");
+  EXPECT_EQ(testing::runGrbl(g, true).error, "");
 }
 
 TEST(Plotter, FillsAndTextOnlyWhenAsked) {
-  Drawing d;
+  Scene d;
   d.m.print("A");
   d.m.line(100, 100, 103, 101, 4, LineStyle::FilledBox);
   d.m.draw("C2 BM200,200 R10 D10 L10 U10 BF2 P 6,2");
-  PlotterOptions options;
+  ScreenDrawingOptions options;
   EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)).size(), 4u);  // the square's edges
   options.raster = true;
   const auto all = hpglSegments(d.hpgl(nullptr, options));
@@ -197,11 +208,49 @@ TEST(Plotter, FillsAndTextOnlyWhenAsked) {
 
 TEST(Plotter, PenCommandsAreOneLineOfPrintableText) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"G0 Z2", true},      {"M3 S90", true},        {"", true},
+      {"G0 Z2", true},      {"M3 S90", true},        {"", false},
       {"G0 Z2\nM2", false}, {"G0\rZ", false},        {std::string("G0\0Z", 4), false},
       {"\x1b[2J", false},   {"M3 S\xc3\xa9", false}, {std::string(201, 'G'), false},
   };
-  for (const auto& [command, ok] : cases) EXPECT_EQ(validPenCommand(command), ok) << command;
+  for (const auto& [command, ok] : cases)
+    EXPECT_EQ(gcodeLineProblem(command).empty(), ok) << command;
+}
+
+// What the screen shows, once: parts covered later in another colour or in the background are
+// cut off exactly; crossing lines hide nothing; what lies beyond the screen is not drawn.
+TEST(Plotter, OnlyWhatTheScreenShows) {
+  // At 1 mm a pixel and 40 units a millimetre; y is up from the bottom of 480 pixels.
+  const auto at = [](double px) { return static_cast<long>(std::lround(px * 40)); };
+  const auto up = [&](double py) { return at(480 - py); };
+  const std::vector<std::pair<const char*, std::multiset<Drawn>>> cases = {
+      // A line half erased in the background colour: the first half stays.
+      {"C14 BM300,240 R20 BM310,240 C0 R10", {{1, at(300.5), up(240.5), at(310.5), up(240.5)}}},
+      // Half drawn over in another colour: each part in the colour the screen shows.
+      {"C14 BM300,240 R20 BM310,240 C4 R20",
+       {{1, at(300.5), up(240.5), at(310.5), up(240.5)},
+        {2, at(310.5), up(240.5), at(330.5), up(240.5)}}},
+      // The middle covered the other way round.
+      {"C14 BM300,240 R30 C4 BM320,240 L10",
+       {{1, at(300.5), up(240.5), at(310.5), up(240.5)},
+        {1, at(320.5), up(240.5), at(330.5), up(240.5)},
+        {2, at(310.5), up(240.5), at(320.5), up(240.5)}}},
+      // A crossing line hides no length.
+      {"C14 BM300,240 R20 C4 BM310,230 D20",
+       {{1, at(300.5), up(240.5), at(320.5), up(240.5)},
+        {2, at(310.5), up(250.5), at(310.5), up(230.5)}}},
+      // Retraced: once.
+      {"C14 BM300,240 D6 U6 D6", {{1, at(300.5), up(246.5), at(300.5), up(240.5)}}},
+      // Off the screen: cut at its edge.
+      {"C13 BM600,400 R100", {{1, at(600.5), up(400.5), at(640), up(400.5)}}},
+  };
+  for (const auto& [macro, want] : cases) {
+    SCOPED_TRACE(macro);
+    Scene d;
+    d.m.draw(macro);
+    ScreenDrawingOptions options;
+    options.scale = 1;
+    EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)), want);
+  }
 }
 
 }  // namespace

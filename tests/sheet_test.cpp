@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "vecfont/fontkit/glyphcheck.h"
 
@@ -247,6 +250,77 @@ TEST(SheetCommand, WritesThePictureOfTheMode) {
   EXPECT_FALSE(fs::exists(none));
   EXPECT_NE(runTool("sheet " + quoted(fixture("clean.VEC")) + " --mode 0 --png " + quoted(none)),
             0);
+}
+
+}  // namespace
+}  // namespace vecfont::fontkit
+
+namespace vecfont::fontkit {
+namespace {
+
+// The stroked subpaths of an SVG by colour: each "M x y L x y ..." as its points.
+std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> strokedPaths(
+    const std::string& svg) {
+  std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> paths;
+  // A plain scan: the documents are large, and each element is one line of the writer's.
+  const std::string head = "<path stroke=\"";
+  for (size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
+    const size_t end = svg.find('>', at);
+    const std::string element = svg.substr(at, end - at);
+    const std::string colour = element.substr(head.size(), 7);
+    const size_t dAt = element.find(" d=\"");
+    if (dAt == std::string::npos) continue;
+    const std::string path = element.substr(dAt + 4, element.find('"', dAt + 4) - dAt - 4);
+    std::string d;
+    for (const char c : path)
+      d += c == 'L' ? std::string(" ") : c == 'M' ? std::string(" M") : std::string(1, c);
+    std::istringstream words(d);
+    for (std::string word; words >> word;) {
+      if (word[0] == 'M') {
+        paths[colour].emplace_back();
+        word.erase(0, 1);
+      }
+      std::string y;
+      words >> y;
+      paths[colour].back().emplace_back(std::stod(word), std::stod(y));
+    }
+  }
+  return paths;
+}
+
+// The sheet's vector picture keeps the geometry: each glyph of a clean font is its lines (a
+// box one closed polyline), and the labels are lines too, never a heap of dots.
+TEST(SheetCommand, ASheetsSvgHoldsTheGlyphsAsPolylinesNotDots) {
+  TempDir dir;
+  const fs::path svg = dir.path() / "clean.svg";
+  ASSERT_EQ(runTool("sheet " + quoted(fixture("clean.VEC")) + " -o " + quoted(svg)), 0);
+  const auto paths = strokedPaths(testing::slurp(svg));
+  const auto isDot = [](const std::vector<std::pair<double, double>>& points) {
+    for (const auto& p : points)
+      if (p != points.front()) return false;
+    return true;
+  };
+  struct Case {
+    const char* colour;
+    size_t polylines;  // 0: any number
+    std::vector<size_t> points;
+  } cases[] = {
+      {"#ffffff", 3, {5, 2, 2}},  // the glyphs: R4D7L4U7 (a box), R4, NE4
+      {"#aaaaaa", 0, {}},         // the labels of the codes the file holds
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(paths.count(c.colour)) << c.colour;
+    const auto& found = paths.at(c.colour);
+    if (c.polylines) {
+      ASSERT_EQ(found.size(), c.polylines) << c.colour;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+      EXPECT_FALSE(isDot(found[i])) << c.colour << " path " << i;
+      if (i < c.points.size()) {
+        EXPECT_EQ(found[i].size(), c.points[i]) << c.colour << " " << i;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(TypesetTool, CapitalsAreAsHighAsAskedInSmoothPixels) {
 // Every number of the SVG's paths, in order.
 std::vector<double> pathNumbers(const std::string& svg) {
   std::vector<double> out;
-  static const std::regex path("d=\"([^\"]*)\"");
+  static const std::regex path("<path d=\"([^\"]*)\"");
   static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
   for (auto p = std::sregex_iterator(svg.begin(), svg.end(), path); p != std::sregex_iterator();
        ++p) {

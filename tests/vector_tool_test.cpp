@@ -95,8 +95,7 @@ TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("a.hpgl: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("pen-up travel"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("pen 1: attribute 15, #000000"), std::string::npos)
-      << run.err;  // black ink
+  EXPECT_NE(run.err.find("pen 1: #000000"), std::string::npos) << run.err;  // black ink
 
   run = tool(dir,
              "text --pixels --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode "
@@ -104,7 +103,7 @@ TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string gcode = readFile(dir.path() / "a.gcode");
   EXPECT_NE(gcode.find("\nM3 S30\nG1 "), std::string::npos);
-  EXPECT_NE(gcode.find(" F300\n"), std::string::npos);
+  EXPECT_NE(gcode.find("\nF300\n"), std::string::npos);
   EXPECT_NE(gcode.find("\nM5\n"), std::string::npos);
 
   // Bad values are command-line errors naming the option.

@@ -9,6 +9,11 @@
 #include "tools/numbers.h"
 #include "tools/outputs.h"
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/document.h"
+#include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/drawing_svg.h"
+#include "vecfont/writers/page.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
 #include "vecfont/writers/svg.h"
@@ -61,9 +66,14 @@ std::string writePng(const Picture& picture, const std::string& path) {
   return writeRgbaPng(image, std::filesystem::path(path));
 }
 
-// The vector formats, drawn from the stroke log.
+Drawing placedDrawing(const Picture& picture, const VectorSettings& settings);
+
+// The vector formats, drawn from the stroke log. An SVG on a page is the drawing in millimetres,
+// one layer a pen, as the plotter files are; else the screen as it shows, pixel for pixel.
 std::string writeSvg(const Picture& picture, const std::string& path) {
   if (!picture.strokes) return "no lines were kept for " + path;
+  if (picture.vector && !picture.vector->page.empty())
+    return writeDrawingSvg(placedDrawing(picture, *picture.vector), path);
   SvgOptions options;
   options.crop = picture.area;
   options.palette = &picture.palette;
@@ -71,46 +81,40 @@ std::string writeSvg(const Picture& picture, const std::string& path) {
   return writeScreenSvg(*picture.machine, *picture.strokes, path, options);
 }
 
-std::string writePlotter(const Picture& picture, const std::string& path,
-                         PlotterOptions::Format format) {
-  if (!picture.strokes) return "no lines were kept for " + path;
-  const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
-  PlotterOptions options;
-  options.format = format;
+// The picture as a drawing on the page the settings ask for: the part of the screen shown,
+// or with --page the drawing's box placed at --at on that page.
+Drawing placedDrawing(const Picture& picture, const VectorSettings& settings) {
+  ScreenDrawingOptions options;
   options.scale = settings.scale;
-  options.feed = settings.feed;
-  options.penUp = settings.penUp;
-  options.penDown = settings.penDown;
   options.raster = settings.raster;
   options.crop = picture.area;
   options.paper = picture.paper;
-  PlotterReport report;
-  const std::string problem =
-      writePlotterFile(*picture.machine, *picture.strokes, path, options, &report);
-  if (problem.empty() && settings.verbose) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s: %ld strokes, %d pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
-                  "the order drawn)\n",
-                  path.c_str(), report.strokes, report.pens, report.drawnMm, report.travelMm,
-                  report.unorderedTravelMm);
-    std::cerr << line;
-    for (size_t i = 0; i < report.penColours.size(); ++i) {
-      const Rgb& c = picture.palette[report.penColours[i]];
-      std::snprintf(line, sizeof line, "  pen %zu: attribute %d, #%02x%02x%02x\n", i + 1,
-                    report.penColours[i], c.r, c.g, c.b);
-      std::cerr << line;
-    }
-  }
-  return problem;
+  options.palette = &picture.palette;
+  Drawing drawing = screenDrawing(*picture.machine, *picture.strokes, options);
+  if (const std::optional<PageSize> page = pageOf(settings))
+    drawing = placeOnPage(drawing, *page, atOf(settings));
+  return drawing;
+}
+
+std::string writePlotter(const Picture& picture, const std::string& path, bool hpgl) {
+  if (!picture.strokes) return "no lines were kept for " + path;
+  const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
+  const PlotterFile file =
+      hpgl ? hpglOfDrawing(placedDrawing(picture, settings), plotterSettings(settings))
+           : gcodeOfDrawing(placedDrawing(picture, settings), plotterSettings(settings));
+  if (!file.error.empty()) return "cannot write " + path + ": " + file.error;
+  if (const std::string problem = writeDocument(path, file.text); !problem.empty()) return problem;
+  for (const std::string& warning : file.warnings) std::cerr << path << ": " << warning << "\n";
+  if (settings.verbose) reportPlotterFile(path, file);
+  return {};
 }
 
 std::string writeHpgl(const Picture& picture, const std::string& path) {
-  return writePlotter(picture, path, PlotterOptions::Hpgl);
+  return writePlotter(picture, path, true);
 }
 
 std::string writeGcode(const Picture& picture, const std::string& path) {
-  return writePlotter(picture, path, PlotterOptions::Gcode);
+  return writePlotter(picture, path, false);
 }
 
 // The formats by extension (lower case), each with its writer and whether it is drawn from the
@@ -213,18 +217,134 @@ bool needsStrokes(const std::string& path) {
   return format && format->fromStrokes;
 }
 
+namespace {
+
+// The units a length may be given in, millimetres each.
+struct Unit {
+  const char* name;
+  double mm;
+};
+constexpr Unit kUnits[] = {{"mm", 1}, {"cm", 10}, {"in", 25.4}, {"pt", 25.4 / 72}};
+
+std::string millimetresText(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", mm);
+  return text;
+}
+
+// `text` split into its number and unit ("20mm" -> "20", 1); no unit: millimetres.
+std::string_view splitUnit(std::string_view text, double& mm) {
+  mm = 1;
+  for (const Unit& unit : kUnits) {
+    const std::string_view name = unit.name;
+    if (text.size() > name.size() && text.substr(text.size() - name.size()) == name) {
+      mm = unit.mm;
+      return text.substr(0, text.size() - name.size());
+    }
+  }
+  return text;
+}
+
+// Why `text` is no length from `lowest` to `highest` millimetres; empty when it is one, and then
+// `value` holds it in millimetres.
+std::string lengthProblem(std::string_view text, double lowest, double highest, double& value,
+                          double defaultUnit = 0) {
+  double unit;
+  std::string_view number = splitUnit(text, unit);
+  if (number.size() == text.size() && defaultUnit > 0) unit = defaultUnit;
+  if (std::string problem = realProblem(number, -1e12, 1e12); !problem.empty())
+    return "'" + shownText(text) + "' is not a length (a number and mm, cm, in or pt)";
+  value = std::stod(std::string(number)) * unit;
+  if (!(value >= lowest && value <= highest))
+    return "'" + shownText(text) + "' is out of range (" + millimetresText(lowest) + " to " +
+           millimetresText(highest) + " mm)";
+  return {};
+}
+
+constexpr double kLargestPage = 10000;  // millimetres a side
+
+std::string pageProblem(std::string_view text, PageSize& page) {
+  if (std::optional<PageSize> named = namedPage(text)) {
+    page = *named;
+    return {};
+  }
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos)
+    return "'" + shownText(text) + "' is no page (A3, A4, A5, A6, letter or WIDTHxHEIGHT)";
+  // A unit after the height counts for the width too: "300x200mm", "12x9in".
+  double unit;
+  const std::string_view height = text.substr(x + 1);
+  splitUnit(height, unit);
+  if (std::string problem = lengthProblem(text.substr(0, x), 1, kLargestPage, page.width, unit);
+      !problem.empty())
+    return problem;
+  return lengthProblem(height, 1, kLargestPage, page.height);
+}
+
+std::string atProblem(std::string_view text, PagePoint& at) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos)
+    return "'" + shownText(text) + "' is not X,Y (two lengths, as 20mm,30mm)";
+  if (std::string problem = lengthProblem(text.substr(0, comma), -kLargestPage, kLargestPage, at.x);
+      !problem.empty())
+    return problem;
+  return lengthProblem(text.substr(comma + 1), -kLargestPage, kLargestPage, at.y);
+}
+
+}  // namespace
+
+std::optional<PageSize> pageOf(const VectorSettings& settings) {
+  if (settings.page.empty()) return std::nullopt;
+  PageSize page;
+  if (!pageProblem(settings.page, page).empty()) return std::nullopt;
+  if (settings.landscape) std::swap(page.width, page.height);
+  return page;
+}
+
+PagePoint atOf(const VectorSettings& settings) {
+  PagePoint at{10, 10};
+  if (!settings.at.empty()) atProblem(settings.at, at);
+  return at;
+}
+
+PlotterSettings plotterSettings(const VectorSettings& settings) {
+  PlotterSettings out;
+  out.feed = settings.feed;
+  out.penUp = settings.penUp;
+  out.penDown = settings.penDown;
+  if (!settings.laser.empty()) out.laserPower = std::stoi(settings.laser);
+  out.preamble = settings.preamble;
+  out.postamble = settings.postamble;
+  out.pens = settings.pens;
+  out.order.optimise = !settings.noOptimise;
+  return out;
+}
+
+void reportPlotterFile(const std::string& path, const PlotterFile& file) {
+  char line[300];
+  std::snprintf(line, sizeof line,
+                "%s: %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                "the order drawn, %.1f mm nearest first)\n",
+                shownText(path).c_str(), file.strokes, file.penColours.size(), file.drawnMm,
+                file.travel.ordered, file.travel.drawingOrder, file.travel.nearestNeighbour);
+  std::cerr << line;
+  for (size_t i = 0; i < file.penColours.size(); ++i) {
+    const Rgb& c = file.penColours[i];
+    std::snprintf(line, sizeof line, "  pen %zu: #%02x%02x%02x\n", i + 1, c.r, c.g, c.b);
+    std::cerr << line;
+  }
+}
+
 void addVectorOptions(CLI::App& command, VectorSettings& settings) {
-  auto penCommand = CLI::Validator(
+  auto gcodeLine = CLI::Validator(
       [](const std::string& text) {
-        return validPenCommand(text) ? std::string()
-                                     : std::string(
-                                           "one line of printable ASCII, at most 200 "
-                                           "characters");
+        const std::string problem = gcodeLineProblem(text);
+        return problem.empty() ? problem : "'" + shownText(text) + "' " + problem;
       },
-      "CMD");
+      "LINE");
   command
       .add_option("--scale", settings.scale,
-                  "Plotter files (.hpgl, .gcode): millimetres a screen pixel, 0.001 to 100")
+                  "Vector files: millimetres a screen pixel, 0.001 to 100")
       ->transform(realIn(0.001, 100.0))
       ->type_name("MM")
       ->capture_default_str();
@@ -232,17 +352,69 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
       ->transform(realIn(1.0, 1e6))
       ->type_name("MM_PER_MIN")
       ->capture_default_str();
-  command.add_option("--pen-up", settings.penUp, "G-code: the command that lifts the pen")
-      ->check(penCommand)
+  command.add_option("--pen-up", settings.penUp, "G-code: the line that lifts the pen")
+      ->check(gcodeLine)
       ->capture_default_str();
-  command.add_option("--pen-down", settings.penDown, "G-code: the command that lowers the pen")
-      ->check(penCommand)
+  command.add_option("--pen-down", settings.penDown, "G-code: the line that lowers the pen")
+      ->check(gcodeLine)
       ->capture_default_str();
+  command
+      .add_option("--laser", settings.laser,
+                  "G-code: a laser, on with M3 S<POWER> and off with M5 instead of the pen lines "
+                  "(POWER 0 to 100000, default 1000; give it as --laser=POWER)")
+      ->expected(0, 1)
+      ->default_str(std::to_string(kDefaultLaserPower))
+      ->transform(wholeIn(0, 100000))
+      ->type_name("[POWER]");
+  command
+      .add_option("--preamble", settings.preamble,
+                  "G-code: a line to run after the set-up, before drawing (repeatable)")
+      ->check(gcodeLine)
+      ->type_name("LINE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command
+      .add_option("--postamble", settings.postamble,
+                  "G-code: a line to run at the end, back at the origin (repeatable)")
+      ->check(gcodeLine)
+      ->type_name("LINE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command
+      .add_option("--pens", settings.pens,
+                  "HPGL: the pens the plotter holds; colours beyond share them")
+      ->transform(wholeIn(1, kMaxPens))
+      ->capture_default_str();
+  command.add_flag("--no-optimise", settings.noOptimise,
+                   "Plotter files: draw the strokes in the order they were made, pen by pen");
+  command
+      .add_option("--page", settings.page,
+                  "Vector files: put the drawing on a page: A3, A4, A5, A6, letter or "
+                  "WIDTHxHEIGHT (lengths in mm, cm, in or pt; no unit: mm)")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            PageSize page;
+            return pageProblem(text, page);
+          },
+          "PAGE"));
+  command.add_flag("--landscape", settings.landscape, "Vector files: the page turned sideways");
+  // draw has --at for where the pen starts; there the placement is --page-at only.
+  const bool atFree = command.get_option_no_throw("--at") == nullptr;
+  command
+      .add_option(atFree ? "--at,--page-at" : "--page-at", settings.at,
+                  "Vector files: with --page, where the top left corner of the drawing's box "
+                  "goes, from the page's top left corner (default 10mm,10mm)")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            PagePoint at;
+            return atProblem(text, at);
+          },
+          "X,Y"));
   command.add_flag("--raster", settings.raster,
                    "Plotter files: draw fills and console text too, as rows of strokes");
   command.add_flag("--verbose", settings.verbose,
                    "Plotter files: say how many strokes and pens, the length drawn and the "
-                   "pen-up travel");
+                   "pen-up travel against the drawing order and nearest first");
 }
 
 }  // namespace vecfont::tools

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
+#include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont::tools {
 
@@ -29,15 +32,34 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
 
 // What the vector formats take from the command line.
 struct VectorSettings {
-  double scale = 0.25;  // millimetres a pixel (plotter files)
+  double scale = 0.25;  // millimetres a pixel
   double feed = 1000;   // G-code drawing feed, millimetres a minute
   std::string penUp = "G0 Z2", penDown = "G1 Z0";
-  bool raster = false;   // plotter files: fills and console text too
-  bool verbose = false;  // say what a plotter file holds on standard error
+  std::string laser;                             // G-code: the laser's power as typed; empty: a pen
+  std::vector<std::string> preamble, postamble;  // G-code lines
+  int pens = 8;                                  // HPGL: the pens the plotter holds
+  bool noOptimise = false;                       // keep the drawing order
+  std::string page;                              // --page as typed; empty: the picture's own size
+  bool landscape = false;                        // the page turned sideways
+  std::string at;                                // --at as typed; empty: 10mm,10mm
+  bool raster = false;                           // plotter files: fills and console text too
+  bool verbose = false;                          // say what a plotter file holds on standard error
 };
 
-// Adds --scale, --feed, --pen-up, --pen-down, --raster and --verbose to a command.
+// Adds the options of the vector formats to a command: --scale, --feed, --pen-up, --pen-down,
+// --laser, --preamble, --postamble, --pens, --no-optimise, --page, --landscape, --at, --raster
+// and --verbose. Every value is checked as it is parsed: a bad one is a usage error naming the
+// option and echoing the value.
 void addVectorOptions(CLI::App& command, VectorSettings& settings);
+
+// The page --page and --landscape ask for, millimetres; nothing without --page.
+std::optional<PageSize> pageOf(const VectorSettings& settings);
+// Where --at puts the drawing's box on the page, millimetres from its top left corner.
+PagePoint atOf(const VectorSettings& settings);
+// The settings of the plotter writers.
+PlotterSettings plotterSettings(const VectorSettings& settings);
+// What --verbose says of a plotter file written to `path`, on standard error.
+void reportPlotterFile(const std::string& path, const PlotterFile& file);
 
 // Whether writing `path` needs the machine's stroke log: its extension names a vector format.
 bool needsStrokes(const std::string& path);

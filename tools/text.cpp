@@ -36,6 +36,7 @@
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/file.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont::tools {
 
@@ -394,45 +395,32 @@ struct Typesetter {
     }
   }
 
-  // Sets and writes one text; the problem, or empty.
+  // Sets and writes one text; the problem, or empty. With --page the drawing's box is placed
+  // at --at on that page.
   std::string write(std::string_view text, const std::string& path) {
     ts::Typeset set = ts::typesetText(font, text, style);
     for (char32_t cp : set.missing)
       if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    Drawing drawing = std::move(set.drawing);
+    if (const std::optional<PageSize> page = pageOf(vector))
+      drawing = placeOnPage(drawing, *page, atOf(vector));
     switch (formatOf(path)) {
-      case Format::Svg: return writeDrawingSvg(set.drawing, path);
-      case Format::Pdf: return writeDrawingPdf(set.drawing, path);
-      case Format::Hpgl: return writePlotter(set.drawing, path, true);
-      case Format::Gcode: return writePlotter(set.drawing, path, false);
-      default: return writeDrawingPng(set.drawing, options.dpi, path);
+      case Format::Svg: return writeDrawingSvg(drawing, path);
+      case Format::Pdf: return writeDrawingPdf(drawing, path);
+      case Format::Hpgl: return writePlotter(drawing, path, true);
+      case Format::Gcode: return writePlotter(drawing, path, false);
+      default: return writeDrawingPng(drawing, options.dpi, path);
     }
   }
 
   std::string writePlotter(const Drawing& drawing, const std::string& path, bool hpgl) {
-    PlotterSettings settings;
-    settings.feed = vector.feed;
-    settings.penUp = vector.penUp;
-    settings.penDown = vector.penDown;
-    const PlotterFile file =
-        hpgl ? hpglOfDrawing(drawing, settings) : gcodeOfDrawing(drawing, settings);
-    if (!file.error.empty()) return file.error;
-    for (const std::string& warning : file.warnings)
-      std::cerr << kName << ": warning: " << warning << "\n";
-    if (vector.verbose) {
-      char line[200];
-      std::snprintf(line, sizeof line,
-                    "%s: %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
-                    "the order drawn)\n",
-                    path.c_str(), file.strokes, file.penColours.size(), file.drawnMm,
-                    file.travel.ordered, file.travel.drawingOrder);
-      std::cerr << line;
-      for (size_t i = 0; i < file.penColours.size(); ++i) {
-        const Rgb& c = file.penColours[i];
-        std::snprintf(line, sizeof line, "  pen %zu: #%02x%02x%02x\n", i + 1, c.r, c.g, c.b);
-        std::cerr << line;
-      }
-    }
-    return writeFile(path, file.text);
+    const PlotterFile file = hpgl ? hpglOfDrawing(drawing, plotterSettings(vector))
+                                  : gcodeOfDrawing(drawing, plotterSettings(vector));
+    if (!file.error.empty()) return "cannot write " + path + ": " + file.error;
+    if (std::string problem = writeFile(path, file.text); !problem.empty()) return problem;
+    for (const std::string& warning : file.warnings) std::cerr << path << ": " << warning << "\n";
+    if (vector.verbose) reportPlotterFile(path, file);
+    return {};
   }
 };
 

@@ -30,13 +30,37 @@ constexpr int kMarkerBand = 2;                    // the advance marker under th
 constexpr int kMargin = 2;
 constexpr int kRowLabelBand = kLabelWidth + 4;  // row labels left of the grid
 
+// A number in the 3x5 digits, drawn as lines: every run of two or more pixels down a column or
+// along a row is one line, a pixel in no such run a dot. The pixels are those of the digits.
 void drawNumber(Machine& machine, int x, int y, int number, int colour) {
   std::string digits = std::to_string(number);
   for (char d : digits) {
     const auto& rows = kDigits[static_cast<size_t>(d - '0')];
+    const auto set = [&rows](int r, int c) {
+      return r >= 0 && r < kDigitHeight && c >= 0 && c < kDigitWidth &&
+             (rows[static_cast<size_t>(r)] & (4 >> c)) != 0;
+    };
+    std::array<std::array<bool, kDigitWidth>, kDigitHeight> drawn{};
+    for (int c = 0; c < kDigitWidth; ++c)
+      for (int r = 0; r < kDigitHeight; ++r) {
+        if (!set(r, c) || set(r - 1, c)) continue;
+        int end = r;
+        while (set(end + 1, c)) ++end;
+        if (end == r) continue;
+        machine.line(x + c, y + r, x + c, y + end, colour);
+        for (int k = r; k <= end; ++k) drawn[k][c] = true;
+      }
     for (int r = 0; r < kDigitHeight; ++r)
-      for (int c = 0; c < kDigitWidth; ++c)
-        if (rows[static_cast<size_t>(r)] & (4 >> c)) machine.pset(x + c, y + r, colour);
+      for (int c = 0; c < kDigitWidth; ++c) {
+        if (!set(r, c) || set(r, c - 1)) continue;
+        int end = c;
+        while (set(r, end + 1)) ++end;
+        if (end > c) {
+          machine.line(x + c, y + r, x + end, y + r, colour);
+        } else if (!drawn[r][c]) {
+          machine.pset(x + c, y + r, colour);
+        }
+      }
     x += kDigitPitch;
   }
 }
@@ -220,19 +244,13 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                  row * 32, kLabelColour);
   }
 
-  // Each glyph is drawn on a scratch screen of the same mode from the start the check used
-  // there, and what it inks inside the window of its cell is copied into the cell. So a glyph
-  // is clipped to its cell, a fill cannot run into the labels, and a glyph that the check
-  // drew without an error never meets one here because of where its cell lies.
-  MachineConfig scratchConfig;
-  scratchConfig.workLimit = machine.config().workLimit;
-  Machine scratch(scratchConfig);
-  scratch.screen(mode);
-  GlyphPen pen(scratch);
-  const int startX = mode == 13 ? kCheckStart13[0] : kCheckStart12[0];
-  const int startY = mode == 13 ? kCheckStart13[1] : kCheckStart12[1];
+  // Each glyph is drawn on the sheet itself under a viewport of its cell, from the cell's
+  // origin: the viewport clips it to its cell and keeps a fill out of the labels, and what it
+  // draws stays lines (in the stroke log too). Its marker and label come after it, where a
+  // sound glyph never reaches. A glyph that fails only at the sheet's size (its pen runs out of
+  // range, or out of work) is shown at size 4 instead; a faulty one keeps what it drew.
+  GlyphPen pen(machine);
   const Screen& screen = machine.screenBuffer();
-  const Screen& drawn = scratch.screenBuffer();
   for (int code = 0; code < 256; ++code) {
     const int cellX = layout.left + (code % 32) * layout.pitchX;
     const int cellY = layout.top + (code / 32) * layout.pitchY;
@@ -243,6 +261,23 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     // The cell's pixels on the screen: one pitch wide and high, never off the screen.
     const int right = std::min(cellX + layout.pitchX, screen.width) - 1;
     const int bottom = std::min(cellY + layout.pitchY, screen.height) - 1;
+
+    if (glyph && !glyph->empty && cellX >= 0 && cellY >= 0 && cellX <= right && cellY <= bottom) {
+      const std::string& line = font.lines[static_cast<size_t>(code)];
+      machine.view(cellX, cellY, right, bottom, -1, -1);
+      try {
+        pen.draw(x - cellX, y - cellY, line, layout.size, kGlyphColour, 0);
+      } catch (const BasicError&) {
+        if (!faulty && layout.size != 4) {
+          machine.view(cellX, cellY, right, bottom, 0, -1);  // what it drew goes
+          try {
+            pen.draw(x - cellX, y - cellY, line, 4, kGlyphColour, 0);
+          } catch (const BasicError&) {
+          }
+        }
+      }
+      machine.view();
+    }
 
     // The advance as a line under the cell, from the start to the next character's start,
     // cut at the cell's right edge.
@@ -263,33 +298,6 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                  faulty  ? kFaultColour
                  : glyph ? kLabelColour
                          : kMarkerColour);
-    if (glyph && !glyph->empty) {
-      const std::string& line = font.lines[static_cast<size_t>(code)];
-      scratch.cls();
-      try {
-        pen.draw(startX, startY, line, layout.size, kGlyphColour, 0);
-      } catch (const BasicError&) {
-        // A faulty glyph keeps what it drew before its error. One that the check drew whole
-        // at size 4 and that fails only at the sheet's size (its pen runs out of range, or
-        // out of work) is shown at size 4.
-        if (!faulty && layout.size != 4) {
-          scratch.cls();
-          try {
-            pen.draw(startX, startY, line, 4, kGlyphColour, 0);
-          } catch (const BasicError&) {
-          }
-        }
-      }
-      for (int cy = std::max(cellY, 0); cy <= bottom; ++cy) {
-        const int sy = cy - y + startY;
-        if (sy < 0 || sy >= drawn.height) continue;
-        for (int cx = std::max(cellX, 0); cx <= right; ++cx) {
-          const int sx = cx - x + startX;
-          if (sx < 0 || sx >= drawn.width) continue;
-          if (const uint8_t ink = drawn.at(sx, sy); ink != 0) machine.pset(cx, cy, ink);
-        }
-      }
-    }
   }
 
   // The summary in console text below the grid, where there is room.

@@ -1,5 +1,4 @@
-// SVG of a Drawing: one pass over its polylines in drawing order, so later strokes paint over
-// earlier ones as ink does.
+// SVG of a Drawing: its polylines cut at the page and gathered into one layer a pen.
 #include "vecfont/writers/drawing_svg.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "vecfont/writers/file.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont {
 
@@ -89,7 +89,9 @@ std::string drawingSvg(const Drawing& drawing) {
   const double height = std::isfinite(drawing.height) && drawing.height > 0 ? drawing.height : 0;
   const double pen = std::isfinite(drawing.penWidth) && drawing.penWidth > 0 ? drawing.penWidth : 0;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"";
   appendNumber(out, width);
   out += "mm\" height=\"";
   appendNumber(out, height);
@@ -107,28 +109,39 @@ std::string drawingSvg(const Drawing& drawing) {
     appendColour(out, *drawing.background);
     out += "\"/>\n";
   }
-  out += "<g fill=\"none\" stroke-width=\"";
-  appendNumber(out, pen);
-  out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-  std::string d;
-  for (size_t i = 0; i < drawing.lines.size();) {
-    const Rgb colour = drawing.lines[i].colour;
-    d.clear();
-    size_t j = i;
-    for (; j < drawing.lines.size() && d.size() < kMostPathData; ++j) {
-      const Rgb& c = drawing.lines[j].colour;
-      if (!(c == colour)) break;
-      appendSubpath(d, drawing.lines[j]);
-    }
-    i = j;
-    if (d.empty()) continue;
-    out += "<path stroke=\"";
-    appendColour(out, colour);
-    out += "\" d=\"";
-    out += d;
-    out += "\"/>\n";
+  // One layer a pen, in the order of the pens' first strokes: plotter software and editors
+  // take each layer as one pen. A pen's path data is split into <path>s of at most some
+  // kMostPathData bytes.
+  const bool onPage = width > 0 && height > 0;
+  const Drawing cut = onPage ? cutAtPage(drawing) : drawing;
+  std::vector<Rgb> pens;
+  std::vector<std::vector<std::string>> paths;
+  for (const Polyline& line : cut.lines) {
+    const size_t k = std::find(pens.begin(), pens.end(), line.colour) - pens.begin();
+    if (k == pens.size()) pens.push_back(line.colour), paths.emplace_back(1);
+    if (paths[k].back().size() >= kMostPathData) paths[k].emplace_back();
+    appendSubpath(paths[k].back(), line);
   }
-  out += "</g>\n</svg>\n";
+  for (size_t k = 0; k < pens.size(); ++k) {
+    if (paths[k].front().empty()) continue;
+    const std::string number = std::to_string(k + 1);
+    out +=
+        "<g inkscape:groupmode=\"layer\" id=\"pen" + number + "\" inkscape:label=\"" + number + " ";
+    appendColour(out, pens[k]);
+    out += "\" fill=\"none\" stroke=\"";
+    appendColour(out, pens[k]);
+    out += "\" stroke-width=\"";
+    appendNumber(out, pen);
+    out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    for (const std::string& d : paths[k]) {
+      if (d.empty()) continue;
+      out += "<path d=\"";
+      out += d;
+      out += "\"/>\n";
+    }
+    out += "</g>\n";
+  }
+  out += "</svg>\n";
   return out;
 }
 

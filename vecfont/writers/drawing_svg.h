@@ -1,6 +1,6 @@
 // SVG documents of a Drawing: a page whose width and height are in millimetres with a viewBox
 // in millimetres, so one user unit is one millimetre; every polyline a stroked path at its
-// exact points, the pen width as stroke-width, round caps and joins.
+// exact points, the pen width as stroke-width, round caps and joins, one layer a pen.
 //
 //   vecfont::Drawing d;
 //   d.width = 40, d.height = 10;
@@ -18,10 +18,12 @@
 
 namespace vecfont {
 
-// The SVG document of `drawing`. Consecutive polylines of one colour share one <path> (of at
-// most some 64 KB of path data, for the XML readers' limits), each a subpath; a one-point polyline
-// is a dot (a zero-length subpath, which a round cap makes a disc). A background fills the page
-// first.
+// The SVG document of `drawing`, cut at its page (when it has a size): one layer a pen
+// (<g inkscape:groupmode="layer" inkscape:label="1 #rrggbb">, colours in the order of their
+// first stroke), as plotter software and editors read one pen a layer; a pen's polylines are
+// subpaths of its <path>s (each of at most some 64 KB of path data, for the XML readers'
+// limits), a one-point polyline a dot (a zero-length subpath, which a round cap makes a disc).
+// A background fills the page first.
 std::string drawingSvg(const Drawing& drawing);
 
 // Writes drawingSvg(drawing) through writeFile. Empty on success, else

@@ -1,65 +1,44 @@
-// Plotter files of a machine's screen from its stroke log (strokes.h): HPGL and G-code for pen
-// plotters, laser and CNC engraving. Pens are numbered from 1 in the order their colours are
-// first drawn. Every line is drawn once (lines drawn again on the same
-// points, in any direction, and lines hidden by the same shape drawn later are left out), lines
-// that continue one another are drawn without lifting the pen, and the strokes of each pen are
-// ordered to keep the travel with the pen up short. The background colour (0 unless told) is the
-// paper and is not drawn; fills and console text only when asked, as rows of pen strokes.
+// A machine's screen as a drawing in millimetres (drawing.h), made from its stroke log
+// (strokes.h), for the vector writers (drawing_plotter.h, drawing_svg.h): what is drawn is what
+// the screen shows, once.
+// - A segment that a later line covers in part, in any colour, is cut to the parts still seen,
+//   in the colour the screen shows; lines drawn in the paper's colour only hide. Overlaps are
+//   found exactly, on the stroke log's 1/256-pixel points: collinear segments cover one another,
+//   crossing lines hide no length. Retraced and repeated segments are drawn once.
+// - Lines are cut at their viewport and at the part of the screen shown.
+// - Fills and console text only when asked, as rows of strokes through the pixel centres.
+// Pixels become millimetres at one scale (0.25 mm a pixel unless told); a 320x200 screen's
+// pixels are 6/5 as tall, as on a 4:3 monitor. The page is the part of the screen shown.
 //
-//   vecfont::PlotterOptions options;
-//   options.format = vecfont::PlotterOptions::Gcode;
-//   vecfont::PlotterReport report;
-//   std::string gcode = vecfont::plotterFile(machine, log, options, &report);
+//   vecfont::Drawing drawing = vecfont::screenDrawing(machine, log, {});
+//   vecfont::PlotterFile hpgl = vecfont::hpglOfDrawing(drawing);
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
+#include <array>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
+#include "vecfont/writers/drawing.h"
 
 namespace vecfont {
 
-struct PlotterOptions {
-  enum Format { Hpgl, Gcode };
-  Format format = Hpgl;
-  // Millimetres per screen pixel across; a 320x200 screen's pixels are 6/5 as tall, as on a
-  // 4:3 monitor.
+struct ScreenDrawingOptions {
+  // Millimetres per screen pixel across, > 0.
   double scale = 0.25;
-  // Also fills (P, filled boxes, CLS and VIEW in a colour other than 0) and console text.
-  bool raster = false;
-  // G-code: the feed of drawing moves in millimetres per minute, and the commands that lift and
-  // lower the pen (one line each).
-  double feed = 1000;
-  std::string penUp = "G0 Z2";
-  std::string penDown = "G1 Z0";
   // The part of the screen drawn, screen pixels, edges included; empty: the whole screen.
   ClipRect crop;
-  // The attribute of the paper: what is drawn in it is not drawn.
+  // Also fills (P, filled boxes, CLS and VIEW in a colour other than the paper's) and console
+  // text.
+  bool raster = false;
+  // The attribute of the paper: what is drawn in it is not drawn, but hides what it covers.
   int paper = 0;
+  // The colour of each attribute; nullptr: the screen's palette.
+  const std::array<Rgb, 256>* palette = nullptr;
 };
 
-struct PlotterReport {
-  int pens = 0;                     // colours drawn
-  std::vector<uint8_t> penColours;  // the attribute of pen 1, 2, ...
-  long strokes = 0;                 // pen-down runs
-  double drawnMm = 0;               // length drawn with the pen down
-  double travelMm = 0;              // pen-up travel, from the origin, in the order written
-  double unorderedTravelMm = 0;  // pen-up travel had the strokes been drawn as the screen drew them
-};
-
-// Whether a pen command is acceptable: printable ASCII on one line, at most 200 characters.
-bool validPenCommand(const std::string& command);
-
-// The plotter file of the current screen; `report`, when given, says what it holds.
-std::string plotterFile(const Machine& machine, const StrokeLog& log, const PlotterOptions& options,
-                        PlotterReport* report = nullptr);
-
-// Writes plotterFile to `path`. Returns an empty string on success, else what went wrong,
-// naming the path.
-std::string writePlotterFile(const Machine& machine, const StrokeLog& log,
-                             const std::filesystem::path& path, const PlotterOptions& options,
-                             PlotterReport* report = nullptr);
+// The drawing of the current screen. In text mode (no graphics), an empty drawing of the text
+// screen's size.
+Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
+                      const ScreenDrawingOptions& options = {});
 
 }  // namespace vecfont
