@@ -23,7 +23,7 @@ test_packages=(
   librsvg2-bin hp2xx libxml2-utils poppler-utils
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
-  hershey-fonts-data librecad-data
+  hershey-fonts-data librecad-data inkscape
   libxml2-utils
 )
 

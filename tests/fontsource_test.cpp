@@ -101,7 +101,7 @@ TEST(FontSource, BrokenSourcesStopAtTheirFileAndLine) {
        {{"secret", "root:x:0:0:hidden\n"}},
        "secret:1: ",
        "unknown keyword"},
-      {"source too large", big, {}, "a.glyphs: ", "larger than the 4 MiB"},
+      {"source too large", big, {}, "a.glyphs: ", "larger than the 8 MiB"},
       {"glyph before the advance",
        "glyph 'a' 2,2\nadvance 4\n",
        {},

@@ -488,8 +488,11 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   std::vector<char32_t> unmapped;
   for (const std::string& line : utf8Lines) {
     Cp437Text text = toCp437(line);
+    const bool malformed = malformedUtf8(line).has_value();  // said already
     for (char32_t cp : text.unmapped)
-      if (std::find(unmapped.begin(), unmapped.end(), cp) == unmapped.end()) unmapped.push_back(cp);
+      if (!(malformed && cp == 0xFFFD) &&
+          std::find(unmapped.begin(), unmapped.end(), cp) == unmapped.end())
+        unmapped.push_back(cp);
     lines.push_back(std::move(text.bytes));
   }
   warnUnmapped(unmapped);
@@ -692,6 +695,23 @@ int runText(const TextRequest& request) {
     return kExitUnreadable;
   }
 
+  // Bytes that are not UTF-8 are drawn as '?' and said to be what they are, where they are.
+  const bool fromArguments = !options.batch && request.file.empty();
+  const std::vector<std::string>& checked = fromArguments ? request.texts : texts;
+  bool malformed = false;
+  for (size_t i = 0; i < checked.size(); ++i)
+    if (const std::optional<size_t> at = malformedUtf8(checked[i])) {
+      malformed = true;
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02x",
+                    static_cast<unsigned>(static_cast<uint8_t>(checked[i][*at])));
+      const std::string where = fromArguments ? "TEXT " + std::to_string(i + 1)
+                                : options.batch
+                                    ? "line " + std::to_string(numbers[i]) + " of --batch"
+                                    : std::string("the --file");
+      std::cerr << kName << ": warning: " << where << " is not valid UTF-8 from byte " << *at
+                << " (" << byte << "); drawn as '?'\n";
+    }
   std::vector<std::string> paths;
   for (size_t i = 0; i < texts.size(); ++i)
     paths.push_back(options.batch ? batchPath(request.output, numbers[i], texts[i])
@@ -711,6 +731,9 @@ int runText(const TextRequest& request) {
         return problem.starts_with("cannot write") ? kExitUnwritable : kExitFailed;
       }
     }
+    if (malformed)
+      setter.missing.erase(std::remove(setter.missing.begin(), setter.missing.end(), U'\uFFFD'),
+                           setter.missing.end());
     warnMissing(setter.missing, setter.font.find(U'?') != nullptr);
   } catch (const ts::TypesetError& error) {
     std::cerr << kName << ": " << error.what() << "\n";

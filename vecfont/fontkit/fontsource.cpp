@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -74,7 +75,8 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
   if (::fstat(fd, &st) != 0)
     throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) throw SourceProblem{"is a folder, not a font source"};
-  if (!S_ISREG(st.st_mode)) throw SourceProblem{"is not a regular file; a font source must be one"};
+  if (!S_ISREG(st.st_mode) || isPseudoFile(fd))
+    throw SourceProblem{"is not a regular file; a font source must be one"};
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes)
     throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
                         " MiB a font source may be"};
@@ -1253,6 +1255,83 @@ std::map<char32_t, std::string> compileUnicode(const FontSource& font) {
     glyphs[cp] = std::move(macro);
   }
   return glyphs;
+}
+
+std::string readFontBytes(const std::filesystem::path& path, std::size_t maxBytes) {
+  auto fail = [&](const std::string& message) -> std::string {
+    throw FontSourceError(path, 0, message);
+  };
+  const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
+  // Opened without waiting, so that a FIFO or a device is refused rather than read from.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("is a folder");
+  if (!S_ISREG(st.st_mode) || isPseudoFile(fd)) return fail("is not a regular file");
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
+  std::string text;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > maxBytes) return fail(tooLarge);  // it grew while read
+  }
+  return text;
+}
+
+std::string sourceText(const FontSource& font, const std::string& name,
+                       const std::string& comment) {
+  std::string out;
+  for (std::size_t start = 0; start < comment.size();) {
+    std::size_t end = std::min(comment.find('\n', start), comment.size());
+    out += "# " + comment.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  std::string clean;
+  for (char c : name)
+    clean += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+  out += "font " + (clean.empty() ? std::string("font") : clean) + "\n";
+  out += "advance " + std::to_string(std::max(font.advance, 1)) + "\n";
+  out += "height " + std::to_string(font.height) + "\n";
+  out += "width " + std::to_string(font.width) + "\n";
+  auto line = [&out](const std::string& key, const Glyph& g, char32_t shows) {
+    out += "glyph " + key + " advance " + std::to_string(g.advance);
+    bool first = true;
+    for (const auto& s : g.strokes) {
+      out += first ? " " : " ; ";
+      first = false;
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i) out += ' ';
+        out += std::to_string(s[i].x) + "," + std::to_string(s[i].y);
+      }
+    }
+    // The character, for the reader: not for blanks, controls and private codes.
+    if (shows > 0x20 && shows != 0x7F && !(shows >= 0x80 && shows < 0xA0) &&
+        !(shows >= 0xE000 && shows <= 0xF8FF) && shows != 0x2028 && shows != 0x2029 &&
+        !(shows >= 0x200B && shows <= 0x200F) && !(shows >= 0x202A && shows <= 0x202E)) {
+      out += "  # ";
+      appendUtf8(out, shows);
+    }
+    out += "\n";
+  };
+  for (int code = 0; code < 256; ++code)
+    if (font.glyphs[code].defined)
+      line(std::to_string(code), font.glyphs[code],
+           code < 32 ? 0 : cp437ToUnicode(static_cast<uint8_t>(code)));
+  for (const auto& [cp, g] : font.unicode) {
+    char key[16];
+    std::snprintf(key, sizeof key, "U+%04X", static_cast<unsigned>(cp));
+    line(key, g, cp);
+  }
+  return out;
 }
 
 std::string compileFont(const FontSource& font) {

@@ -24,7 +24,7 @@ namespace vecfont::fontkit {
 
 // The limits of a source. Beyond them the compiler stops with an error instead of working
 // without bound.
-inline constexpr std::size_t kMaxSourceBytes = std::size_t{4} << 20;  // every source file
+inline constexpr std::size_t kMaxSourceBytes = std::size_t{8} << 20;  // every source file
 inline constexpr int kMaxCoordinate = 10000;  // |x|, |y| of every point, after every shift
 inline constexpr std::size_t kMaxPoints = std::size_t{1} << 20;        // points made in all
 inline constexpr std::size_t kMaxGlyphPoints = std::size_t{1} << 17;   // points of one glyph
@@ -84,6 +84,12 @@ class FontSourceError : public std::runtime_error {
   std::string cause_;
 };
 
+// The bytes of a font file of any format, read in bounded memory: a regular file of at most
+// `maxBytes` (a FIFO or device is refused without waiting). Errors: FontSourceError with no
+// line ("cannot be read: REASON", "is a folder", "is not a regular file", "is larger than N
+// bytes").
+std::string readFontBytes(const std::filesystem::path& path, std::size_t maxBytes);
+
 // Reads and resolves a source file (compositions, and the base font of an outline font).
 FontSource readFontSource(const std::filesystem::path& path);
 
@@ -105,6 +111,12 @@ std::array<std::string, 256> compileGlyphs(const FontSource& font);
 // Every glyph's macro string by the Unicode character it shows: codes 1 to 255 as code page
 // 437 maps them, then the glyphs beyond it. Throws as compileGlyphs does.
 std::map<char32_t, std::string> compileUnicode(const FontSource& font);
+
+// A font source as the text of a .glyphs file: `comment` as "# " lines, then the font's name,
+// advance, height and width, and one line per glyph with its own advance (codes 0 to 255 by
+// number, the glyphs beyond code page 437 as U+XXXX), each noting the character it shows.
+// Reading the text back gives the same glyphs.
+std::string sourceText(const FontSource& font, const std::string& name, const std::string& comment);
 
 // The whole .VEC file: 256 lines (codes 0 to 255), each ended by CR LF.
 std::string compileFont(const FontSource& font);

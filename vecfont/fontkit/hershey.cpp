@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -51,15 +52,13 @@ std::optional<int> fieldNumber(std::string_view field) {
 HersheyFont parseHershey(std::string_view text, const std::filesystem::path& path) {
   if (text.size() > kHersheyMaxBytes)
     throw FontSourceError(path, 0, "is larger than " + std::to_string(kHersheyMaxBytes) + " bytes");
-  // The lines, without their CR LF or LF ends.
+  // The lines, without their CR LF, LF or CR ends.
   std::vector<std::string_view> lines;
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
   HersheyFont font;
   font.path = path;
@@ -115,37 +114,32 @@ HersheyFont parseHershey(std::string_view text, const std::filesystem::path& pat
     endStroke();
     font.glyphs.push_back(std::move(g));
   }
+  if (font.glyphs.empty())
+    throw FontSourceError(path, 0, text.empty() ? "is empty" : "holds no glyph record");
   return font;
 }
 
-HersheyFont readHershey(const std::filesystem::path& path) {
-  auto fail = [&](const std::string& message) -> HersheyFont {
-    throw FontSourceError(path, 0, message);
-  };
-  const std::string tooLarge = "is larger than " + std::to_string(kHersheyMaxBytes) + " bytes";
-  // Opened without waiting, so that a FIFO or a device is refused rather than read from.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return fail("is a folder");
-  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
-  if (static_cast<std::uintmax_t>(st.st_size) > kHersheyMaxBytes) return fail(tooLarge);
-  std::string text;
-  char buf[8192];
+bool looksLikeHershey(std::string_view text) {
+  std::size_t start = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kHersheyMaxBytes) return fail(tooLarge);  // it grew while read
+    if (start >= text.size()) return false;
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+    if (line.size() < 10) return false;
+    auto field = [](std::string_view f) {
+      const std::size_t digit = f.find_first_not_of(' ');
+      return digit != std::string_view::npos &&
+             f.substr(digit).find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return field(line.substr(0, 5)) && field(line.substr(5, 3));
   }
-  return parseHershey(text, path);
+}
+
+HersheyFont readHershey(const std::filesystem::path& path) {
+  return parseHershey(readFontBytes(path, kHersheyMaxBytes), path);
 }
 
 HersheyScript hersheyScript(std::string_view name) {

@@ -52,6 +52,10 @@ struct HersheyFont {
   std::vector<HersheyGlyph> glyphs;  // glyph k is character code 32 + k (at most 224)
 };
 
+// Whether a text looks like a .jhf file: its first line that is not blank starts with a glyph
+// number in 5 columns and a count of pairs in 3.
+bool looksLikeHershey(std::string_view text);
+
 // Reads a .jhf file (at most kHersheyMaxBytes).
 HersheyFont readHershey(const std::filesystem::path& path);
 // Parses the text of a .jhf file; `path` names it in messages.

@@ -88,22 +88,38 @@ Drawn drawGlyph(const std::string& macro) {
 }  // namespace
 
 SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
+  std::vector<SvgFontEntry> entries;
+  for (size_t code = 1; code < font.lines.size() && code < 256; ++code)
+    entries.push_back({cp437ToUnicode(static_cast<uint8_t>(code)), "cp" + std::to_string(code),
+                       font.lines[code]});
+  SvgFont out = exportSvgFont(entries, family);
+  // Skipped glyphs by their code.
+  for (int& c : out.skipped) c = unicodeToCp437(static_cast<char32_t>(c)).value_or(0);
+  return out;
+}
+
+SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family) {
   SvgFont out;
-  std::vector<std::optional<Drawn>> drawn(256);
+  std::map<char32_t, Drawn> drawn;
+  std::map<char32_t, const SvgFontEntry*> entryOf;
+  std::vector<char32_t> order;  // as given
   int minY = 0, maxY = 0;
   std::optional<int> xFoot;
-  for (size_t code = 1; code < font.lines.size() && code < 256; ++code) {
-    const std::string& line = font.lines[code];
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+  for (const SvgFontEntry& entry : glyphs) {
+    const std::string& line = entry.macro;
+    const char32_t code = entry.character;
+    if (line.find_first_not_of(" \t") == std::string::npos || drawn.count(code)) continue;
     Drawn d = drawGlyph(line);
     if (d.failed) {
       out.skipped.push_back(static_cast<int>(code));
       continue;
     }
+    entryOf[code] = &entry;
+    order.push_back(code);
     for (const auto& s : d.segments) {
       minY = std::min({minY, s.y0, s.y1});
       maxY = std::max({maxY, s.y0, s.y1});
-      if (code == 'X') xFoot = std::max(xFoot.value_or(s.y0), std::max(s.y0, s.y1));
+      if (code == U'X') xFoot = std::max(xFoot.value_or(s.y0), std::max(s.y0, s.y1));
     }
     drawn[code] = std::move(d);
   }
@@ -114,11 +130,10 @@ SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
   out.unitsPerEm = std::max(out.ascent + out.descent, k);
   // The font's default advance: that of the blank, else the widest.
   int defaultAdvance = 0;
-  if (drawn[' ']) {
-    defaultAdvance = drawn[' ']->advance;
+  if (drawn.count(U' ')) {
+    defaultAdvance = drawn.at(U' ').advance;
   } else {
-    for (const auto& d : drawn)
-      if (d) defaultAdvance = std::max(defaultAdvance, d->advance);
+    for (const auto& [c, d] : drawn) defaultAdvance = std::max(defaultAdvance, d.advance);
   }
   auto X = [&](int x) { return std::to_string(x * k); };
   auto Y = [&](int y) { return std::to_string((out.baseline - y) * k); };
@@ -131,18 +146,18 @@ SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
   t += "<font-face font-family=\"" + name + "\" units-per-em=\"" + std::to_string(out.unitsPerEm) +
        "\" ascent=\"" + std::to_string(out.ascent) + "\" descent=\"" + std::to_string(out.descent) +
        "\"";
-  if (xFoot && drawn['X']) {
+  if (xFoot && drawn.count(U'X')) {
     int top = out.baseline;
-    for (const auto& s : drawn['X']->segments) top = std::min({top, s.y0, s.y1});
+    for (const auto& s : drawn.at(U'X').segments) top = std::min({top, s.y0, s.y1});
     t += " cap-height=\"" + std::to_string((out.baseline - top) * k) + "\"";
   }
   t += "/>\n";
   t += "<missing-glyph horiz-adv-x=\"" + X(defaultAdvance) + "\"/>\n";
-  for (int code = 1; code < 256; ++code) {
-    if (!drawn[static_cast<size_t>(code)]) continue;
-    const Drawn& d = *drawn[static_cast<size_t>(code)];
-    std::string ch = cp437ToUtf8(std::string(1, static_cast<char>(code)));
-    t += "<glyph unicode=\"" + xmlEscape(ch) + "\" glyph-name=\"cp" + std::to_string(code) +
+  for (const char32_t code : order) {
+    const Drawn& d = drawn.at(code);
+    std::string ch;
+    appendUtf8(ch, code);
+    t += "<glyph unicode=\"" + xmlEscape(ch) + "\" glyph-name=\"" + xmlEscape(entryOf[code]->name) +
          "\" horiz-adv-x=\"" + X(d.advance) + "\"";
     std::string path;
     std::optional<std::pair<int, int>> pen;

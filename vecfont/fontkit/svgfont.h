@@ -11,10 +11,17 @@
 // units times kSvgUnitsPerGlyphUnit, y upwards from the baseline.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/svgfont_path.h"
 
 namespace vecfont::fontkit {
 
@@ -34,6 +41,77 @@ struct SvgFont {
 // where the font draws one, else the lowest point of all glyphs. Codes 1 to 255 with a non-empty
 // line are written, each with its Unicode character of code page 437.
 SvgFont exportSvgFont(const FontFile& font, const std::string& family);
+
+// ---- Reading SVG fonts ----
+//
+//   vecfont::fontkit::SvgFontData svg = vecfont::fontkit::readSvgFont("EMSTech.svg");
+//   vecfont::fontkit::SvgFontImport imp = vecfont::fontkit::importSvgFont(svg);
+//
+// The XML is read by a scanner of its own that expands no entity: a document type may name an
+// outside DTD (which is never fetched) but may hold no declarations of its own, and a reference
+// to any entity other than the five of XML and character references is an error. So a file
+// cannot make the reader fetch anything or expand text beyond its own size. Errors are
+// FontSourceError with the file and line.
+
+inline constexpr std::size_t kSvgFontMaxBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kSvgFontMaxGlyphs = kMaxUnicodeGlyphs;
+inline constexpr std::size_t kSvgFontMaxPoints = std::size_t{1} << 22;  // made by all paths
+// Curves and arcs become chords that stray from them by at most this share of the em; points
+// then lie on a grid of kSvgFontGrid units to the em (or the font's own whole units, when all
+// of its numbers are whole), so every point is within 1/kSvgFontGrid em of the font's path.
+inline constexpr double kSvgFontTolerance = 1.0 / 4000;
+inline constexpr int kSvgFontGrid = 2000;
+
+struct SvgFontGlyph {
+  int line = 0;
+  double advance = 0;                           // font units
+  std::vector<std::vector<PathPoint>> strokes;  // font units, y up from the baseline
+};
+
+struct SvgFontData {
+  std::filesystem::path path;
+  std::string family;  // font-family, else the font's id, else the file's stem
+  double unitsPerEm = 1000, ascent = 800, descent = 200;
+  std::optional<double> capHeight;
+  std::map<char32_t, SvgFontGlyph> glyphs;
+  // Glyphs passed over: without a unicode attribute, of more than one character (ligatures),
+  // or a character given twice (the first is kept).
+  std::size_t skipped = 0;
+  bool wholeNumbers = true;  // every coordinate, advance and the ascent a whole number
+  long commonFactor = 0;     // their greatest common divisor (0: all zero)
+};
+
+SvgFontData readSvgFont(const std::filesystem::path& path);
+SvgFontData parseSvgFont(std::string_view text, const std::filesystem::path& path);
+
+// Whether a text looks like an SVG font: markup with a <font element in its first 64 KiB.
+bool looksLikeSvgFont(std::string_view text);
+
+struct SvgFontImport {
+  FontSource font;
+  // Glyph units per font unit, the row of the baseline (the ascent, or the highest point above
+  // it) and the column of x 0 less the furthest reach to the left (0 or less): glyph point =
+  // (x * scale - left, baseline - y * scale), rounded.
+  double scale = 1;
+  int baseline = 0;
+  int left = 0;
+  std::string comment;  // for sourceText
+};
+
+// Places every glyph in glyph units. A font whose numbers are all whole is taken on the grid of
+// their common factor, so what exportSvgFont writes comes back exactly.
+SvgFontImport importSvgFont(const SvgFontData& font);
+
+// One glyph to export: the character it is for, its glyph-name, its macro string.
+struct SvgFontEntry {
+  char32_t character = 0;
+  std::string name;
+  std::string macro;
+};
+
+// The SVG font of any glyphs by character (the first of a character is taken); `skipped` then
+// holds the characters whose glyph raised a run-time error.
+SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family);
 
 // Any bytes as XML character data or attribute value that every XML reader takes: & < > " '
 // escaped, tab and line ends as character references (an attribute keeps them), and what XML

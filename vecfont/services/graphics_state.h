@@ -37,6 +37,12 @@ struct GraphicsState {
   double turnXX = 256, turnXY = 0, turnYX = 0, turnYY = 256;
 };
 
+// One row of pixels left..right (both included) of a filled area.
+struct PixelRun {
+  int32_t y = 0, left = 0, right = 0;
+  friend bool operator==(const PixelRun&, const PixelRun&) = default;
+};
+
 // One line as the machine drew it: end points in screen pixels before clipping (both drawn),
 // the attribute, and the rectangle it was clipped to.
 struct Segment {

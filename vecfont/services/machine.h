@@ -270,6 +270,7 @@ class Machine {
   size_t fillAt(int x, int y, uint8_t paint, uint8_t border);
   std::vector<uint64_t> fillVisited_;
   std::vector<uint32_t> fillSeeds_;
+  std::vector<PixelRun> fillRuns_;  // the rows the last fill painted, for the stroke log
   // The last fill of the running DRAW and its colours; fillVisited_ holds its area. Cleared
   // when a DRAW starts and whenever it draws a line.
   struct {

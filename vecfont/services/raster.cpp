@@ -102,7 +102,8 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 }
 
 size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
-                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds) {
+                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds,
+                std::vector<PixelRun>* runs) {
   if (!clip.contains(x, y)) return 0;
   const int w = screen.width;
   uint8_t* pix = screen.pixels.data();
@@ -127,6 +128,7 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
       visited[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
     }
     painted += static_cast<size_t>(r - l + 1);
+    if (runs) runs->push_back({sy, l, r});
     // One seed for each run of fillable pixels above and below the span.
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < clip.top || ny > clip.bottom) continue;
@@ -169,8 +171,11 @@ size_t Machine::fillAt(int x, int y, uint8_t paint, uint8_t border) {
     const size_t i = static_cast<size_t>(y) * screen_.width + x;
     if (fillVisited_[i >> 6] >> (i & 63) & 1) return 0;
   }
-  if (StrokeLog* log = config_.strokeLog) log->area(screen_, v, x, y, paint, border);
-  const size_t painted = fillArea(screen_, v, x, y, paint, border, fillVisited_, fillSeeds_);
+  StrokeLog* log = config_.strokeLog;
+  fillRuns_.clear();
+  const size_t painted = fillArea(screen_, v, x, y, paint, border, fillVisited_, fillSeeds_,
+                                  log ? &fillRuns_ : nullptr);
+  if (log && painted) log->area(fillRuns_, paint, v);
   if (painted) lastFill_ = {true, paint, border};
   return painted;
 }

@@ -41,9 +41,12 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 // in `paint`. Nothing happens when (x,y) lies outside `clip` or has the border colour. A
 // scanline fill without recursion; its memory (kept in the two scratch vectors between calls)
 // is at most a bit per pixel of the screen plus two seeds per pixel of `clip`. Returns the
-// number of pixels painted; when that is not 0, `visited` marks exactly those pixels.
+// number of pixels painted; when that is not 0, `visited` marks exactly those pixels. With
+// `runs` given, each row of pixels it paints is appended there as it paints it (a stroke log
+// takes the area from them, not from a walk of its own).
 size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint, uint8_t border,
-                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds);
+                std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds,
+                std::vector<PixelRun>* runs = nullptr);
 
 // The line from (x0,y0) to (x1,y1) as drawLine draws it, for a caller that knows both ends lie
 // on the screen (`pixels`, `stride` bytes a row): the very same pixels, with nothing clipped or

@@ -79,41 +79,12 @@ void StrokeLog::box(int x0, int y0, int x1, int y1, uint8_t colour, const ClipRe
 
 // The same area as the span fill: the 4-connected pixels other than `border` that hold (x, y),
 // within `clip`. Runs are found a row at a time from seeds, as the fill finds them, then sorted.
-void StrokeLog::area(const Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
-                     uint8_t border) {
-  if (!clip.contains(x, y) || screen.at(x, y) == border) return;
-  const int w = screen.width;
-  const uint8_t* pix = screen.pixels.data();
-  seen_.assign((static_cast<size_t>(w) * screen.height + 63) / 64, 0);
-  seeds_.clear();
-  auto seen = [&](size_t i) { return (seen_[i >> 6] >> (i & 63)) & 1; };
-  auto fillable = [&](size_t i) { return pix[i] != border && !seen(i); };
+void StrokeLog::area(const std::vector<PixelRun>& runs, uint8_t paint, const ClipRect& clip) {
+  if (runs.empty()) return;
   const size_t firstRun = runs_.size();
   size_t painted = 0;
-  seeds_.push_back(y * w + x);
-  while (!seeds_.empty()) {
-    const size_t i = static_cast<size_t>(seeds_.back());
-    seeds_.pop_back();
-    if (seen(i)) continue;
-    const int sy = static_cast<int>(i / w), sx = static_cast<int>(i % w);
-    const size_t row = static_cast<size_t>(sy) * w;
-    int l = sx, r = sx;
-    while (l > clip.left && fillable(row + l - 1)) --l;
-    while (r < clip.right && fillable(row + r + 1)) ++r;
-    for (int xi = l; xi <= r; ++xi) seen_[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
-    runs_.push_back({sy, l, r});
-    painted += static_cast<size_t>(r - l + 1);
-    for (int ny : {sy - 1, sy + 1}) {
-      if (ny < clip.top || ny > clip.bottom) continue;
-      const size_t nrow = static_cast<size_t>(ny) * w;
-      bool inRun = false;
-      for (int xi = l; xi <= r; ++xi) {
-        const bool f = fillable(nrow + xi);
-        if (f && !inRun) seeds_.push_back(static_cast<int32_t>(nrow + xi));
-        inRun = f;
-      }
-    }
-  }
+  for (const PixelRun& run : runs) painted += static_cast<size_t>(run.right - run.left + 1);
+  runs_.insert(runs_.end(), runs.begin(), runs.end());
   std::sort(runs_.begin() + static_cast<std::ptrdiff_t>(firstRun), runs_.end(),
             [](const PixelRun& a, const PixelRun& b) {
               return a.y != b.y ? a.y < b.y : a.left < b.left;

@@ -34,11 +34,6 @@ struct StrokePoint {
   friend bool operator==(const StrokePoint&, const StrokePoint&) = default;
 };
 
-// One row of pixels left..right (both included) of a filled area.
-struct PixelRun {
-  int32_t y = 0, left = 0, right = 0;
-  friend bool operator==(const PixelRun&, const PixelRun&) = default;
-};
 
 struct StrokeItem {
   enum Kind : uint8_t {
@@ -69,10 +64,9 @@ class StrokeLog {
   void line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour, const ClipRect& clip);
   // The rectangle r (corners in any order, whole pixels) filled, clipped.
   void box(int x0, int y0, int x1, int y1, uint8_t colour, const ClipRect& clip);
-  // The area a span fill from (x, y) paints up to `border` within `clip`, read from the
-  // screen before the fill changes it (the same pixels fillArea paints).
-  void area(const Screen& screen, const ClipRect& clip, int x, int y, uint8_t paint,
-            uint8_t border);
+  // The area a fill painted in `paint` within `clip`: the rows of pixels as the fill painted
+  // them (fillArea's runs, in any order, none overlapping).
+  void area(const std::vector<PixelRun>& runs, uint8_t paint, const ClipRect& clip);
   // One console character at the pixel corner (left, top).
   void character(int left, int top, uint8_t character, int cellWidth, int cellHeight,
                  uint8_t colour, uint8_t background);
@@ -109,9 +103,6 @@ class StrokeLog {
   std::vector<PixelRun> runs_;
   std::vector<ClipRect> clips_;
   std::string text_;
-  // Scratch of area().
-  std::vector<uint64_t> seen_;
-  std::vector<int32_t> seeds_;
 };
 
 }  // namespace vecfont
