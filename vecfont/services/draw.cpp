@@ -63,8 +63,10 @@ struct Recorder {
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
+  bool filled = false;  // a fill was met
   CompiledOp* add() {
     if (open) return &open->emplace_back();
+    if (!fixed) return nullptr;  // recording steps alone
     if (fixed->opCount == CompiledMacro::kMaxOps) {
       full = true;
       return nullptr;
@@ -93,6 +95,7 @@ struct Recorder {
     if (!g.noUpdate) penAbsolute = targetAbsolute;
   }
   void fill(const GraphicsState& g, uint8_t paint, uint8_t border) {
+    filled = true;
     if (CompiledOp* op = add()) {
       const int32_t x = (int32_t{g.penX} << 8) + g.penFracX,
                     y = (int32_t{g.penY} << 8) + g.penFracY;
@@ -292,6 +295,27 @@ struct DrawInterpreter {
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
   static void replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
+  // The state a compile scans in: `live` with the pen at (0,0) and fraction 0, the colour
+  // unknown (-1), no B or N.
+  static GraphicsState scratchOf(const GraphicsState& live) {
+    GraphicsState scratch = live;
+    scratch.penX = scratch.penY = 0;
+    scratch.penFracX = scratch.penFracY = 0;
+    scratch.colour = -1;
+    scratch.blind = scratch.noUpdate = false;
+    return scratch;
+  }
+  // Scans `macro` in `scratch` into `recorder`, drawing nothing; false when it raises an error.
+  static bool scan(Machine& m, std::string_view macro, GraphicsState& scratch, Recorder& recorder) {
+    DrawInterpreter interpreter(m, scratch);
+    interpreter.recorder = &recorder;
+    try {
+      interpreter.run(macro);
+    } catch (const BasicError&) {
+      return false;
+    }
+    return true;
+  }
   static void compileGlyph(Machine& m, std::string_view macro, GlyphForms::Form& form,
                            GlyphShape& shape);
   [[gnu::always_inline]] static inline bool replayGlyph(Machine& m, const GlyphForms::Form& form,
@@ -557,19 +581,9 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.hits = 0;
   c.state = CompiledMacro::Plain;
 
-  GraphicsState scratch = live;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;  // the colour at the start, whatever it is
-  scratch.blind = scratch.noUpdate = false;
+  GraphicsState scratch = scratchOf(live);
   Recorder recorder{.fixed = &c};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
-    return;
-  }
+  if (!scan(m, macro, scratch, recorder)) return;
   if (recorder.full) return;
   c.minX = recorder.minX, c.maxX = recorder.maxX, c.minY = recorder.minY, c.maxY = recorder.maxY;
   c.plainLines = true;
@@ -652,20 +666,10 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
   shape.state = GlyphShape::Scan;
   if (!compilable(macro)) return;
   const GraphicsState& live = m.graphics_;
-  GraphicsState scratch = live;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;  // the colour at the start, whatever it is
-  scratch.blind = scratch.noUpdate = false;
+  GraphicsState scratch = scratchOf(live);
   std::vector<CompiledOp> ops;
   Recorder recorder{.open = &ops};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
-    return;
-  }
+  if (!scan(m, macro, scratch, recorder)) return;
   if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != live.scale ||
       scratch.turnSet != live.turnSet || scratch.turnDegrees != live.turnDegrees)
     return;
@@ -782,30 +786,21 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
   shape = {};
   shape.state = StepShape::Scan;
   if (!compilable(macro)) return;
-  GraphicsState scratch = m.graphics_;
+  GraphicsState scratch = scratchOf(m.graphics_);
   scratch.scale = 0;
   scratch.turnSet = false;
   scratch.turnDegrees = 0;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;
-  scratch.blind = scratch.noUpdate = false;
-  std::vector<CompiledOp> ops;
-  std::vector<GlyphStep> steps;
-  Recorder recorder{.open = &ops, .steps = &steps};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
+  // The steps go straight into the form, and are taken back if the glyph is not covered. A
+  // colour set anywhere leaves the scratch colour set.
+  const size_t first = form.steps.size();
+  Recorder recorder{.steps = &form.steps};
+  if (!scan(m, macro, scratch, recorder) || recorder.penAbsolute || recorder.filled ||
+      scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) {
+    form.steps.resize(first);
     return;
   }
-  if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) return;
-  for (const CompiledOp& op : ops)
-    if (op.kind != CompiledOp::Line || op.colour != -1) return;
-  shape.first = static_cast<uint32_t>(form.steps.size());
-  shape.count = static_cast<uint32_t>(steps.size());
-  form.steps.insert(form.steps.end(), steps.begin(), steps.end());
+  shape.first = static_cast<uint32_t>(first);
+  shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
