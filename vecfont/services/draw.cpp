@@ -63,8 +63,10 @@ struct Recorder {
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
+  bool filled = false;  // a fill was met
   CompiledOp* add() {
     if (open) return &open->emplace_back();
+    if (!fixed) return nullptr;  // recording steps alone
     if (fixed->opCount == CompiledMacro::kMaxOps) {
       full = true;
       return nullptr;
@@ -93,6 +95,7 @@ struct Recorder {
     if (!g.noUpdate) penAbsolute = targetAbsolute;
   }
   void fill(const GraphicsState& g, uint8_t paint, uint8_t border) {
+    filled = true;
     if (CompiledOp* op = add()) {
       const int32_t x = (int32_t{g.penX} << 8) + g.penFracX,
                     y = (int32_t{g.penY} << 8) + g.penFracY;
@@ -790,22 +793,25 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
   scratch.penFracX = scratch.penFracY = 0;
   scratch.colour = -1;
   scratch.blind = scratch.noUpdate = false;
-  std::vector<CompiledOp> ops;
-  std::vector<GlyphStep> steps;
-  Recorder recorder{.open = &ops, .steps = &steps};
+  // The steps go straight into the form, and are taken back if the glyph is not covered. A
+  // colour set anywhere leaves the scratch colour set.
+  const size_t first = form.steps.size();
+  Recorder recorder{.steps = &form.steps};
   DrawInterpreter interpreter(m, scratch);
   interpreter.recorder = &recorder;
+  bool covered = true;
   try {
     interpreter.run(macro);
   } catch (const BasicError&) {
+    covered = false;
+  }
+  if (!covered || recorder.penAbsolute || recorder.filled || scratch.colour != -1 ||
+      scratch.scale != 0 || scratch.turnSet) {
+    form.steps.resize(first);
     return;
   }
-  if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) return;
-  for (const CompiledOp& op : ops)
-    if (op.kind != CompiledOp::Line || op.colour != -1) return;
-  shape.first = static_cast<uint32_t>(form.steps.size());
-  shape.count = static_cast<uint32_t>(steps.size());
-  form.steps.insert(form.steps.end(), steps.begin(), steps.end());
+  shape.first = static_cast<uint32_t>(first);
+  shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
