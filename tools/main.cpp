@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <iostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,59 @@ std::string usageMessage(CLI::App& app, const CLI::ParseError& error,
   return prefix + ": " + what;
 }
 
+// Standard error as a terminal shows it: each line goes out with what would act on the terminal
+// or hide and reorder text (ESC, U+202E, U+2028, bytes that are not UTF-8 ...) escaped, so that
+// no file name, text or font line a message echoes can do so. Lines are held until their end,
+// so that a character split between two writes is seen whole.
+class EscapingBuffer : public std::streambuf {
+ public:
+  explicit EscapingBuffer(std::streambuf* target) : target_(target) {}
+  // A last line without its end goes out when the buffer does.
+  ~EscapingBuffer() override {
+    if (line_.empty()) return;
+    const std::string shown = vecfont::shownText(line_);
+    target_->sputn(shown.data(), static_cast<std::streamsize>(shown.size()));
+    target_->pubsync();
+  }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return sync() == 0 ? 0 : traits_type::eof();
+    if (c == '\n') {
+      const std::string shown = vecfont::shownText(line_) + "\n";
+      line_.clear();
+      if (target_->sputn(shown.data(), static_cast<std::streamsize>(shown.size())) !=
+          static_cast<std::streamsize>(shown.size()))
+        return traits_type::eof();
+      return target_->pubsync() == 0 ? c : traits_type::eof();
+    }
+    line_.push_back(static_cast<char>(c));
+    return c;
+  }
+  // std::cerr flushes after every output: a line waits for its end all the same.
+  int sync() override { return target_->pubsync(); }
+
+ private:
+  std::streambuf* target_;
+  std::string line_;
+};
+
+// Puts the escaping in front of std::cerr for the life of the object.
+class EscapedErrors {
+ public:
+  EscapedErrors() : buffer_(std::cerr.rdbuf()), old_(std::cerr.rdbuf(&buffer_)) {}
+  ~EscapedErrors() {
+    std::cerr.flush();
+    std::cerr.rdbuf(old_);
+  }
+  EscapedErrors(const EscapedErrors&) = delete;
+  EscapedErrors& operator=(const EscapedErrors&) = delete;
+
+ private:
+  EscapingBuffer buffer_;
+  std::streambuf* old_;
+};
+
 }  // namespace
 
 namespace vecfont::tools {
@@ -125,6 +179,7 @@ std::string exitCodesText() {
 }  // namespace vecfont::tools
 
 int main(int argc, char** argv) {
+  const EscapedErrors escaped;
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
   app.name("vecfont");
   app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
@@ -145,8 +200,7 @@ int main(int argc, char** argv) {
     return app.exit(done);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& error) {
     // The message echoes what was typed: nothing of it may act on the terminal.
-    std::cerr << vecfont::shownText(usageMessage(app, error, argc > 1 ? argv[argc - 1] : ""))
-              << "\n";
+    std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
     return vecfont::tools::kExitUsage;
   } catch (const std::exception& error) {
     // What no command foresaw (a file system that fails under it): said, not an abort.

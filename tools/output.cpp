@@ -321,13 +321,14 @@ PlotterSettings plotterSettings(const VectorSettings& settings) {
 }
 
 void reportPlotterFile(const std::string& path, const PlotterFile& file) {
+  // The path goes beside the figures, not through a buffer of fixed size: never cut.
   char line[300];
   std::snprintf(line, sizeof line,
-                "%s: %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
+                ": %ld strokes, %zu pens, %.1f mm drawn, pen-up travel %.1f mm (%.1f mm in "
                 "the order drawn, %.1f mm nearest first)\n",
-                shownText(path).c_str(), file.strokes, file.penColours.size(), file.drawnMm,
-                file.travel.ordered, file.travel.drawingOrder, file.travel.nearestNeighbour);
-  std::cerr << line;
+                file.strokes, file.penColours.size(), file.drawnMm, file.travel.ordered,
+                file.travel.drawingOrder, file.travel.nearestNeighbour);
+  std::cerr << shownText(path) << line;
   for (size_t i = 0; i < file.penColours.size(); ++i) {
     const Rgb& c = file.penColours[i];
     std::snprintf(line, sizeof line, "  pen %zu: #%02x%02x%02x\n", i + 1, c.r, c.g, c.b);

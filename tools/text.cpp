@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -190,12 +191,24 @@ int runText(const TextRequest& request) {
     return kExitUnreadable;
   }
 
+  // Bytes that are not UTF-8 are drawn as '?' and said to be what they are, where they are.
+  for (size_t i = 0; i < request.texts.size(); ++i)
+    if (const std::optional<size_t> at = malformedUtf8(request.texts[i])) {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02x",
+                    static_cast<unsigned>(static_cast<uint8_t>(request.texts[i][*at])));
+      std::cerr << kName << ": warning: TEXT " << i + 1 << " is not valid UTF-8 from byte " << *at
+                << " (" << byte << "); drawn as '?'\n";
+    }
   std::vector<std::string> lines;
   std::vector<char32_t> unmapped;
   for (const std::string& line : linesOf(request.texts)) {
     Cp437Text text = toCp437(line);
+    const bool malformed = malformedUtf8(line).has_value();
     for (char32_t cp : text.unmapped)
-      if (std::find(unmapped.begin(), unmapped.end(), cp) == unmapped.end()) unmapped.push_back(cp);
+      if (!(malformed && cp == 0xFFFD) &&
+          std::find(unmapped.begin(), unmapped.end(), cp) == unmapped.end())
+        unmapped.push_back(cp);
     lines.push_back(std::move(text.bytes));
   }
   warnUnmapped(unmapped);

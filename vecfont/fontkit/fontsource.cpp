@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -74,7 +75,8 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
   if (::fstat(fd, &st) != 0)
     throw SourceProblem{std::string("cannot be read: ") + std::strerror(errno)};
   if (S_ISDIR(st.st_mode)) throw SourceProblem{"is a folder, not a font source"};
-  if (!S_ISREG(st.st_mode)) throw SourceProblem{"is not a regular file; a font source must be one"};
+  if (!S_ISREG(st.st_mode) || isPseudoFile(fd))
+    throw SourceProblem{"is not a regular file; a font source must be one"};
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxSourceBytes)
     throw SourceProblem{"is larger than the " + std::to_string(kMaxSourceBytes >> 20) +
                         " MiB a font source may be"};
@@ -1259,7 +1261,7 @@ std::string readFontBytes(const std::filesystem::path& path, std::size_t maxByte
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
   if (S_ISDIR(st.st_mode)) return fail("is a folder");
-  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  if (!S_ISREG(st.st_mode) || isPseudoFile(fd)) return fail("is not a regular file");
   if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return fail(tooLarge);
   std::string text;
   char buf[8192];

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "vecfont/services/cp437.h"
+#include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont::fontkit {
 
@@ -51,15 +52,13 @@ std::optional<int> fieldNumber(std::string_view field) {
 HersheyFont parseHershey(std::string_view text, const std::filesystem::path& path) {
   if (text.size() > kHersheyMaxBytes)
     throw FontSourceError(path, 0, "is larger than " + std::to_string(kHersheyMaxBytes) + " bytes");
-  // The lines, without their CR LF or LF ends.
+  // The lines, without their CR LF, LF or CR ends.
   std::vector<std::string_view> lines;
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
   }
   HersheyFont font;
   font.path = path;
@@ -115,6 +114,8 @@ HersheyFont parseHershey(std::string_view text, const std::filesystem::path& pat
     endStroke();
     font.glyphs.push_back(std::move(g));
   }
+  if (font.glyphs.empty())
+    throw FontSourceError(path, 0, text.empty() ? "is empty" : "holds no glyph record");
   return font;
 }
 

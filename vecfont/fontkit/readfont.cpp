@@ -61,7 +61,9 @@ std::vector<std::string> readVecLines(const fs::path& path, bool* tooManyLines) 
     machine.open(name, OpenMode::Input, 1);
     if (machine.lof(1) == 0) {
       machine.close();
-      throw FontError(path, 0, kEmptyFontCause);
+      // A file of /proc says it holds 0 bytes, whatever it gives.
+      const std::string problem = fontFileProblem(name);
+      throw FontError(path, 0, problem.empty() ? kEmptyFontCause : problem);
     }
     readFontLines(
         machine, 1,
@@ -158,6 +160,10 @@ fs::path findFont(std::string_view name) {
   for (const fs::path& folder : {fs::path("."), shipped})
     for (const fs::path& candidate : names)
       if (isFontFile(folder / candidate)) return folder == "." ? candidate : folder / candidate;
+  // A name in the current folder that is there but cannot be read says why.
+  if (const std::string problem = fontFileProblem(given.string());
+      !problem.empty() && problem != "no such file")
+    throw FontError(given, 0, problem);
   throw FontError(given, 0, "no such font in the current folder or in " + shipped.string());
 }
 

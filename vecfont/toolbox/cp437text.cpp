@@ -35,6 +35,14 @@ bool hidesOrReorders(char32_t cp) {
 
 }  // namespace
 
+std::optional<size_t> malformedUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t start = i;
+    if (decode(text, i) == kReplacement && i - start == 1) return start;
+  }
+  return std::nullopt;
+}
+
 std::string shownText(std::string_view bytes) {
   std::string shown;
   shown.reserve(bytes.size());
@@ -80,9 +88,9 @@ Cp437Text toCp437(std::string_view utf8) {
 std::string describeCodePoint(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));
-  const bool visible = codePoint >= 0x20 && codePoint != 0x7F &&
-                       !(codePoint >= 0x80 && codePoint < 0xA0) && codePoint != kReplacement &&
-                       codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  const bool visible = codePoint >= 0x20 && codePoint != 0x7F && !hidesOrReorders(codePoint) &&
+                       codePoint != kReplacement && codePoint <= 0x10FFFF &&
+                       !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
   if (!visible) return number;
   std::string text = "'";
   appendUtf8(text, codePoint);

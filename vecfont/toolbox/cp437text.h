@@ -5,6 +5,7 @@
 //   if (!t.unmapped.empty()) ...                          // U+20AC
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ Cp437Text toCp437(std::string_view utf8);
 // A code point as a reader sees it in a message: the character in UTF-8 between quotes and its
 // number, "'€' (U+20AC)"; a control code or U+FFFD only as its number.
 std::string describeCodePoint(char32_t codePoint);
+
+// The offset of the first byte of `text` that is not part of valid UTF-8 (a stray continuation
+// byte, a sequence cut short, an overlong form, an encoded surrogate); nothing when it is valid.
+std::optional<size_t> malformedUtf8(std::string_view text);
 
 // Bytes as a message shows them on a terminal: valid UTF-8 stays as it is, except what would
 // act on the terminal or hide and reorder text, which is written as an escape: control codes

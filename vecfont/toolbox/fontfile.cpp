@@ -1,6 +1,13 @@
 // The font file reader and the table of its causes.
 #include "vecfont/toolbox/fontfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -36,7 +43,39 @@ std::vector<std::string> readFontLines(Machine& m, int channel, int& line) {
   return lines;
 }
 
+bool isPseudoFile(int fd) {
+  constexpr long kProcMagic = 0x9fa0, kSysfsMagic = 0x62656572;
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return false;
+  return static_cast<long>(system.f_type) == kProcMagic ||
+         static_cast<long>(system.f_type) == kSysfsMagic;
+}
+
+std::string fontFileProblem(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
+    switch (errno) {
+      case ELOOP: return "a loop of symbolic links";
+      case ENOENT: return "no such file";
+      case ENOTDIR: return "a folder on its path is a file";
+      case EACCES: return "no permission to reach it";
+      default: return std::strerror(errno);
+    }
+  }
+  if (S_ISDIR(status.st_mode)) return "a folder, not a font file";
+  if (!S_ISREG(status.st_mode)) return "not a regular file";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == EACCES ? "no permission to read it" : std::strerror(errno);
+  const bool pseudo = isPseudoFile(fd);
+  ::close(fd);
+  return pseudo ? "not a regular file" : "";
+}
+
 std::string fontFileCause(const Machine& m, const std::string& fileName, int number) {
+  // A loop of links looks like a missing file or folder to the run time; its cause is said.
+  if (number == kFileNotFound || number == kPathNotFound || number == kPathFileAccessError)
+    if (fontFileProblem((m.config().directory / fileName).string()) == "a loop of symbolic links")
+      return "a loop of symbolic links";
   switch (number) {
     case kSubscriptOutOfRange: return "a font holds at most 257 lines";
     case kOutOfStringSpace: return "a line holds at most 32767 bytes";

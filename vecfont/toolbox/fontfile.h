@@ -14,6 +14,15 @@
 
 namespace vecfont {
 
+// Whether the open file `fd` is one of the system's pseudo files (/proc, /sys), which call
+// themselves regular files of 0 bytes whatever reading them gives: a font is never one.
+bool isPseudoFile(int fd);
+
+// Why a font file at `path` cannot be read, in words: "a loop of symbolic links", "no such
+// file", "not a regular file" (a device, a FIFO, a file of /proc) ...; empty when nothing
+// stands in the way of opening it.
+std::string fontFileProblem(const std::string& path);
+
 // The most lines a font holds: the glyphs of codes 0 to 256.
 inline constexpr int kFontMaxLines = 257;
 
