@@ -1,6 +1,6 @@
 // The whole demonstration, headless (every key a space, no pictures), against its floor: the
 // same run's line segments drawn straight into a framebuffer by the rasteriser, with no macro
-// interpretation, toolbox or script around them. Prints the ratio run / floor.
+// interpretation, toolbox or script around them. Prints the ratio run / floor with its spread.
 //
 //   bench_demo [--benchmark_filter=...]      (fonts from the source tree's fonts/)
 #include <benchmark/benchmark.h>
@@ -72,24 +72,70 @@ void BM_DemoFontLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFontLoads)->Unit(benchmark::kMillisecond);
 
+// The three in turns on one CPU (bench_support.h): the run, its floor and its font loads.
+void heldFigures(int cpu) {
+  using vecfont::bench::show;
+  const std::vector<vecfont::Segment>& segments = recordedSegments();
+  vecfont::Screen screen;
+  screen.mode = 12;
+  screen.width = 640;
+  screen.height = 480;
+  screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  vecfont::bench::Interleaved held;
+  held.add(
+      "run",
+      [] {
+        vecfont::Machine machine({.directory = kFonts});
+        vecfont::demo::run(machine);
+        benchmark::DoNotOptimize(machine.screenBuffer().pixels.data());
+      },
+      1);
+  held.add(
+      "floor",
+      [&] {
+        for (const vecfont::Segment& s : segments) vecfont::drawSegment(screen, s);
+        benchmark::ClobberMemory();
+      },
+      1);
+  held.add(
+      "loads",
+      [] {
+        static const char* const kLoads[] = {"ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "OUTLINE.VEC",
+                                             "ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "SMALL.VEC",
+                                             "ASCII.VEC", "OUTLINE.VEC"};
+        vecfont::Machine machine({.directory = kFonts});
+        vecfont::Toolbox tb(machine);
+        for (const char* font : kLoads) vecfont::LOADFONT(tb, font);
+        benchmark::DoNotOptimize(tb.GLYPHTABLE[65].data());
+      },
+      1);
+  held.run(15, 0.05);
+  std::printf(
+      "\n== ratios ==\nbench_demo (the headless demonstration, no pictures saved), "
+      "pinned to %s\n",
+      vecfont::bench::describeCpu(cpu).c_str());
+  std::printf("  (ms; median (lowest-highest) of rounds that run the three in turns)\n");
+  std::printf("  run %s  segment floor %s (%zu segments)  font loads %s\n",
+              show(held.ns("run") / 1e6, 3).c_str(), show(held.ns("floor") / 1e6, 3).c_str(),
+              segments.size(), show(held.ns("loads") / 1e6, 3).c_str());
+  std::printf("  run/floor %s (<= 4)  font loads/run %s\n",
+              show(held.ratio("run", "floor")).c_str(), show(held.ratio("loads", "run")).c_str());
+}
+
 }  // namespace
 
+// Without arguments: the figures held still. With arguments: Google Benchmark, as its command
+// line says.
 int main(int argc, char** argv) {
+  const int cpu = vecfont::bench::pinToOneCpu();
+  if (argc == 1) {
+    heldFigures(cpu);
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   vecfont::bench::TimeRecorder reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto run = reporter.perIteration.find("BM_DemoRun");
-  const auto floor = reporter.perIteration.find("BM_DemoSegmentsReplayed");
-  const auto loads = reporter.perIteration.find("BM_DemoFontLoads");
-  const auto& end = reporter.perIteration.end();
-  std::printf("\n== ratios ==\nbench_demo (the headless demonstration, no pictures saved)\n");
-  if (run != end && floor != end && floor->second > 0)
-    std::printf("  run %.3f ms  segment floor %.3f ms  |  run/floor %.2f (<= 3)\n", run->second,
-                floor->second, run->second / floor->second);
-  if (run != end && loads != end && run->second > 0)
-    std::printf("  font loads %.3f ms, %.0f%% of the run\n", loads->second,
-                100 * loads->second / run->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -128,8 +128,7 @@ TEST(PlotterTool, APlacedTextLandsAtTheSamePlaceInEveryFormat) {
   EXPECT_EQ(hTop, 267 * 40);
 }
 
-// Waits for the sheet to keep its glyphs' strokes in the stroke log; today it sets their pixels.
-TEST(PlotterTool, DISABLED_ASheetIsStrokes) {
+TEST(PlotterTool, ASheetIsStrokes) {
   TempDir dir("plot-sheet");
   const testing::ProgramRun run =
       tool(dir, "sheet '" VECFONT_SOURCE_DIR "/fonts/ASCII.VEC' --verbose -o a.hpgl");

@@ -397,7 +397,8 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
             PageSize page;
             return pageProblem(text, page);
           },
-          "PAGE"));
+          ""))
+      ->type_name("PAGE");
   command.add_flag("--landscape", settings.landscape, "Vector files: the page turned sideways");
   // draw has --at for where the pen starts; there the placement is --page-at only.
   const bool atFree = command.get_option_no_throw("--at") == nullptr;
@@ -410,7 +411,8 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
             PagePoint at;
             return atProblem(text, at);
           },
-          "X,Y"));
+          ""))
+      ->type_name("X,Y");
   command.add_flag("--raster", settings.raster,
                    "Plotter files: draw fills and console text too, as rows of strokes");
   command.add_flag("--verbose", settings.verbose,

@@ -63,8 +63,10 @@ struct Recorder {
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
   }
+  bool filled = false;  // a fill was met
   CompiledOp* add() {
     if (open) return &open->emplace_back();
+    if (!fixed) return nullptr;  // recording steps alone
     if (fixed->opCount == CompiledMacro::kMaxOps) {
       full = true;
       return nullptr;
@@ -93,6 +95,7 @@ struct Recorder {
     if (!g.noUpdate) penAbsolute = targetAbsolute;
   }
   void fill(const GraphicsState& g, uint8_t paint, uint8_t border) {
+    filled = true;
     if (CompiledOp* op = add()) {
       const int32_t x = (int32_t{g.penX} << 8) + g.penFracX,
                     y = (int32_t{g.penY} << 8) + g.penFracY;
@@ -775,47 +778,49 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
   return true;
 }
 
-// Scans a glyph into its moves under the current scale with no turn, drawing nothing: Steps
-// when it only moves relatively and leaves colour, scale and turn as they were; Scan otherwise.
+// Scans a glyph into its moves with neither scale nor turn, drawing nothing: Steps when it only
+// moves relatively and sets no colour, scale or turn; Scan otherwise.
 void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForms::StepForm& form,
                                    StepShape& shape) {
   shape = {};
   shape.state = StepShape::Scan;
   if (!compilable(macro)) return;
   GraphicsState scratch = m.graphics_;
+  scratch.scale = 0;
   scratch.turnSet = false;
   scratch.turnDegrees = 0;
   scratch.penX = scratch.penY = 0;
   scratch.penFracX = scratch.penFracY = 0;
   scratch.colour = -1;
   scratch.blind = scratch.noUpdate = false;
-  const int scale = scratch.scale;
-  std::vector<CompiledOp> ops;
-  std::vector<GlyphStep> steps;
-  Recorder recorder{.open = &ops, .steps = &steps};
+  // The steps go straight into the form, and are taken back if the glyph is not covered. A
+  // colour set anywhere leaves the scratch colour set.
+  const size_t first = form.steps.size();
+  Recorder recorder{.steps = &form.steps};
   DrawInterpreter interpreter(m, scratch);
   interpreter.recorder = &recorder;
+  bool covered = true;
   try {
     interpreter.run(macro);
   } catch (const BasicError&) {
+    covered = false;
+  }
+  if (!covered || recorder.penAbsolute || recorder.filled || scratch.colour != -1 ||
+      scratch.scale != 0 || scratch.turnSet) {
+    form.steps.resize(first);
     return;
   }
-  if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != scale || scratch.turnSet)
-    return;
-  for (const CompiledOp& op : ops)
-    if (op.kind != CompiledOp::Line || op.colour != -1) return;
-  shape.first = static_cast<uint32_t>(form.steps.size());
-  shape.count = static_cast<uint32_t>(steps.size());
-  form.steps.insert(form.steps.end(), steps.begin(), steps.end());
+  shape.first = static_cast<uint32_t>(first);
+  shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
   shape.state = StepShape::Steps;
 }
 
-// Draws a glyph of Steps from the pen under the current turn, each step turned as DRAW turns a
-// move: false, nothing done, when a point would leave the 16-bit range or the glyph could meet
-// the work limit, so that DRAW raises the error at its place.
+// Draws a glyph of Steps from the pen under the current scale and turn, each step scaled and
+// turned as DRAW scales and turns a move: false, nothing done, when a point would leave the 16-bit
+// range or the glyph could meet the work limit, so that DRAW raises the error at its place.
 bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
                                   const StepShape& shape) {
   GraphicsState& g = m.graphics_;
@@ -829,13 +834,17 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
   points[0] = {px, py, false};
   const GlyphStep* step = form.steps.data() + shape.first;
   for (uint32_t i = 0; i < shape.count; ++i, ++step) {
-    int32_t tx, ty;
+    int32_t dx = step->dx, dy = step->dy, tx, ty;
+    if (g.scale) {
+      dx = dx * g.scale / 4;
+      dy = dy * g.scale / 4;
+    }
     if (g.turnSet) {
-      tx = px + static_cast<int32_t>(roundToEven(step->dx * g.turnXX + step->dy * g.turnXY));
-      ty = py + static_cast<int32_t>(roundToEven(step->dx * g.turnYX + step->dy * g.turnYY));
+      tx = px + static_cast<int32_t>(roundToEven(dx * g.turnXX + dy * g.turnXY));
+      ty = py + static_cast<int32_t>(roundToEven(dx * g.turnYX + dy * g.turnYY));
     } else {
-      tx = px + step->dx * 256;
-      ty = py + step->dy * 256;
+      tx = px + dx * 256;
+      ty = py + dy * 256;
     }
     minX = std::min(minX, tx), maxX = std::max(maxX, tx);
     minY = std::min(minY, ty), maxY = std::max(maxY, ty);
@@ -886,29 +895,23 @@ void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,
     return;
   }
   for (char byte : text) {
-    GlyphForms::StepForm* form = nullptr;
-    for (auto& f : forms.stepForms_)
-      if (f->scale == graphics_.scale) form = f.get();
-    if (!form) {
-      if (forms.stepForms_.size() == GlyphForms::kMostForms)
-        forms.stepForms_.erase(forms.stepForms_.begin());
-      form = forms.stepForms_.emplace_back(std::make_unique<GlyphForms::StepForm>()).get();
-      form->scale = graphics_.scale;
-    }
     const unsigned char code = static_cast<unsigned char>(byte);
-    StepShape& shape = form->glyphs[code];
-    if (shape.state == StepShape::Unknown)
-      DrawInterpreter::compileSteps(*this, glyphs[code], *form, shape);
-    if (shape.state == StepShape::Steps) {
-      graphics_.blind = graphics_.noUpdate = false;
-      if (DrawInterpreter::replaySteps(*this, forms, *form, shape)) {
-        lastFill_.valid = false;
-        if (Backend* out = backend()) out->drawn(*this);
-        continue;
-      }
-    }
-    draw(glyphs[code]);
+    if (!drawSteps(forms, glyphs, code)) draw(glyphs[code]);
   }
+}
+
+bool Machine::drawSteps(GlyphForms& forms, const std::string* glyphs, unsigned char code) {
+  if (!forms.steps_) forms.steps_ = std::make_unique<GlyphForms::StepForm>();
+  GlyphForms::StepForm& form = *forms.steps_;
+  StepShape& shape = form.glyphs[code];
+  if (shape.state == StepShape::Unknown)
+    DrawInterpreter::compileSteps(*this, glyphs[code], form, shape);
+  if (shape.state != StepShape::Steps) return false;
+  graphics_.blind = graphics_.noUpdate = false;
+  if (!DrawInterpreter::replaySteps(*this, forms, form, shape)) return false;
+  lastFill_.valid = false;
+  if (Backend* out = backend()) out->drawn(*this);
+  return true;
 }
 
 GlyphForms::GlyphForms() noexcept = default;
@@ -916,7 +919,7 @@ GlyphForms::~GlyphForms() = default;
 
 void GlyphForms::clear() noexcept {
   forms_.clear();
-  stepForms_.clear();
+  steps_.reset();
   last_ = nullptr;
 }
 
@@ -924,8 +927,8 @@ size_t GlyphForms::compiled() const noexcept {
   size_t n = 0;
   for (const auto& form : forms_)
     for (const GlyphShape& shape : form->glyphs) n += shape.state == GlyphShape::Lines;
-  for (const auto& form : stepForms_)
-    for (const StepShape& shape : form->glyphs) n += shape.state == StepShape::Steps;
+  if (steps_)
+    for (const StepShape& shape : steps_->glyphs) n += shape.state == StepShape::Steps;
   return n;
 }
 
@@ -971,7 +974,15 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
     }
     const unsigned char code = static_cast<unsigned char>(text[i]);
     GlyphShape& shape = form->glyphs[code];
-    if (shape.state == GlyphShape::Unknown)
+    if (shape.state == GlyphShape::Unknown) {
+      // Its first time under this scale, turn and mode: from the steps, else by DRAW.
+      shape.state = GlyphShape::Seen;
+      if (drawSteps(forms, glyphs, code)) continue;
+      draw(glyphs[code]);
+      form = nullptr;
+      continue;
+    }
+    if (shape.state == GlyphShape::Seen)
       DrawInterpreter::compileGlyph(*this, glyphs[code], *form, shape);
     if (shape.state == GlyphShape::Lines) {
       graphics_.blind = graphics_.noUpdate = false;

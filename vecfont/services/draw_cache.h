@@ -107,7 +107,10 @@ struct GlyphPoint {
   bool joined;
 };
 struct GlyphShape {
-  enum State : uint8_t { Unknown, Lines, Scan };
+  // Unknown, then Seen once drawn from its steps or by DRAW: a glyph is compiled when it is
+  // drawn a second time under the same scale, turn and mode, so that a text drawn once costs
+  // no compile.
+  enum State : uint8_t { Unknown, Seen, Lines, Scan };
   State state = Unknown;
   bool endBlind = false, endNoUpdate = false;  // the flags the glyph leaves
   bool whole = false;                          // points as whole-pixel steps
@@ -124,9 +127,10 @@ struct GlyphForms::Form {
   std::vector<GlyphPoint> points;
 };
 
-// A glyph of a font under one scale and any turn (glyph_forms.h): its moves as steps in whole
-// pixels, scaled but not turned, each turned when it is drawn as DRAW turns a move. For the
-// texts whose turn changes from glyph to glyph. Glyphs that draw other than lines from relative
+// A glyph of a font under any scale and turn (glyph_forms.h): its moves as steps in the
+// glyph's own units, each scaled and turned when it is drawn as DRAW scales and turns a move.
+// For texts whose turn changes from glyph to glyph, and for a glyph's first time under a scale
+// and turn. Glyphs that draw other than lines from relative
 // moves in the current colour, or set colour, scale or turn, are drawn by DRAW itself (Scan).
 struct GlyphStep {
   int32_t dx, dy;
@@ -141,7 +145,6 @@ struct StepShape {
 };
 
 struct GlyphForms::StepForm {
-  int scale = 0;
   std::array<StepShape, 256> glyphs{};
   std::vector<GlyphStep> steps;
 };

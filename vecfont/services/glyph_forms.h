@@ -30,7 +30,7 @@ class GlyphForms {
   // How many glyphs, over every form, are replayed from their lines now.
   size_t compiled() const noexcept;
 
-  // One scale, turn and mode; one scale and any turn (draw_cache.h).
+  // One scale, turn and mode; any scale and turn (draw_cache.h).
   struct Form;
   struct StepForm;
   // A point in 1/256 pixel.
@@ -45,9 +45,9 @@ class GlyphForms {
   // More scales and turns than this in use: the form used least recently is made afresh.
   static constexpr size_t kMostForms = 16;
   std::vector<std::unique_ptr<Form>> forms_;
-  std::vector<std::unique_ptr<StepForm>> stepForms_;
-  std::vector<Point> scratch_;  // the points of the glyph being drawn by its steps
-  Form* last_ = nullptr;        // the form the last lookup found
+  std::unique_ptr<StepForm> steps_;  // made when first needed
+  std::vector<Point> scratch_;       // the points of the glyph being drawn by its steps
+  Form* last_ = nullptr;             // the form the last lookup found
   uint64_t clock_ = 0;
 };
 

@@ -249,6 +249,9 @@ class Machine {
   void resetMacroState() noexcept;
   // What every DRAW does first: B and N off, no fill of this statement to remember.
   void startSetting() noexcept;
+  // DRAW of glyphs[code] from its steps in `forms`, as that DRAW would; false, nothing done,
+  // where the steps do not cover the glyph or could meet an error (the caller runs DRAW).
+  bool drawSteps(GlyphForms& forms, const std::string* glyphs, unsigned char code);
   // The pen to the centre of the viewport, fraction 1/2.
   void centrePen() noexcept;
   // The pen to (x,y) relative to the viewport, fraction 1/2.

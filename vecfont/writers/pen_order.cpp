@@ -1,5 +1,6 @@
 // Pen-travel ordering: joining strokes end to end, a nearest-neighbour pass over a grid of
-// stroke ends, then 2-opt with reversal over neighbour lists, each pen on its own.
+// stroke ends, then 2-opt with reversal over neighbour lists from it and from the drawing
+// order, the shorter kept, each pen on its own.
 #include "vecfont/writers/pen_order.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 namespace vecfont {
@@ -374,8 +376,21 @@ Drawing orderForPlotter(const Drawing& drawing, const PenOrderOptions& options, 
     figures.nearestNeighbour +=
         tourTravel(runs, nearestAt == orderedAt ? tour : nearestNeighbour(runs, nearestAt), at);
     nearestAt = at;
-    twoOpt(runs, orderedAt, tour, 300 * static_cast<long>(runs.size()) + 10000);
-    figures.ordered += tourTravel(runs, tour, orderedAt);
+    const long budget = 300 * static_cast<long>(runs.size()) + 10000;
+    twoOpt(runs, orderedAt, tour, budget);
+    // The runs as drawn (joined() keeps the order of their first strokes) improved the same
+    // way: where the drawing order is already good, it may end better than nearest first.
+    Tour asDrawn;
+    asDrawn.run.resize(runs.size());
+    std::iota(asDrawn.run.begin(), asDrawn.run.end(), 0u);
+    asDrawn.turned.assign(runs.size(), 0);
+    twoOpt(runs, orderedAt, asDrawn, budget);
+    PagePoint nearestEnd = orderedAt, drawnEnd = orderedAt;
+    const double fromNearest = tourTravel(runs, tour, nearestEnd);
+    const double fromDrawn = tourTravel(runs, asDrawn, drawnEnd);
+    if (fromDrawn < fromNearest) tour = std::move(asDrawn);
+    figures.ordered += std::min(fromNearest, fromDrawn);
+    orderedAt = fromDrawn < fromNearest ? drawnEnd : nearestEnd;
     for (size_t i = 0; i < tour.run.size(); ++i) {
       Polyline line{runs[tour.run[i]], pens[pen]};
       if (tour.turned[i]) std::reverse(line.points.begin(), line.points.end());

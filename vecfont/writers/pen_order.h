@@ -2,7 +2,8 @@
 // Strokes of one colour that meet end to end become one; each pen's strokes are then ordered
 // from where the pen stands (nearest next end first, either direction), and the order is
 // improved by reversing runs of it (2-opt with reversal) within a work bound that grows with the
-// number of strokes, so the result is the same on every machine.
+// number of strokes, so the result is the same on every machine. The drawing order is improved
+// the same way, and the shorter of the two kept.
 //
 //   vecfont::PenTravel travel;
 //   vecfont::Drawing ordered = vecfont::orderForPlotter(drawing, {}, &travel);
