@@ -31,6 +31,16 @@ void BM_DemoRun(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoRun)->Unit(benchmark::kMillisecond);
 
+// A blank mode-12 framebuffer for the segments to be drawn into.
+vecfont::Screen blankScreen() {
+  vecfont::Screen screen;
+  screen.mode = 12;
+  screen.width = 640;
+  screen.height = 480;
+  screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  return screen;
+}
+
 // The segments of one full run, recorded once.
 const std::vector<vecfont::Segment>& recordedSegments() {
   static const std::vector<vecfont::Segment> segments = [] {
@@ -44,11 +54,7 @@ const std::vector<vecfont::Segment>& recordedSegments() {
 
 void BM_DemoSegmentsReplayed(benchmark::State& state) {
   const std::vector<vecfont::Segment>& segments = recordedSegments();
-  vecfont::Screen screen;
-  screen.mode = 12;
-  screen.width = 640;
-  screen.height = 480;
-  screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  vecfont::Screen screen = blankScreen();
   for (auto _ : state) {
     for (const vecfont::Segment& s : segments) vecfont::drawSegment(screen, s);
     benchmark::DoNotOptimize(screen.pixels.data());
@@ -59,16 +65,18 @@ void BM_DemoSegmentsReplayed(benchmark::State& state) {
 BENCHMARK(BM_DemoSegmentsReplayed)->Unit(benchmark::kMillisecond);
 
 // The part of a run spent reading fonts: the run's ten loads, in its order, and nothing else.
-void BM_DemoFontLoads(benchmark::State& state) {
+void loadTheRunsFonts() {
   static const char* const kLoads[] = {"ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "OUTLINE.VEC",
                                        "ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "SMALL.VEC",
                                        "ASCII.VEC", "OUTLINE.VEC"};
-  for (auto _ : state) {
-    vecfont::Machine machine({.directory = kFonts});
-    vecfont::Toolbox tb(machine);
-    for (const char* font : kLoads) vecfont::LOADFONT(tb, font);
-    benchmark::DoNotOptimize(tb.GLYPHTABLE[65].data());
-  }
+  vecfont::Machine machine({.directory = kFonts});
+  vecfont::Toolbox tb(machine);
+  for (const char* font : kLoads) vecfont::LOADFONT(tb, font);
+  benchmark::DoNotOptimize(tb.GLYPHTABLE[65].data());
+}
+
+void BM_DemoFontLoads(benchmark::State& state) {
+  for (auto _ : state) loadTheRunsFonts();
 }
 BENCHMARK(BM_DemoFontLoads)->Unit(benchmark::kMillisecond);
 
@@ -76,11 +84,7 @@ BENCHMARK(BM_DemoFontLoads)->Unit(benchmark::kMillisecond);
 void heldFigures(int cpu) {
   using vecfont::bench::show;
   const std::vector<vecfont::Segment>& segments = recordedSegments();
-  vecfont::Screen screen;
-  screen.mode = 12;
-  screen.width = 640;
-  screen.height = 480;
-  screen.pixels.assign(static_cast<size_t>(screen.width) * screen.height, 0);
+  vecfont::Screen screen = blankScreen();
   vecfont::bench::Interleaved held;
   held.add(
       "run",
@@ -97,18 +101,7 @@ void heldFigures(int cpu) {
         benchmark::ClobberMemory();
       },
       1);
-  held.add(
-      "loads",
-      [] {
-        static const char* const kLoads[] = {"ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "OUTLINE.VEC",
-                                             "ASCII.VEC", "OUTLINE.VEC", "ASCII.VEC", "SMALL.VEC",
-                                             "ASCII.VEC", "OUTLINE.VEC"};
-        vecfont::Machine machine({.directory = kFonts});
-        vecfont::Toolbox tb(machine);
-        for (const char* font : kLoads) vecfont::LOADFONT(tb, font);
-        benchmark::DoNotOptimize(tb.GLYPHTABLE[65].data());
-      },
-      1);
+  held.add("loads", loadTheRunsFonts, 1);
   held.run(15, 0.05);
   std::printf(
       "\n== ratios ==\nbench_demo (the headless demonstration, no pictures saved), "

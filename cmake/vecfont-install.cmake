@@ -11,18 +11,19 @@ set(VECFONT_INSTALL_FONTDIR ${CMAKE_INSTALL_DATADIR}/vecfont/fonts)
 # vecfont::vecfont is everything a program needs to draw text into pictures: the toolbox, the
 # run time beneath it and the headless PNG back end.
 add_library(vecfont_package INTERFACE)
-target_link_libraries(vecfont_package INTERFACE vecfont_fontkit vecfont_toolbox vecfont_writers
-  vecfont_headless)
+target_link_libraries(vecfont_package INTERFACE vecfont_typeset vecfont_fontkit vecfont_toolbox
+  vecfont_writers vecfont_headless)
 target_compile_features(vecfont_package INTERFACE cxx_std_20)
 set_target_properties(vecfont_package PROPERTIES EXPORT_NAME vecfont)
 set_target_properties(vecfont_services PROPERTIES EXPORT_NAME services)
 set_target_properties(vecfont_toolbox PROPERTIES EXPORT_NAME toolbox)
 set_target_properties(vecfont_fontkit PROPERTIES EXPORT_NAME fontkit)
+set_target_properties(vecfont_typeset PROPERTIES EXPORT_NAME typeset)
 set_target_properties(vecfont_writers PROPERTIES EXPORT_NAME writers)
 set_target_properties(vecfont_headless PROPERTIES EXPORT_NAME headless)
 
-install(TARGETS vecfont_services vecfont_toolbox vecfont_fontkit vecfont_writers vecfont_headless
-  vecfont_package
+install(TARGETS vecfont_services vecfont_toolbox vecfont_fontkit vecfont_typeset vecfont_writers
+  vecfont_headless vecfont_package
   EXPORT vecfontTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
@@ -34,7 +35,7 @@ install(TARGETS vecfont RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pr
 # form of macros (draw_cache.h) is the run time's own.
 install(FILES ${PROJECT_SOURCE_DIR}/vecfont/vecfont.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont
   COMPONENT development)
-foreach(dir services toolbox fontkit writers)
+foreach(dir services toolbox fontkit typeset writers)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/vecfont/${dir}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/${dir} COMPONENT development
     FILES_MATCHING PATTERN "*.h" PATTERN "draw_cache.h" EXCLUDE)

@@ -3,16 +3,18 @@
 file(GLOB VECFONT_SERVICES_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/services/*.cpp)
 file(GLOB VECFONT_TOOLBOX_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/toolbox/*.cpp)
 file(GLOB VECFONT_FONTKIT_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/fontkit/*.cpp)
+file(GLOB VECFONT_TYPESET_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/typeset/*.cpp)
 file(GLOB VECFONT_RUNS_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/runs/*.cpp)
 # The writers that need no library beyond the standard one (files, SVG, HPGL, G-code); PNG
 # needs libpng, and the anti-aliased pictures and PDF (cairo*.cpp) need Cairo.
 file(GLOB VECFONT_TEXT_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/*.cpp)
 list(FILTER VECFONT_TEXT_WRITER_SOURCES EXCLUDE REGEX ".*/(png|cairo[^/]*)\\.cpp$")
 set(VECFONT_PNG_WRITER_SOURCES ${VECFONT_ROOT}/vecfont/writers/png.cpp)
-# Everything below the programs that any build compiles: run time, toolbox, font kit, and the
-# runs the tool and the browser module share.
+file(GLOB VECFONT_CAIRO_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/cairo*.cpp)
+# Everything below the programs that any build compiles: run time, toolbox, font kit,
+# typesetting, and the runs the tool and the browser module share.
 set(VECFONT_CORE_SOURCES ${VECFONT_SERVICES_SOURCES} ${VECFONT_TOOLBOX_SOURCES}
-    ${VECFONT_FONTKIT_SOURCES} ${VECFONT_RUNS_SOURCES})
+    ${VECFONT_FONTKIT_SOURCES} ${VECFONT_TYPESET_SOURCES} ${VECFONT_RUNS_SOURCES})
 
 # vecfont_font_folders(TARGET SCOPE DATADIR SOURCE_FONT_DIR INSTALLED_FONT_DIR): where
 # fontDirectory() looks, beside an installed program (DATADIR relative to its prefix), in the

@@ -28,6 +28,7 @@ for b in "$build"/bin/bench_*; do
   sed -n '/^== ratios ==$/,$p' "$out/$name.log" | sed '1d' >>"$results"
 done
 "${pin[@]}" bash "$(dirname "$0")/bench-startup.sh" "$build" "$results"
+"${pin[@]}" bash "$(dirname "$0")/bench-text.sh" "$build" "$results"
 [ $found -eq 1 ] || { echo "no benchmarks built yet"; exit 0; }
 echo
 echo "== results ($results) =="

@@ -7,10 +7,11 @@
 #                                  package the browser tests drive Chromium with
 set -euo pipefail
 
-# Building the library, the tool and the demonstration, and running it (SDL2 for the window).
+# Building the library, the tool and the demonstration, and running it (SDL2 for the window,
+# Cairo for anti-aliased PNG and PDF).
 demo_packages=(
   cmake ninja-build g++ make pkg-config
-  libcli11-dev libpng-dev libsdl2-dev
+  libcli11-dev libpng-dev libsdl2-dev libcairo2-dev
 )
 
 # Tests, benchmarks, fuzzing, manual pages, the Debian packages and the browser.
@@ -19,7 +20,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils x11-apps openbox
   libplot-dev
-  librsvg2-bin hp2xx
+  librsvg2-bin hp2xx libxml2-utils poppler-utils
   help2man dpkg-dev fakeroot file hyperfine lintian
   emscripten node-acorn chromium
   hershey-fonts-data librecad-data inkscape

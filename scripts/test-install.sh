@@ -63,6 +63,12 @@ VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/canvas" canvas.png 
   { echo "examples/canvas wrote no PNG"; exit 1; }
 VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/rgba" | grep -q '#' ||
   { echo "examples/rgba showed no ink"; exit 1; }
+# Typesetting: the paragraph as SVG, PNG and PDF.
+rm -f typeset.svg typeset.png typeset.pdf
+VECFONT_FONT_DIR=$prefix/share/vecfont/fonts "$work/examples/typeset" >/dev/null ||
+  { echo "examples/typeset failed"; exit 1; }
+grep -q 'viewBox="0 0 86' typeset.svg && [ -s typeset.png ] && [ -s typeset.pdf ] ||
+  { echo "examples/typeset wrote no SVG, PNG and PDF"; exit 1; }
 # The installed tool looks font names up among the installed fonts.
 "$prefix/bin/vecfont" text --font outline -o text.png "Hi" ||
   { echo "vecfont text failed with the installed fonts"; exit 1; }

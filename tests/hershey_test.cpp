@@ -744,7 +744,12 @@ TEST(HersheyTool, TextFindsTheImportsByName) {
     EXPECT_TRUE(fs::exists(png));
     // Only the fonts without a sharp s warn, and only of it.
     const bool sharpS = std::string(s.name) != "scripts" && std::string(s.name) != "greek";
-    EXPECT_EQ(run.err.find("empty") == std::string::npos, sharpS) << run.err;
+    if (sharpS)
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_EQ(run.err,
+                "vecfont text: warning: the font has no glyph for '\xC3\x9F' (U+00DF); drawn as "
+                "'?'\n");
   }
 }
 

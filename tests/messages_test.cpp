@@ -43,7 +43,7 @@ TEST(Messages, WhatIsEchoedIsEscaped) {
       {"check " + bytes(evil + ".VEC"), "e\\x1b[31m\\u202Ex\\u2028\\u200B\\xff.VEC: no such file"},
       {"text -o a.png --font " + bytes(evil) + " Hi", "e\\x1b[31m\\u202Ex"},
       {"text -o a.png " + bytes("\\342\\200\\256\\342\\200\\213"),
-       "code page 437 has no U+202E, U+200B"},
+       "the font has no glyph for U+202E, U+200B"},
       {"text -o " + bytes(evil + ".jpg") + " Hi", "-o: cannot tell the format of 'e\\x1b[31m"},
       // LOADFONT's own message shows the name as the screen does, in CP437 pictures.
       {"render --font " + bytes(evil) + " outtext Hi 1 1 4 15 0", "kann nicht geladen werden"},

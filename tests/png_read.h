@@ -1,4 +1,4 @@
-// Decoding a PNG to 8-bit RGB in the tests, for comparing pictures pixel by pixel.
+// Decoding a PNG to 8-bit RGB (or RGBA) in the tests, for comparing pictures pixel by pixel.
 #pragma once
 
 #include <png.h>
@@ -32,6 +32,32 @@ inline Picture readPng(const std::filesystem::path& path) {
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
   picture.rgb = std::move(rgb);
+  return picture;
+}
+
+// An RGBA picture (straight alpha) decoded from a PNG, for pictures with see-through parts.
+struct RgbaPicture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  uint8_t alpha(int x, int y) const { return at(x, y)[3]; }
+};
+
+// An empty picture when the file cannot be read or decoded.
+inline RgbaPicture readPngRgba(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  RgbaPicture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgba = std::move(rgba);
   return picture;
 }
 

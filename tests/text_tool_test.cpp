@@ -72,7 +72,33 @@ TEST(TextTool, BadCommandLinesExitTwoNamingTheCulprit) {
       {"--effect 5 -o a.png Hi", "--effect: '5'"},
       {"--colour 16 -o a.png Hi", "--colour: '16'"},
       {"--colour '#12345' -o a.png Hi", "--colour: '#12345'"},
-      {"--background red -o a.png Hi", "--background: 'red'"},
+      {"--background reddish -o a.png Hi", "--background: 'reddish'"},
+      {"--height 0 -o a.png Hi", "--height: '0' is out of range"},
+      {"--height nan -o a.png Hi", "--height: 'nan' is not a"},
+      {"--height 1e3mm -o a.png Hi", "--height: '1e3mm' is not a length"},
+      {"--height 12furlongs -o a.png Hi", "--height: '12furlongs'"},
+      {"--height 20m -o a.png Hi", "--height: '20m'"},
+      {"--height 11m -o a.png Hi", "--height: '11m'"},
+      {"--height 48px --size 4 -o a.png Hi", "--height and --size"},
+      {"--width -1mm -o a.png Hi", "--width: '-1mm' is out of range"},
+      {"--width inf -o a.png Hi", "--width: 'inf' is not a"},
+      {"--dpi 0 -o a.png Hi", "--dpi: '0'"},
+      {"--dpi nan -o a.png Hi", "--dpi: 'nan'"},
+      {"--line-spacing 0 -o a.png Hi", "--line-spacing: '0'"},
+      {"--line-spacing -inf -o a.png Hi", "--line-spacing: '-inf'"},
+      {"--letter-spacing 2km -o a.png Hi", "--letter-spacing: '2km'"},
+      {"--stroke-width 0 -o a.png Hi", "--stroke-width: '0' is out of range"},
+      {"--stroke-width 5mm --height 5mm -o a.png Hi", "--stroke-width: '5mm' is not less"},
+      {"--margin 2000mm -o a.png Hi", "--margin: '2000mm' is out of range"},
+      {"--effect 1 -o a.png Hi", "--effect: only with --pixels"},
+      {"--pixels --width 8mm -o a.png Hi", "--width: not with --pixels"},
+      {"--pixels --justify -o a.hpgl Hi", "--justify: not with --pixels"},
+      {"--scale 0.5 -o a.hpgl Hi", "--scale: only with --pixels"},
+      {"--pixels -o a.pdf Hi", "-o: a PDF is drawn from the typeset text"},
+      {"--file a.txt -o a.png Hi", "--file: give no TEXT with it"},
+      {"--batch a.txt -o a.png", "-o: 'a.png' has neither {n} nor {text}"},
+      {"--batch a.txt -o '{n}.png' Hi", "--batch: the texts are its lines"},
+      {"--colour \"$(printf 'x\\001')\" -o a.png Hi", "--colour: 'x\\x01' is not a colour"},
       {"--margin -1 -o a.png Hi", "--margin: '-1'"},
       {"--align middle -o a.png Hi", "--align: 'middle'"},
       {"Hi", "-o FILE is required"},
@@ -113,7 +139,7 @@ TEST(TextTool, FontsThatCannotBeReadAreNamedAndLeftAlone) {
 
 TEST(TextTool, ATextBeyondThePensRangeIsAnErrorThatSaysSo) {
   TempDir dir("text");
-  const ToolRun run = text(dir, "--size 255 -o a.png " + std::string(200, 'W'));
+  const ToolRun run = text(dir, "--pixels --size 255 -o a.png " + std::string(200, 'W'));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("error 6: Overflow (the pen leaves its 16-bit range"), std::string::npos)
       << run.err;
@@ -141,7 +167,8 @@ TEST(TextTool, FontsByShippedNameByFileOrAsSource) {
 TEST(TextTool, CropsToTheInkPlusTheMarginOnATransparentBackground) {
   TempDir dir("text");
   for (int margin : {0, 2, 7}) {
-    const ToolRun run = text(dir, "--margin " + std::to_string(margin) + " -o a.png 'Hello'");
+    const ToolRun run =
+        text(dir, "--pixels --margin " + std::to_string(margin) + " -o a.png 'Hello'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Rgba p = readRgba(dir.path() / "a.png");
     ASSERT_GT(p.width, 2 * margin);
@@ -158,11 +185,11 @@ TEST(TextTool, CropsToTheInkPlusTheMarginOnATransparentBackground) {
     EXPECT_EQ(top, margin);
     EXPECT_EQ(bottom, p.height - 1 - margin);
     EXPECT_EQ(p.at(0, 0)[3], margin ? 0 : p.at(0, 0)[3]);
-    // White by default.
+    // Black by default, so that it shows on a white page.
     for (int y = 0; y < p.height; ++y)
       for (int x = 0; x < p.width; ++x)
         if (p.ink(x, y)) {
-          ASSERT_EQ(std::memcmp(p.at(x, y), "\xff\xff\xff\xff", 4), 0);
+          ASSERT_EQ(std::memcmp(p.at(x, y), "\x00\x00\x00\xff", 4), 0);
         }
   }
 }
@@ -178,9 +205,11 @@ TEST(TextTool, ColoursAsPaletteIndexOrHexAndABackground) {
       {"--colour '#102030'", {16, 32, 48, 255}, {0, 0, 0, 0}},
       {"--colour 0 --background 15", {0, 0, 0, 255}, {255, 255, 255, 255}},
       {"--color 1 --background '#ff8000'", {0, 0, 170, 255}, {255, 128, 0, 255}},
+      {"--colour navy --background White", {0, 0, 128, 255}, {255, 255, 255, 255}},
+      {"--colour white", {255, 255, 255, 255}, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    const ToolRun run = text(dir, c.args + " -o a.png 'I'");
+    const ToolRun run = text(dir, "--pixels " + c.args + " -o a.png 'I'");
     ASSERT_EQ(run.exitCode, 0) << c.args << run.err;
     const Rgba p = readRgba(dir.path() / "a.png");
     auto pixel = [&](int x, int y) {
@@ -203,9 +232,9 @@ TEST(TextTool, LinesGoDownByTheLineHeightAndAlign) {
   TempDir dir("text");
   // The standard font covers glyph rows 0 to 10; with a gap of two, a line is 13 units, 52
   // pixels at size 16.
-  ASSERT_EQ(text(dir, "--margin 0 -o one.png 'I'").exitCode, 0);
-  ASSERT_EQ(text(dir, "--margin 0 -o two.png 'I' 'I'").exitCode, 0);
-  ASSERT_EQ(text(dir, "--margin 0 -o split.png \"$(printf 'I\\nI')\"").exitCode, 0);
+  ASSERT_EQ(text(dir, "--pixels --margin 0 -o one.png 'I'").exitCode, 0);
+  ASSERT_EQ(text(dir, "--pixels --margin 0 -o two.png 'I' 'I'").exitCode, 0);
+  ASSERT_EQ(text(dir, "--pixels --margin 0 -o split.png \"$(printf 'I\\nI')\"").exitCode, 0);
   const Rgba one = readRgba(dir.path() / "one.png"), two = readRgba(dir.path() / "two.png");
   EXPECT_EQ(two.height - one.height, 52);
   EXPECT_EQ(two.width, one.width);
@@ -217,7 +246,8 @@ TEST(TextTool, LinesGoDownByTheLineHeightAndAlign) {
   };
   for (const Case& c :
        {Case{"left", true, false}, Case{"right", false, true}, Case{"centre", false, false}}) {
-    ASSERT_EQ(text(dir, std::string("--align ") + c.align + " -o al.png IIIIII I").exitCode, 0);
+    ASSERT_EQ(
+        text(dir, std::string("--pixels --align ") + c.align + " -o al.png IIIIII I").exitCode, 0);
     const Rgba p = readRgba(dir.path() / "al.png");
     const auto top = p.columns(0, p.height / 2 - 1), bottom = p.columns(p.height / 2, p.height - 1);
     EXPECT_EQ(top.first == bottom.first, c.sameLeft) << c.align;
@@ -241,11 +271,11 @@ TEST(TextTool, WritesToStandardOutputAndTakesOptionsAfterTheText) {
 
 TEST(TextTool, WarnsOfCharactersAndCodesItCannotDraw) {
   TempDir dir("text");
-  const ToolRun euro = text(dir, "-o a.png 'Größe €'");
+  const ToolRun euro = text(dir, "--pixels -o a.png 'Größe €'");
   EXPECT_EQ(euro.exitCode, 0);
   EXPECT_EQ(euro.err, "vecfont text: warning: code page 437 has no '€' (U+20AC); drawn as '?'\n");
   const std::string fixture = (testing::toolboxFixtures() / "steps.VEC").string();
-  const ToolRun empty = text(dir, "--font '" + fixture + "' -o b.png 'VZAZ'");
+  const ToolRun empty = text(dir, "--pixels --font '" + fixture + "' -o b.png 'VZAZ'");
   EXPECT_EQ(empty.exitCode, 0);
   EXPECT_EQ(empty.err, "vecfont text: warning: the font leaves code 90 ('Z' (U+005A)) empty\n");
 }

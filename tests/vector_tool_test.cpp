@@ -64,7 +64,8 @@ TEST(VectorTool, TextInEveryShippedFontAndFormat) {
   }
 }
 
-// The SVG of a text has the size of its PNG, cropped alike, and shows the same pixels.
+// The SVG of a text's pixel picture has the size of its PNG, cropped alike, and shows the same
+// pixels.
 TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
   TempDir dir("vector-crop");
   const std::vector<std::string> cases = {
@@ -76,8 +77,8 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);
-    ASSERT_EQ(tool(dir, "text -o t.png " + args).exitCode, 0);
-    ASSERT_EQ(tool(dir, "text -o t.svg " + args).exitCode, 0);
+    ASSERT_EQ(tool(dir, "text --pixels -o t.png " + args).exitCode, 0);
+    ASSERT_EQ(tool(dir, "text --pixels -o t.svg " + args).exitCode, 0);
     const Picture png = readPng(dir.path() / "t.png");
     const std::string svg = readFile(dir.path() / "t.svg");
     EXPECT_EQ(svgSize(svg), std::make_pair(png.width, png.height));
@@ -90,13 +91,15 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
 
 TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
   TempDir dir("vector-plot");
-  ToolRun run = tool(dir, "text --size 16 --scale 0.5 --verbose -o a.hpgl Plot");
+  ToolRun run = tool(dir, "text --pixels --size 16 --scale 0.5 --verbose -o a.hpgl Plot");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.err.find("a.hpgl: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("pen-up travel"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("pen 1: #ffffff"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("pen 1: #000000"), std::string::npos) << run.err;  // black ink
 
-  run = tool(dir, "text --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode Plot");
+  run = tool(dir,
+             "text --pixels --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode "
+             "Plot");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string gcode = readFile(dir.path() / "a.gcode");
   EXPECT_NE(gcode.find("\nM3 S30\nG1 "), std::string::npos);

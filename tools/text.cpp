@@ -1,17 +1,27 @@
-// vecfont text: a text as a picture in one command, cropped to its ink.
+// vecfont text: a text as a picture in one command, set in exact geometry at a size in real
+// units and written as SVG, anti-aliased PNG or PDF; or, with --pixels, drawn by XOUTTEXT on
+// a canvas, the pixels a program would draw.
 //
-//   vecfont text --font outline --size 32 --colour '#ff8000' -o hello.png "Hello" "world"
+//   vecfont text --font futural --height 48px -o hello.png "Hello" "world"
+//   vecfont text --width 80mm --justify --align centre --file story.txt -o story.svg
+//   vecfont text --batch names.txt -o 'label-{n}.svg'
 //
-// Each TEXT argument, and each part of one between line ends, is a line. The lines are set with
-// XOUTTEXT on a canvas just large enough, so the pixels are those a program would draw.
+// The command is four steps, each a function here: the options read and checked (every
+// mistake exit code 2), the text set (typeset/), the drawing written (writers/), and the
+// pixel picture of the routine for --pixels and the plotter files.
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/commands.h"
@@ -21,38 +31,113 @@
 #include "vecfont/services/cp437.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/measure.h"
+#include "vecfont/typeset/typeset.h"
+#include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/drawing_svg.h"
+#include "vecfont/writers/file.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont::tools {
 
 namespace {
+
+namespace ts = vecfont::typeset;
 
 constexpr const char* kName = "vecfont text";
 // The attribute of the background: no routine draws it with the colours allowed here (0-15).
 constexpr uint8_t kBackground = 255;
 // Blank glyph units between lines, beyond the height the font's glyphs cover.
 constexpr int kLineGapUnits = 2;
+// The most bytes of text read from --file or --batch.
+constexpr size_t kMaxTextBytes = size_t{16} << 20;
 
+// The command line as typed; every number is read and checked by parseOptions.
 struct TextRequest {
   std::string font = "ASCII.VEC";
-  std::string size = "16", colour = "15", angle = "0", effect = "0";
+  std::string size, height, dpi = "96", width, lineSpacing = "1", letterSpacing = "0";
+  std::string strokeWidth, colour = "black", angle = "0", effect = "0";
   std::string background = "transparent", margin = "2", align = "left";
+  bool justify = false, pixels = false;
+  std::string file, batch;
   std::string output;
   std::vector<std::string> texts;
   VectorSettings vector;
+  // Which of the options were given (CLI11's counts), for those that exclude one another.
+  CLI::Option *sizeOption = nullptr, *heightOption = nullptr, *dpiOption = nullptr,
+              *widthOption = nullptr, *justifyOption = nullptr, *lineSpacingOption = nullptr,
+              *letterSpacingOption = nullptr, *strokeOption = nullptr, *effectOption = nullptr,
+              *scaleOption = nullptr;
 };
 
-// A colour of the command line: a palette index 0-15 or #RRGGBB.
+// A colour of the command line: a palette index 0-15, #RRGGBB or a CSS name.
 struct Colour {
   int index = 15;
   std::optional<Rgb> rgb;
+  Rgb value() const { return rgb ? *rgb : palette16()[static_cast<size_t>(index)]; }
 };
 
 struct UsageError {
   std::string message;
 };
 
+// A file the command line names that cannot be read: exit code 1.
+struct ReadError {
+  std::string message;
+};
+
+// What the command is to do, every number checked.
+struct TextOptions {
+  bool pixels = false;  // the routine's picture
+  // The typeset picture.
+  ts::Style style;
+  std::optional<double> height;  // mm of cap height; else the size's unit
+  double size = 16;
+  std::optional<double> strokeWidth;
+  double dpi = 96;
+  // The pixel picture.
+  TextStyle pixelStyle;
+  Colour colour, background;
+  bool transparent = true;
+  int marginPixels = 2;
+  double alignment = 0;
+  // Both.
+  std::string output;
+  bool batch = false;
+};
+
 int wholeOption(const std::string& option, const std::string& text, int lowest, int highest) {
   return static_cast<int>(wholeNumber(option, text, lowest, highest));
+}
+
+std::string shown(std::string_view text) {
+  return "'" + shownText(text) + "'";
+}
+
+std::string millimetres(double mm) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g mm", mm);
+  return text;
+}
+
+// A length of the command line in millimetres, from `lowest` to `highest` mm.
+double lengthOption(const std::string& option, const std::string& text, double lowest,
+                    double highest, bool lowestIncluded = true) {
+  std::string error;
+  const std::optional<double> mm = ts::parseLength(text, error);
+  if (!mm) {
+    // What has no unit is refused in the words every option uses for numbers.
+    bool unit = false;
+    for (std::string_view name : {"mm", "cm", "in", "pt", "px"}) unit |= text.ends_with(name);
+    if (std::string problem = realProblem(text, -1e300, 1e300); !unit && !problem.empty())
+      throw UsageError{option + ": " + problem};
+    throw UsageError{option + ": " + error};
+  }
+  if (*mm < lowest || (!lowestIncluded && *mm == lowest) || *mm > highest)
+    throw UsageError{option + ": " + shown(text) + " is out of range (" +
+                     (lowestIncluded ? "" : "more than ") + millimetres(lowest) + " to " +
+                     millimetres(highest) + ")"};
+  return *mm;
 }
 
 std::optional<Rgb> hexColour(const std::string& text) {
@@ -64,34 +149,282 @@ std::optional<Rgb> hexColour(const std::string& text) {
              static_cast<uint8_t>(value)};
 }
 
+// The CSS colour names people type most: the sixteen of HTML and a few more.
+std::optional<Rgb> namedColour(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    Rgb rgb;
+  };
+  static constexpr Named kNames[] = {{"black", {0, 0, 0}},          {"white", {255, 255, 255}},
+                                     {"red", {255, 0, 0}},          {"lime", {0, 255, 0}},
+                                     {"green", {0, 128, 0}},        {"blue", {0, 0, 255}},
+                                     {"yellow", {255, 255, 0}},     {"cyan", {0, 255, 255}},
+                                     {"aqua", {0, 255, 255}},       {"magenta", {255, 0, 255}},
+                                     {"fuchsia", {255, 0, 255}},    {"silver", {192, 192, 192}},
+                                     {"gray", {128, 128, 128}},     {"grey", {128, 128, 128}},
+                                     {"maroon", {128, 0, 0}},       {"olive", {128, 128, 0}},
+                                     {"navy", {0, 0, 128}},         {"purple", {128, 0, 128}},
+                                     {"teal", {0, 128, 128}},       {"orange", {255, 165, 0}},
+                                     {"brown", {165, 42, 42}},      {"pink", {255, 192, 203}},
+                                     {"gold", {255, 215, 0}},       {"darkgray", {169, 169, 169}},
+                                     {"darkgrey", {169, 169, 169}}, {"lightgray", {211, 211, 211}},
+                                     {"lightgrey", {211, 211, 211}}};
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (const Named& n : kNames)
+    if (n.name == lower) return n.rgb;
+  return std::nullopt;
+}
+
 Colour colourOf(const std::string& option, const std::string& text) {
+  const std::string problem =
+      option + ": " + shown(text) + " is not a colour (0 to 15, #RRGGBB or a name: black, red ...)";
   if (text.starts_with('#')) {
     if (auto rgb = hexColour(text)) return {15, rgb};
-    throw UsageError{option + ": '" + shownText(text) + "' is not a colour (#RRGGBB or 0 to 15)"};
+    throw UsageError{problem};
   }
-  if (!wholeProblem(text, 0, 15).empty())
-    throw UsageError{option + ": '" + shownText(text) + "' is not a colour (#RRGGBB or 0 to 15)"};
+  if (auto rgb = namedColour(text)) return {15, rgb};
+  if (!wholeProblem(text, 0, 15).empty()) throw UsageError{problem};
   return {wholeOption(option, text, 0, 15), std::nullopt};
 }
 
-// The lines of the texts: each argument, split at line ends (CR LF, CR or LF).
-std::vector<std::string> linesOf(const std::vector<std::string>& texts) {
-  std::vector<std::string> lines;
-  for (const std::string& text : texts) {
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' || text[i] == '\n') {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line.push_back(text[i]);
-      }
-    }
-    lines.push_back(line);
+enum class Format { Svg, Png, Pdf, Hpgl, Gcode, Unknown };
+
+Format formatOf(const std::string& path) {
+  if (path == "-") return Format::Png;
+  const std::string ext = std::filesystem::path(path).extension().string();
+  std::string lower = ext;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (lower == ".svg") return Format::Svg;
+  if (lower == ".png") return Format::Png;
+  if (lower == ".pdf") return Format::Pdf;
+  if (lower == ".hpgl") return Format::Hpgl;
+  if (lower == ".gcode") return Format::Gcode;
+  return Format::Unknown;
+}
+
+// ---- options ----
+
+TextOptions parseOptions(const TextRequest& request) {
+  TextOptions o;
+  o.pixels = request.pixels;
+  o.output = request.output;
+  o.batch = !request.batch.empty();
+  if (request.output.empty())
+    throw UsageError{
+        "-o FILE is required (the format by its extension; - for PNG on standard output)"};
+  const Format format = formatOf(request.output);
+  if (format == Format::Unknown)
+    throw UsageError{"-o: cannot tell the format of " + shown(request.output) +
+                     " (known: .svg, .png, .pdf, .hpgl, .gcode)"};
+  if (o.pixels && format == Format::Pdf)
+    throw UsageError{"-o: a PDF is drawn from the typeset text, not with --pixels"};
+
+  const int angle = wholeOption("--angle", request.angle, -360, 360);
+  const int effect = wholeOption("--effect", request.effect, 0, 4);
+  o.colour = colourOf("--colour", request.colour);
+  o.transparent = request.background == "transparent";
+  if (!o.transparent) o.background = colourOf("--background", request.background);
+  if (request.align == "left")
+    o.alignment = 0;
+  else if (request.align == "centre" || request.align == "center")
+    o.alignment = 0.5;
+  else if (request.align == "right")
+    o.alignment = 1;
+  else
+    throw UsageError{"--align: " + shown(request.align) + " is not left, centre or right"};
+  const double margin = lengthOption("--margin", request.margin, 0, 1000);
+  if (request.sizeOption->count() && request.heightOption->count())
+    throw UsageError{"--height and --size both set the size: give one"};
+  if (!request.size.empty()) o.size = wholeOption("--size", request.size, 1, 255);
+
+  if (o.pixels) {
+    for (const CLI::Option* option :
+         {request.heightOption, request.dpiOption, request.widthOption, request.justifyOption,
+          request.lineSpacingOption, request.letterSpacingOption, request.strokeOption})
+      if (option->count())
+        throw UsageError{option->get_name() +
+                         ": not with --pixels (the routine's pixel picture has a size and an "
+                         "angle only)"};
+    o.pixelStyle.routine = TextRoutine::Xouttext;
+    o.pixelStyle.size = static_cast<int>(o.size);
+    o.pixelStyle.angle = angle;
+    o.pixelStyle.effect = effect;
+    o.marginPixels = static_cast<int>(std::lround(margin / ts::kMmPerPx));
+    return o;
   }
+  if (request.effectOption->count() && effect != 0)
+    throw UsageError{"--effect: only with --pixels (the effects are the routine's pixels)"};
+  // (--raster asks for fills and console text, which a typeset drawing has none of.)
+  if (request.scaleOption && request.scaleOption->count())
+    throw UsageError{"--scale: only with --pixels (a typeset drawing is in millimetres already)"};
+
+  ts::Style& s = o.style;
+  s.angle = angle;
+  s.margin = margin;
+  s.ink = o.colour.value();
+  if (!o.transparent) s.background = o.background.value();
+  s.align = o.alignment == 0   ? ts::Align::Left
+            : o.alignment == 1 ? ts::Align::Right
+                               : ts::Align::Centre;
+  s.justify = request.justify;
+  if (!request.height.empty()) o.height = lengthOption("--height", request.height, 0, 10000, false);
+  if (!request.strokeWidth.empty())
+    o.strokeWidth = lengthOption("--stroke-width", request.strokeWidth, 0, 1000, false);
+  if (o.height && o.strokeWidth && *o.strokeWidth >= *o.height)
+    throw UsageError{"--stroke-width: " + shown(request.strokeWidth) +
+                     " is not less than --height " + shown(request.height)};
+  o.dpi = realNumber("--dpi", request.dpi, 1, 10000);
+  if (!request.width.empty()) s.width = lengthOption("--width", request.width, 0, 100000, false);
+  s.lineSpacing = realNumber("--line-spacing", request.lineSpacing, 0.001, 100);
+  s.letterSpacing = lengthOption("--letter-spacing", request.letterSpacing, -1000, 1000);
+  return o;
+}
+
+// ---- the text ----
+
+// The contents of a file ("-": standard input), at most kMaxTextBytes.
+std::string readText(const std::string& option, const std::string& name) {
+  std::string text;
+  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (!in) throw ReadError{option + ": cannot read " + shown(name) + ": " + std::strerror(errno)};
+  char buffer[65536];
+  size_t n = 0;
+  bool tooLong = false;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    if (text.size() + n > kMaxTextBytes) {
+      tooLong = true;
+      break;
+    }
+    text.append(buffer, n);
+  }
+  const bool failed = std::ferror(in);
+  if (in != stdin) std::fclose(in);
+  if (tooLong)
+    throw ReadError{option + ": " + shown(name) + " is longer than " +
+                    std::to_string(kMaxTextBytes >> 20) + " MiB"};
+  if (failed) throw ReadError{option + ": cannot read " + shown(name)};
+  return text;
+}
+
+// The lines of a text: split at line ends (CR LF, CR or LF).
+std::vector<std::string> linesOf(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line.push_back(text[i]);
+    }
+  }
+  lines.push_back(line);
   return lines;
 }
+
+// A line of a batch made safe as a part of a file name: letters, digits, '-', '_', '.' and
+// the characters beyond ASCII stay; every other byte, a leading '.' and invalid UTF-8 become
+// '_'; at most 80 bytes.
+std::string safeName(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size() && out.size() < 80;) {
+    const size_t at = i;
+    const char32_t cp = decodeUtf8At(text, i);
+    const bool keep = (cp >= U'0' && cp <= U'9') || (cp >= U'A' && cp <= U'Z') ||
+                      (cp >= U'a' && cp <= U'z') || cp == U'-' || cp == U'_' ||
+                      (cp == U'.' && !out.empty()) || (cp >= 0xA0 && cp != 0xFFFD);
+    if (keep && out.size() + (i - at) <= 80)
+      out.append(text.substr(at, i - at));
+    else if (!keep)
+      out.push_back('_');
+    else
+      break;
+  }
+  return out.empty() ? "_" : out;
+}
+
+std::string batchPath(const std::string& pattern, size_t number, std::string_view line) {
+  std::string out;
+  for (size_t i = 0; i < pattern.size();) {
+    if (pattern.compare(i, 3, "{n}") == 0) {
+      out += std::to_string(number);
+      i += 3;
+    } else if (pattern.compare(i, 6, "{text}") == 0) {
+      out += safeName(line);
+      i += 6;
+    } else {
+      out.push_back(pattern[i++]);
+    }
+  }
+  return out;
+}
+
+void warnMissing(const std::vector<char32_t>& missing, bool hasQuestion) {
+  if (missing.empty()) return;
+  std::string list;
+  for (char32_t cp : missing) {
+    if (!list.empty()) list += ", ";
+    list += describeCodePoint(cp);
+  }
+  std::cerr << kName << ": warning: the font has no glyph for " << list
+            << (hasQuestion ? "; drawn as '?'\n" : "; left out\n");
+}
+
+// ---- the typeset picture ----
+
+struct Typesetter {
+  const TextOptions& options;
+  const VectorSettings& vector;
+  ts::Font font;
+  ts::Style style;
+  std::vector<char32_t> missing;
+
+  Typesetter(const TextOptions& o, const VectorSettings& v, const GlyphTable& glyphs)
+      : options(o), vector(v), font(ts::Font::of(glyphs)), style(o.style) {
+    const double cap = font.capHeight();
+    if (options.height) {
+      style.penWidth = options.strokeWidth ? *options.strokeWidth : *options.height / 10;
+      style.unit = ts::unitForCapHeight(font, *options.height, style.penWidth);
+    } else {
+      style.unit = ts::unitForSize(options.size);
+      // The pen a tenth of the capitals' ink: the centre lines' cap height and the pen.
+      style.penWidth = options.strokeWidth ? *options.strokeWidth
+                                           : (cap > 0 ? cap * style.unit / 9 : style.unit);
+    }
+  }
+
+  // Sets and writes one text; the problem, or empty. With --page the drawing's box is placed
+  // at --at on that page.
+  std::string write(std::string_view text, const std::string& path) {
+    ts::Typeset set = ts::typesetText(font, text, style);
+    for (char32_t cp : set.missing)
+      if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+    Drawing drawing = std::move(set.drawing);
+    if (const std::optional<PageSize> page = pageOf(vector))
+      drawing = placeOnPage(drawing, *page, atOf(vector));
+    switch (formatOf(path)) {
+      case Format::Svg: return writeDrawingSvg(drawing, path);
+      case Format::Pdf: return writeDrawingPdf(drawing, path);
+      case Format::Hpgl: return writePlotter(drawing, path, true);
+      case Format::Gcode: return writePlotter(drawing, path, false);
+      default: return writeDrawingPng(drawing, options.dpi, path);
+    }
+  }
+
+  std::string writePlotter(const Drawing& drawing, const std::string& path, bool hpgl) {
+    const PlotterFile file = hpgl ? hpglOfDrawing(drawing, plotterSettings(vector))
+                                  : gcodeOfDrawing(drawing, plotterSettings(vector));
+    if (!file.error.empty()) return "cannot write " + path + ": " + file.error;
+    if (std::string problem = writeFile(path, file.text); !problem.empty()) return problem;
+    for (const std::string& warning : file.warnings) std::cerr << path << ": " << warning << "\n";
+    if (vector.verbose) reportPlotterFile(path, file);
+    return {};
+  }
+};
+
+// ---- the pixel picture ----
 
 // The height of a line in glyph units: the rows that the ink of all the font's glyphs covers,
 // at size 4 where a unit is a pixel, and a gap. A font without ink: 8 units.
@@ -140,71 +473,22 @@ struct Placed {
   TextMeasure measure;
 };
 
-int runText(const TextRequest& request) {
-  // The command line first, so that every mistake in it is exit code 2.
-  TextStyle style;
-  Colour colour, background;
-  int margin = 0;
-  double alignment = 0;
-  try {
-    style.routine = TextRoutine::Xouttext;
-    style.size = wholeOption("--size", request.size, 1, 255);
-    style.angle = wholeOption("--angle", request.angle, -360, 360);
-    style.effect = wholeOption("--effect", request.effect, 0, 4);
-    margin = wholeOption("--margin", request.margin, 0, 1000);
-    colour = colourOf("--colour", request.colour);
-    const bool transparent = request.background == "transparent";
-    if (!transparent) background = colourOf("--background", request.background);
-    if (transparent) background.index = -1;
-    if (request.align == "left")
-      alignment = 0;
-    else if (request.align == "centre" || request.align == "center")
-      alignment = 0.5;
-    else if (request.align == "right")
-      alignment = 1;
-    else
-      throw UsageError{"--align: '" + shownText(request.align) + "' is not left, centre or right"};
-    if (request.output.empty())
-      throw UsageError{
-          "-o FILE is required (the format by its extension; - for PNG on standard output)"};
-    if (!knownFormat(request.output))
-      throw UsageError{"-o: cannot tell the format of '" + shownText(request.output) +
-                       "' (known: " + knownFormats() + ")"};
-    if (request.texts.empty()) throw UsageError{"no TEXT given"};
-    if (std::string problem = picturesProblem({}, request.output, fontInputs(request.font));
-        !problem.empty())
-      throw UsageError{problem};
-  } catch (const UsageError& error) {
-    std::cerr << kName << ": " << error.message << "\n";
-    return 2;
-  } catch (const NumberError& error) {
-    std::cerr << kName << ": " << error.what() << "\n";
-    return 2;
-  }
+// The routine's picture: the lines set with XOUTTEXT on a canvas just large enough, cropped to
+// the ink and the margin, in the format of `path`. Messages on standard error; the exit code.
+int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lines,
+               const TextOptions& options, const std::string& path,
+               const VectorSettings& vectorSettings) {
+  TextStyle style = options.pixelStyle;
+  const Colour& colour = options.colour;
+  const int margin = options.marginPixels;
+  const double alignment = options.alignment;
   style.colour = colour.index;
 
-  GlyphTable glyphs;
-  try {
-    glyphs = readFont(findFont(request.font));
-  } catch (const FontError& error) {
-    std::cerr << kName << ": " << error.what() << "\n";
-    return kExitUnreadable;
-  }
-
-  // Bytes that are not UTF-8 are drawn as '?' and said to be what they are, where they are.
-  for (size_t i = 0; i < request.texts.size(); ++i)
-    if (const std::optional<size_t> at = malformedUtf8(request.texts[i])) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02x",
-                    static_cast<unsigned>(static_cast<uint8_t>(request.texts[i][*at])));
-      std::cerr << kName << ": warning: TEXT " << i + 1 << " is not valid UTF-8 from byte " << *at
-                << " (" << byte << "); drawn as '?'\n";
-    }
   std::vector<std::string> lines;
   std::vector<char32_t> unmapped;
-  for (const std::string& line : linesOf(request.texts)) {
+  for (const std::string& line : utf8Lines) {
     Cp437Text text = toCp437(line);
-    const bool malformed = malformedUtf8(line).has_value();
+    const bool malformed = malformedUtf8(line).has_value();  // said already
     for (char32_t cp : text.unmapped)
       if (!(malformed && cp == 0xFFFD) &&
           std::find(unmapped.begin(), unmapped.end(), cp) == unmapped.end())
@@ -288,7 +572,7 @@ int runText(const TextRequest& request) {
   StrokeLog strokes;
   MachineConfig config;
   config.workLimit = kToolWorkLimit;
-  if (needsStrokes(request.output)) config.strokeLog = &strokes;
+  if (needsStrokes(path)) config.strokeLog = &strokes;
   Machine machine(config);
   Toolbox tb(machine);
   tb.GLYPHTABLE = glyphs;
@@ -324,7 +608,7 @@ int runText(const TextRequest& request) {
   picture.palette = screen.palette;
   picture.strokes = config.strokeLog;
   picture.paper = kBackground;
-  picture.vector = &request.vector;
+  picture.vector = &vectorSettings;
   if (colour.rgb) {
     // Colour 15 is drawn; a shadow (effect 2) falls in 7, half as bright.
     picture.palette[15] = *colour.rgb;
@@ -332,15 +616,128 @@ int runText(const TextRequest& request) {
                           static_cast<uint8_t>(colour.rgb->g / 2),
                           static_cast<uint8_t>(colour.rgb->b / 2)};
   }
-  if (background.index < 0) {
+  if (options.transparent)
     picture.transparent = kBackground;
-  } else {
-    picture.palette[kBackground] =
-        background.rgb ? *background.rgb : palette16()[static_cast<size_t>(background.index)];
-  }
-  if (const std::string problem = writePicture(picture, request.output); !problem.empty()) {
+  else
+    picture.palette[kBackground] = options.background.value();
+  if (const std::string problem = writePicture(picture, path); !problem.empty()) {
     std::cerr << kName << ": " << problem << "\n";
     return kExitUnwritable;
+  }
+  return 0;
+}
+
+// ---- the command ----
+
+int runText(const TextRequest& request) {
+  TextOptions options;
+  std::vector<std::string> texts;  // each one picture; a batch's lines with their numbers
+  std::vector<size_t> numbers;
+  try {
+    options = parseOptions(request);
+    if (options.batch) {
+      if (!request.texts.empty() || !request.file.empty())
+        throw UsageError{"--batch: the texts are its lines; give no TEXT or --file"};
+      if (request.output.find("{n}") == std::string::npos &&
+          request.output.find("{text}") == std::string::npos)
+        throw UsageError{"-o: " + shown(request.output) +
+                         " has neither {n} nor {text} for the labels of a batch"};
+      const std::vector<std::string> lines = linesOf(readText("--batch", request.batch));
+      for (size_t n = 0; n < lines.size(); ++n)
+        if (!lines[n].empty()) {
+          texts.push_back(lines[n]);
+          numbers.push_back(n + 1);
+        }
+    } else if (!request.file.empty()) {
+      if (!request.texts.empty()) throw UsageError{"--file: give no TEXT with it"};
+      std::string text = readText("--file", request.file);
+      // A file's last line end ends its last line; it starts no empty one.
+      if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+      else if (text.ends_with('\n') || text.ends_with('\r'))
+        text.pop_back();
+      texts.push_back(std::move(text));
+    } else {
+      if (request.texts.empty()) throw UsageError{"no TEXT given"};
+      std::string text;
+      for (size_t i = 0; i < request.texts.size(); ++i) {
+        if (i) text += '\n';
+        text += request.texts[i];
+      }
+      texts.push_back(std::move(text));
+    }
+    // No picture is written over a file the command reads.
+    std::vector<std::filesystem::path> inputs = fontInputs(request.font);
+    for (const std::string* read : {&request.file, &request.batch})
+      if (!read->empty() && *read != "-") inputs.emplace_back(*read);
+    for (size_t i = 0; i < (options.batch ? numbers.size() : 1); ++i) {
+      const std::string path =
+          options.batch ? batchPath(request.output, numbers[i], texts[i]) : request.output;
+      if (std::string problem = picturesProblem({}, path, inputs); !problem.empty())
+        throw UsageError{problem};
+    }
+  } catch (const UsageError& error) {
+    std::cerr << kName << ": " << error.message << "\n";
+    return kExitUsage;
+  } catch (const NumberError& error) {
+    std::cerr << kName << ": " << error.what() << "\n";
+    return kExitUsage;
+  } catch (const ReadError& error) {
+    std::cerr << kName << ": " << error.message << "\n";
+    return kExitUnreadable;
+  }
+
+  GlyphTable glyphs;
+  try {
+    glyphs = readFont(findFont(request.font));
+  } catch (const FontError& error) {
+    std::cerr << kName << ": " << error.what() << "\n";
+    return kExitUnreadable;
+  }
+
+  // Bytes that are not UTF-8 are drawn as '?' and said to be what they are, where they are.
+  const bool fromArguments = !options.batch && request.file.empty();
+  const std::vector<std::string>& checked = fromArguments ? request.texts : texts;
+  bool malformed = false;
+  for (size_t i = 0; i < checked.size(); ++i)
+    if (const std::optional<size_t> at = malformedUtf8(checked[i])) {
+      malformed = true;
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02x",
+                    static_cast<unsigned>(static_cast<uint8_t>(checked[i][*at])));
+      const std::string where = fromArguments ? "TEXT " + std::to_string(i + 1)
+                                : options.batch
+                                    ? "line " + std::to_string(numbers[i]) + " of --batch"
+                                    : std::string("the --file");
+      std::cerr << kName << ": warning: " << where << " is not valid UTF-8 from byte " << *at
+                << " (" << byte << "); drawn as '?'\n";
+    }
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < texts.size(); ++i)
+    paths.push_back(options.batch ? batchPath(request.output, numbers[i], texts[i])
+                                  : request.output);
+  auto pathOf = [&](size_t i) { return paths[i]; };
+  if (options.pixels) {
+    for (size_t i = 0; i < texts.size(); ++i)
+      if (int code = drawPixels(glyphs, linesOf(texts[i]), options, pathOf(i), request.vector))
+        return code;
+    return 0;
+  }
+  try {
+    Typesetter setter(options, request.vector, glyphs);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (const std::string problem = setter.write(texts[i], pathOf(i)); !problem.empty()) {
+        std::cerr << kName << ": " << problem << "\n";
+        return problem.starts_with("cannot write") ? kExitUnwritable : kExitFailed;
+      }
+    }
+    if (malformed)
+      setter.missing.erase(std::remove(setter.missing.begin(), setter.missing.end(), U'\uFFFD'),
+                           setter.missing.end());
+    warnMissing(setter.missing, setter.font.find(U'?') != nullptr);
+  } catch (const ts::TypesetError& error) {
+    std::cerr << kName << ": " << error.what() << "\n";
+    return kExitFailed;
   }
   return 0;
 }
@@ -349,47 +746,85 @@ int runText(const TextRequest& request) {
 
 void addTextCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(
-      "text", "Turn a text into a picture cropped to its ink (one line per TEXT and line end)");
+      "text",
+      "Set a text as a picture: SVG, PNG or PDF in real units (one line per TEXT and line end)");
   auto request = std::make_shared<TextRequest>();
   cmd->add_option("--font", request->font,
                   "Font: a file, or a name looked up in the current folder, then among the "
-                  "shipped fonts (ascii, outline, small); .VEC or .glyphs")
+                  "shipped fonts (ascii, outline, small, futural ...); .VEC or .glyphs")
       ->type_name("NAME|FILE")
       ->capture_default_str();
-  cmd->add_option("--size", request->size, "Size, 1 to 255 (4: a glyph unit is one pixel)")
-      ->type_name("N")
+  request->heightOption =
+      cmd->add_option("--height", request->height,
+                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in)")
+          ->type_name("LEN");
+  request->sizeOption =
+      cmd->add_option("--size", request->size,
+                      "Size as DRAW's scale, 1 to 255: a glyph unit is SIZE/4 px (default 16)")
+          ->type_name("N");
+  request->dpiOption = cmd->add_option("--dpi", request->dpi, "Pixels an inch of a PNG, 1 to 10000")
+                           ->type_name("N")
+                           ->capture_default_str();
+  request->widthOption =
+      cmd->add_option("--width", request->width, "Wrap lines at spaces to this width")
+          ->type_name("LEN");
+  request->justifyOption =
+      cmd->add_flag("--justify", request->justify,
+                    "Stretch the spaces of wrapped lines (but a paragraph's last)");
+  cmd->add_option("--align", request->align, "Alignment of the lines: left, centre or right")
+      ->type_name("left|centre|right")
       ->capture_default_str();
+  request->lineSpacingOption =
+      cmd->add_option("--line-spacing", request->lineSpacing,
+                      "Distance of lines, a multiple of the font's line height")
+          ->type_name("F")
+          ->capture_default_str();
+  request->letterSpacingOption = cmd->add_option("--letter-spacing", request->letterSpacing,
+                                                 "Added after every character (negative: closer)")
+                                     ->type_name("LEN")
+                                     ->capture_default_str();
+  request->strokeOption = cmd->add_option("--stroke-width", request->strokeWidth,
+                                          "The pen's width (default: a tenth of the cap height)")
+                              ->type_name("LEN");
   cmd->add_option("--colour,--color", request->colour,
-                  "Colour: 0 to 15 (the VGA colours) or #RRGGBB")
-      ->type_name("C|#RRGGBB")
+                  "Ink: 0 to 15 (the VGA colours), #RRGGBB or a name (black, navy, red ...)")
+      ->type_name("C")
+      ->capture_default_str();
+  cmd->add_option("--background", request->background, "transparent, or a colour as --colour")
+      ->type_name("transparent|C")
+      ->capture_default_str();
+  cmd->add_option("--margin", request->margin, "Around the ink (a bare number is px)")
+      ->type_name("LEN")
       ->capture_default_str();
   cmd->add_option("--angle", request->angle, "Angle in degrees, counter-clockwise, -360 to 360")
       ->type_name("A")
       ->capture_default_str();
-  cmd->add_option("--effect", request->effect,
-                  "0 plain, 1 bold, 2 shadowed, 3 rounded, 4 random colours")
-      ->type_name("0-4")
-      ->capture_default_str();
-  cmd->add_option("--background", request->background, "transparent, 0 to 15, or #RRGGBB")
-      ->type_name("transparent|C|#RRGGBB")
-      ->capture_default_str();
-  cmd->add_option("--margin", request->margin, "Pixels around the ink, 0 to 1000")
-      ->type_name("PX")
-      ->capture_default_str();
-  cmd->add_option("--align", request->align, "Alignment of the lines: left, centre or right")
-      ->type_name("left|centre|right")
-      ->capture_default_str();
+  cmd->add_flag("--pixels", request->pixels,
+                "The routine's picture: XOUTTEXT on a canvas, 1-pixel strokes (.png, .svg)");
+  request->effectOption =
+      cmd->add_option("--effect", request->effect,
+                      "With --pixels: 0 plain, 1 bold, 2 shadowed, 3 rounded, 4 random colours")
+          ->type_name("0-4")
+          ->capture_default_str();
+  cmd->add_option("--file", request->file, "Read the text from FILE (- for standard input)")
+      ->type_name("FILE");
+  cmd->add_option("--batch", request->batch,
+                  "Every line of FILE a picture of its own, named by -o with {n} (its line "
+                  "number) or {text} (the line as a file name)")
+      ->type_name("FILE");
   cmd->add_option("-o,--output", request->output,
-                  "The picture; its extension names the format (.png, .svg, .hpgl, .gcode); - "
-                  "writes a PNG to standard output")
+                  "The picture; its extension names the format (.svg, .png, .pdf, .hpgl, "
+                  ".gcode); - writes a PNG to standard output")
       ->type_name("FILE");
   addVectorOptions(*cmd, request->vector);
+  request->scaleOption = cmd->get_option_no_throw("--scale");
   cmd->add_option("TEXT", request->texts, "The text, UTF-8; each argument is a line");
   cmd->footer(
-      "Lines go down by the height the font's glyphs cover plus two glyph units, times SIZE/4. "
-      "Characters that code page 437 lacks are drawn as '?' with a warning; codes the font leaves "
-      "empty get a warning too. A TEXT that begins with '-' needs '--' before it. Exit "
-      "codes: 0 written, 1 the font or the picture failed, 2 a bad command line.");
+      "Lengths take mm, cm, in, pt or px (1/96 in); a bare number is px. Lines go down by the "
+      "height the font's glyphs cover plus two glyph units, times --line-spacing. Characters "
+      "the font has no glyph for fall back to plain forms („“” to \", ‚‘’ to ', –— to -, … "
+      "to ...), else are drawn as '?' with one warning. .hpgl and .gcode, and --pixels, draw "
+      "the routine's pixels. A TEXT that begins with '-' needs '--' before it.");
   cmd->callback([request, &exitCode] { exitCode = runText(*request); });
 }
 

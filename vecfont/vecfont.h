@@ -4,15 +4,17 @@
 //
 // The run time (Machine, DRAW and the other statements, the canvas), the toolbox (GLYPHTABLE,
 // LOADFONT and the text routines; measuring, UTF-8), the font kit (readFont and the shipped
-// fonts, sources, checks, sheets, Hershey import, SVG fonts), the stroke log, and pictures
-// (RGBA pixels, PNG, SVG, HPGL and G-code files). Every header is
-// also reachable on its own as <vecfont/services/...>, <vecfont/toolbox/...>,
-// <vecfont/fontkit/...>, <vecfont/writers/...> and <vecfont/backends/...>, the files of the
-// folder vecfont/ of the source tree.
+// fonts, sources, checks, sheets, Hershey import, SVG fonts), typesetting (exact glyph
+// geometry, lines, drawings in millimetres), the stroke log, and pictures (RGBA pixels, PNG,
+// SVG, HPGL and G-code files). Every header is also reachable on its own as
+// <vecfont/services/...>, <vecfont/toolbox/...>, <vecfont/fontkit/...>, <vecfont/typeset/...>,
+// <vecfont/writers/...> and <vecfont/backends/...>, the files of the folder vecfont/ of the
+// source tree.
 #pragma once
 
 #include "vecfont/backends/headless.h"
 #include "vecfont/services/screen_image.h"
+#include "vecfont/writers/cairo_drawing.h"
 #include "vecfont/writers/drawing.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/plotter.h"
@@ -31,3 +33,7 @@
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/measure.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/typeset/font.h"
+#include "vecfont/typeset/glyph_geometry.h"
+#include "vecfont/typeset/typeset.h"
+#include "vecfont/typeset/units.h"

@@ -295,6 +295,27 @@ struct DrawInterpreter {
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
   static void replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
+  // The state a compile scans in: `live` with the pen at (0,0) and fraction 0, the colour
+  // unknown (-1), no B or N.
+  static GraphicsState scratchOf(const GraphicsState& live) {
+    GraphicsState scratch = live;
+    scratch.penX = scratch.penY = 0;
+    scratch.penFracX = scratch.penFracY = 0;
+    scratch.colour = -1;
+    scratch.blind = scratch.noUpdate = false;
+    return scratch;
+  }
+  // Scans `macro` in `scratch` into `recorder`, drawing nothing; false when it raises an error.
+  static bool scan(Machine& m, std::string_view macro, GraphicsState& scratch, Recorder& recorder) {
+    DrawInterpreter interpreter(m, scratch);
+    interpreter.recorder = &recorder;
+    try {
+      interpreter.run(macro);
+    } catch (const BasicError&) {
+      return false;
+    }
+    return true;
+  }
   static void compileGlyph(Machine& m, std::string_view macro, GlyphForms::Form& form,
                            GlyphShape& shape);
   [[gnu::always_inline]] static inline bool replayGlyph(Machine& m, const GlyphForms::Form& form,
@@ -560,19 +581,9 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.hits = 0;
   c.state = CompiledMacro::Plain;
 
-  GraphicsState scratch = live;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;  // the colour at the start, whatever it is
-  scratch.blind = scratch.noUpdate = false;
+  GraphicsState scratch = scratchOf(live);
   Recorder recorder{.fixed = &c};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
-    return;
-  }
+  if (!scan(m, macro, scratch, recorder)) return;
   if (recorder.full) return;
   c.minX = recorder.minX, c.maxX = recorder.maxX, c.minY = recorder.minY, c.maxY = recorder.maxY;
   c.plainLines = true;
@@ -655,20 +666,10 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
   shape.state = GlyphShape::Scan;
   if (!compilable(macro)) return;
   const GraphicsState& live = m.graphics_;
-  GraphicsState scratch = live;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;  // the colour at the start, whatever it is
-  scratch.blind = scratch.noUpdate = false;
+  GraphicsState scratch = scratchOf(live);
   std::vector<CompiledOp> ops;
   Recorder recorder{.open = &ops};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
-    return;
-  }
+  if (!scan(m, macro, scratch, recorder)) return;
   if (recorder.penAbsolute || scratch.colour != -1 || scratch.scale != live.scale ||
       scratch.turnSet != live.turnSet || scratch.turnDegrees != live.turnDegrees)
     return;
@@ -785,28 +786,16 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
   shape = {};
   shape.state = StepShape::Scan;
   if (!compilable(macro)) return;
-  GraphicsState scratch = m.graphics_;
+  GraphicsState scratch = scratchOf(m.graphics_);
   scratch.scale = 0;
   scratch.turnSet = false;
   scratch.turnDegrees = 0;
-  scratch.penX = scratch.penY = 0;
-  scratch.penFracX = scratch.penFracY = 0;
-  scratch.colour = -1;
-  scratch.blind = scratch.noUpdate = false;
   // The steps go straight into the form, and are taken back if the glyph is not covered. A
   // colour set anywhere leaves the scratch colour set.
   const size_t first = form.steps.size();
   Recorder recorder{.steps = &form.steps};
-  DrawInterpreter interpreter(m, scratch);
-  interpreter.recorder = &recorder;
-  bool covered = true;
-  try {
-    interpreter.run(macro);
-  } catch (const BasicError&) {
-    covered = false;
-  }
-  if (!covered || recorder.penAbsolute || recorder.filled || scratch.colour != -1 ||
-      scratch.scale != 0 || scratch.turnSet) {
+  if (!scan(m, macro, scratch, recorder) || recorder.penAbsolute || recorder.filled ||
+      scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) {
     form.steps.resize(first);
     return;
   }

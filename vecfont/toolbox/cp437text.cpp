@@ -85,6 +85,10 @@ Cp437Text toCp437(std::string_view utf8) {
   return result;
 }
 
+char32_t decodeUtf8At(std::string_view utf8, size_t& i) {
+  return decode(utf8, i);
+}
+
 std::string describeCodePoint(char32_t codePoint) {
   char number[16];
   std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(codePoint));

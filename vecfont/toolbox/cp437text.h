@@ -5,6 +5,7 @@
 //   if (!t.unmapped.empty()) ...                          // U+20AC
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ struct Cp437Text {
 // other control codes included); the pictures of the control codes (U+263A ...) map to them as
 // well.
 Cp437Text toCp437(std::string_view utf8);
+
+// The code point of the UTF-8 sequence at utf8[i] (i < utf8.size()), advancing i past it; a
+// byte that does not begin a well-formed, shortest-form sequence of a scalar value is U+FFFD
+// and advances i by one.
+char32_t decodeUtf8At(std::string_view utf8, size_t& i);
 
 // A code point as a reader sees it in a message: the character in UTF-8 between quotes and its
 // number, "'€' (U+20AC)"; a control code or U+FFFD only as its number.

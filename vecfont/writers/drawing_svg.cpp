@@ -15,6 +15,11 @@ namespace vecfont {
 
 namespace {
 
+// The path data one <path> holds at most before the next begins: XML readers refuse attribute
+// values of many megabytes (libxml2 beyond 10 MB), and a long text's ink in one colour would
+// make one.
+constexpr size_t kMostPathData = 64 * 1024;
+
 void appendNumber(std::string& out, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 1e-9) value = 0;
   char text[400];  // the fixed form of a double has at most 309 digits before the point, and
@@ -105,18 +110,20 @@ std::string drawingSvg(const Drawing& drawing) {
     out += "\"/>\n";
   }
   // One layer a pen, in the order of the pens' first strokes: plotter software and editors
-  // take each layer as one pen.
+  // take each layer as one pen. A pen's path data is split into <path>s of at most some
+  // kMostPathData bytes.
   const bool onPage = width > 0 && height > 0;
   const Drawing cut = onPage ? cutAtPage(drawing) : drawing;
   std::vector<Rgb> pens;
-  std::vector<std::string> paths;
+  std::vector<std::vector<std::string>> paths;
   for (const Polyline& line : cut.lines) {
     const size_t k = std::find(pens.begin(), pens.end(), line.colour) - pens.begin();
-    if (k == pens.size()) pens.push_back(line.colour), paths.emplace_back();
-    appendSubpath(paths[k], line);
+    if (k == pens.size()) pens.push_back(line.colour), paths.emplace_back(1);
+    if (paths[k].back().size() >= kMostPathData) paths[k].emplace_back();
+    appendSubpath(paths[k].back(), line);
   }
   for (size_t k = 0; k < pens.size(); ++k) {
-    if (paths[k].empty()) continue;
+    if (paths[k].front().empty()) continue;
     const std::string number = std::to_string(k + 1);
     out +=
         "<g inkscape:groupmode=\"layer\" id=\"pen" + number + "\" inkscape:label=\"" + number + " ";
@@ -125,9 +132,14 @@ std::string drawingSvg(const Drawing& drawing) {
     appendColour(out, pens[k]);
     out += "\" stroke-width=\"";
     appendNumber(out, pen);
-    out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n<path d=\"";
-    out += paths[k];
-    out += "\"/>\n</g>\n";
+    out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    for (const std::string& d : paths[k]) {
+      if (d.empty()) continue;
+      out += "<path d=\"";
+      out += d;
+      out += "\"/>\n";
+    }
+    out += "</g>\n";
   }
   out += "</svg>\n";
   return out;

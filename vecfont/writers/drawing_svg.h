@@ -21,8 +21,9 @@ namespace vecfont {
 // The SVG document of `drawing`, cut at its page (when it has a size): one layer a pen
 // (<g inkscape:groupmode="layer" inkscape:label="1 #rrggbb">, colours in the order of their
 // first stroke), as plotter software and editors read one pen a layer; a pen's polylines are
-// subpaths of one <path>, a one-point polyline a dot (a zero-length subpath, which a round cap
-// makes a disc). A background fills the page first.
+// subpaths of its <path>s (each of at most some 64 KB of path data, for the XML readers'
+// limits), a one-point polyline a dot (a zero-length subpath, which a round cap makes a disc).
+// A background fills the page first.
 std::string drawingSvg(const Drawing& drawing);
 
 // Writes drawingSvg(drawing) through writeFile. Empty on success, else

@@ -1,0 +1,109 @@
+// The typesetter's font: every glyph read once into flat arrays of strokes and points, so
+// that setting a text is a walk over them.
+#include "vecfont/typeset/font.h"
+
+#include <algorithm>
+
+#include "vecfont/services/cp437.h"
+
+namespace vecfont::typeset {
+
+Font Font::of(const GlyphTable& table) {
+  Font font;
+  for (int code = 1; code <= 255; ++code)
+    if (!table[code].empty())
+      font.setGlyph(cp437ToUnicode(static_cast<uint8_t>(code)), table[code]);
+  return font;
+}
+
+void Font::index(char32_t codePoint, int32_t glyph) {
+  measured_ = false;
+  if (codePoint < direct_.size()) {
+    direct_[codePoint] = glyph;
+  } else if (glyph < 0) {
+    index_.erase(codePoint);
+  } else {
+    index_[codePoint] = static_cast<uint32_t>(glyph);
+  }
+}
+
+void Font::setGlyph(char32_t codePoint, std::string_view macro) {
+  if (macro.empty()) {
+    index(codePoint, -1);
+    return;
+  }
+  Glyph glyph;
+  glyph.firstStroke = static_cast<uint32_t>(strokes_.size());
+  try {
+    GlyphShape shape = readGlyph(macro);
+    glyph.advance = shape.advance;
+    for (const GlyphStroke& s : shape.strokes) {
+      strokes_.push_back({static_cast<uint32_t>(points_.size()),
+                          static_cast<uint32_t>(s.points.size()), s.colour});
+      for (const GlyphPoint& q : s.points) {
+        if (!glyph.ink) glyph.ink = UnitBox{q.x, q.y, q.x, q.y};
+        UnitBox& b = *glyph.ink;
+        b = {std::min(b.left, q.x), std::min(b.top, q.y), std::max(b.right, q.x),
+             std::max(b.bottom, q.y)};
+        points_.push_back(q);
+      }
+    }
+  } catch (const GlyphError& error) {
+    glyph.error = error.what();
+  }
+  glyph.strokeCount = static_cast<uint32_t>(strokes_.size()) - glyph.firstStroke;
+  glyphs_.push_back(std::move(glyph));
+  index(codePoint, static_cast<int32_t>(glyphs_.size() - 1));
+}
+
+std::vector<char32_t> Font::codePoints() const {
+  std::vector<char32_t> out;
+  for (size_t cp = 0; cp < direct_.size(); ++cp)
+    if (direct_[cp] >= 0) out.push_back(static_cast<char32_t>(cp));
+  std::vector<char32_t> rest;
+  for (const auto& [cp, glyph] : index_) rest.push_back(cp);
+  std::sort(rest.begin(), rest.end());
+  out.insert(out.end(), rest.begin(), rest.end());
+  return out;
+}
+
+void Font::measure() const {
+  if (measured_) return;
+  ink_.reset();
+  for (char32_t cp : codePoints()) {
+    const Glyph* g = find(cp);
+    if (!g->ink) continue;
+    if (!ink_) ink_ = *g->ink;
+    UnitBox& b = *ink_;
+    b = {std::min(b.left, g->ink->left), std::min(b.top, g->ink->top),
+         std::max(b.right, g->ink->right), std::max(b.bottom, g->ink->bottom)};
+  }
+  capHeight_ = 0;
+  if (const Glyph* h = find(U'H'); h && h->ink) {
+    capHeight_ = h->ink->bottom - h->ink->top;
+  } else {
+    for (char32_t c : {U'I', U'E', U'T', U'L', U'F', U'Z'})
+      if (const Glyph* g = find(c); g && g->ink)
+        capHeight_ = std::max(capHeight_, g->ink->bottom - g->ink->top);
+    if (capHeight_ == 0 && ink_) capHeight_ = ink_->bottom - ink_->top;
+  }
+  measured_ = true;
+}
+
+std::optional<UnitBox> Font::ink() const {
+  measure();
+  return ink_;
+}
+
+double Font::capHeight() const {
+  measure();
+  return capHeight_;
+}
+
+double Font::lineHeight() const {
+  const std::optional<UnitBox> all = ink();
+  if (!all) return 8 + 2;
+  return all->bottom - all->top + 1 + 2;
+}
+
+}  // namespace vecfont::typeset

@@ -1,0 +1,27 @@
+// Lengths with units, as the command line and the library's callers write them: "12mm",
+// "1.5cm", "0.5in", "12pt", "48px" (1/96 inch, as in SVG and CSS); a bare number is px.
+//
+//   std::string error;
+//   std::optional<double> mm = vecfont::typeset::parseLength("48px", error);  // 12.7
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vecfont::typeset {
+
+inline constexpr double kMmPerInch = 25.4;
+inline constexpr double kMmPerPx = kMmPerInch / 96;  // a CSS pixel
+inline constexpr double kMmPerPt = kMmPerInch / 72;  // a PostScript point
+
+// The length `text` stands for, in millimetres: a decimal number (sign, digits, at most one
+// point; no exponent) and an optional unit mm, cm, in, pt or px, with no blank anywhere.
+// Anything else: nothing, and `error` says "'TEXT' is not a length (...)", the text as
+// shownText shows it.
+std::optional<double> parseLength(std::string_view text, std::string& error);
+
+// A decimal number with the same grammar (no unit): the value, or nothing.
+std::optional<double> parseDecimal(std::string_view text);
+
+}  // namespace vecfont::typeset

@@ -1,0 +1,194 @@
+// The Cairo writers: one path per run of polylines in a colour, stroked with round caps and
+// joins, onto an image surface (PNG) or a PDF surface, in millimetres scaled to the surface.
+#include "vecfont/writers/cairo_drawing.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "vecfont/writers/file.h"
+
+namespace vecfont {
+
+namespace {
+
+// clang-format off
+#define VECFONT_CAIRO_FUNCTIONS(X) \
+  X(cairo_create) X(cairo_destroy) X(cairo_image_surface_create) X(cairo_line_to) \
+  X(cairo_move_to) X(cairo_new_path) X(cairo_paint) X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_scale) X(cairo_set_line_cap) X(cairo_set_line_join) X(cairo_set_line_width) \
+  X(cairo_set_source_rgb) X(cairo_status) X(cairo_status_to_string) X(cairo_stroke) \
+  X(cairo_surface_destroy) X(cairo_surface_finish) X(cairo_surface_status) \
+  X(cairo_surface_write_to_png_stream)
+// clang-format on
+
+struct CairoLibrary {
+#define VECFONT_CAIRO_POINTER(name) decltype(&::name) name = nullptr;
+  VECFONT_CAIRO_FUNCTIONS(VECFONT_CAIRO_POINTER)
+#undef VECFONT_CAIRO_POINTER
+};
+
+// Loaded once, by the first picture; it stays loaded for the rest of the process. Empty
+// `error`: loaded.
+struct Loaded {
+  CairoLibrary library;
+  std::string error;
+};
+
+const Loaded& cairoLibrary() {
+  static const Loaded loaded = [] {
+    Loaded out;
+    void* handle = nullptr;
+    for (const char* name : {"libcairo.so.2", "libcairo.so"})
+      if ((handle = dlopen(name, RTLD_NOW | RTLD_LOCAL))) break;
+    if (!handle) {
+      const char* reason = dlerror();
+      out.error = std::string("Cairo cannot be loaded (") + (reason ? reason : "libcairo.so.2") +
+                  "); install libcairo2";
+      return out;
+    }
+#define VECFONT_CAIRO_RESOLVE(name)                                             \
+  out.library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  if (!out.library.name) {                                                      \
+    out.error = "the Cairo library lacks " #name;                               \
+    return out;                                                                 \
+  }
+    VECFONT_CAIRO_FUNCTIONS(VECFONT_CAIRO_RESOLVE)
+#undef VECFONT_CAIRO_RESOLVE
+    return out;
+  }();
+  return loaded;
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+bool finite(const PagePoint& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// Paints the drawing on `cr`, whose user space is millimetres.
+void paint(const CairoLibrary& c, cairo_t* cr, const Drawing& drawing) {
+  if (drawing.background) {
+    const Rgb& b = *drawing.background;
+    c.cairo_set_source_rgb(cr, b.r / 255.0, b.g / 255.0, b.b / 255.0);
+    c.cairo_paint(cr);
+  }
+  const double pen = std::isfinite(drawing.penWidth) && drawing.penWidth > 0 ? drawing.penWidth : 0;
+  if (pen == 0) return;
+  c.cairo_set_line_width(cr, pen);
+  c.cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  c.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  for (size_t i = 0; i < drawing.lines.size();) {
+    const Rgb colour = drawing.lines[i].colour;
+    c.cairo_new_path(cr);
+    size_t j = i;
+    for (; j < drawing.lines.size() && drawing.lines[j].colour == colour; ++j) {
+      bool first = true;
+      PagePoint last;
+      for (const PagePoint& p : drawing.lines[j].points) {
+        if (!finite(p)) continue;
+        if (first)
+          c.cairo_move_to(cr, p.x, p.y);
+        else
+          c.cairo_line_to(cr, p.x, p.y);
+        first = false;
+        last = p;
+      }
+      // A lone point: a zero-length line, which the round cap draws as a disc.
+      if (!first) c.cairo_line_to(cr, last.x, last.y);
+    }
+    c.cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
+    c.cairo_stroke(cr);
+    i = j;
+  }
+}
+
+double side(double mm) {
+  return std::isfinite(mm) && mm > 0 ? mm : 0;
+}
+
+}  // namespace
+
+bool cairoAvailable() {
+  return cairoLibrary().error.empty();
+}
+
+std::string drawingPng(const Drawing& drawing, double dpi, std::string& png) {
+  const Loaded& loaded = cairoLibrary();
+  if (!loaded.error.empty()) return "cannot draw a PNG: " + loaded.error;
+  const CairoLibrary& c = loaded.library;
+  if (!std::isfinite(dpi) || dpi < 1 || dpi > 10000)
+    return "cannot draw a PNG: the dpi must be a number from 1 to 10000";
+  const double scale = dpi / 25.4;
+  const double w = std::ceil(side(drawing.width) * scale - 1e-9),
+               h = std::ceil(side(drawing.height) * scale - 1e-9);
+  const long width = std::max(1L, static_cast<long>(std::min(w, 1e12))),
+             height = std::max(1L, static_cast<long>(std::min(h, 1e12)));
+  if (width > kDrawingPngMaxSide || height > kDrawingPngMaxSide ||
+      width * height > kDrawingPngMaxPixels)
+    return "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
+           " pixels, more than a PNG is drawn with (" + std::to_string(kDrawingPngMaxSide) +
+           " a side, " + std::to_string(kDrawingPngMaxPixels) + " in all)";
+  cairo_surface_t* surface = c.cairo_image_surface_create(
+      CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+  cairo_t* cr = c.cairo_create(surface);
+  c.cairo_scale(cr, scale, scale);
+  paint(c, cr, drawing);
+  std::string problem;
+  if (cairo_status_t s = c.cairo_status(cr); s != CAIRO_STATUS_SUCCESS)
+    problem = std::string("cannot draw a PNG: ") + c.cairo_status_to_string(s);
+  c.cairo_destroy(cr);
+  png.clear();
+  if (problem.empty())
+    if (cairo_status_t s = c.cairo_surface_write_to_png_stream(surface, append, &png);
+        s != CAIRO_STATUS_SUCCESS)
+      problem = std::string("cannot encode a PNG: ") + c.cairo_status_to_string(s);
+  c.cairo_surface_destroy(surface);
+  return problem;
+}
+
+std::string drawingPdf(const Drawing& drawing, std::string& pdf) {
+  const Loaded& loaded = cairoLibrary();
+  if (!loaded.error.empty()) return "cannot draw a PDF: " + loaded.error;
+  const CairoLibrary& c = loaded.library;
+  constexpr double kPointsPerMm = 72 / 25.4;
+  // A PDF page is at most 200 inches a side; at least a point.
+  const double w = std::clamp(side(drawing.width) * kPointsPerMm, 1.0, 14400.0),
+               h = std::clamp(side(drawing.height) * kPointsPerMm, 1.0, 14400.0);
+  pdf.clear();
+  cairo_surface_t* surface = c.cairo_pdf_surface_create_for_stream(append, &pdf, w, h);
+  cairo_t* cr = c.cairo_create(surface);
+  c.cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+  paint(c, cr, drawing);
+  std::string problem;
+  if (cairo_status_t s = c.cairo_status(cr); s != CAIRO_STATUS_SUCCESS)
+    problem = std::string("cannot draw a PDF: ") + c.cairo_status_to_string(s);
+  c.cairo_destroy(cr);
+  c.cairo_surface_finish(surface);
+  if (problem.empty())
+    if (cairo_status_t s = c.cairo_surface_status(surface); s != CAIRO_STATUS_SUCCESS)
+      problem = std::string("cannot draw a PDF: ") + c.cairo_status_to_string(s);
+  c.cairo_surface_destroy(surface);
+  return problem;
+}
+
+std::string writeDrawingPng(const Drawing& drawing, double dpi, const std::filesystem::path& path) {
+  std::string png;
+  if (std::string problem = drawingPng(drawing, dpi, png); !problem.empty()) return problem;
+  return writeFile(path, png);
+}
+
+std::string writeDrawingPdf(const Drawing& drawing, const std::filesystem::path& path) {
+  std::string pdf;
+  if (std::string problem = drawingPdf(drawing, pdf); !problem.empty()) return problem;
+  return writeFile(path, pdf);
+}
+
+}  // namespace vecfont
