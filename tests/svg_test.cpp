@@ -1,7 +1,9 @@
 // SVG pictures of the screen: their numbers, their structure, and, rasterised with rsvg-convert
 // at the screen's own size, the same picture as the screen within one pixel.
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include <cctype>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,9 +17,9 @@
 #include "demo_support.h"
 #include "svg_compare.h"
 #include "vecfont/services/screen_image.h"
-#include "vecfont/writers/svg.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/svg.h"
 
 namespace vecfont {
 namespace {
@@ -118,16 +120,68 @@ TEST(SvgPicture, ShowsViewportsWithAClipPathAndTallPixelsAt4To3) {
   m.screen(13);
   m.view(10, 10, 100, 80, 1, 4);
   m.draw("C14 TA30 S20 R20 U20");
-  const std::string svg = screenSvg(m, log);
+  SvgOptions inPixels;
+  inPixels.millimetresPerPixel = 0;
+  const std::string svg = screenSvg(m, log, inPixels);
   EXPECT_NE(svg.find("width=\"320\" height=\"240\" viewBox=\"0 0 320 200\""), std::string::npos);
   EXPECT_NE(svg.find("<clipPath id=\"c"), std::string::npos);
   EXPECT_NE(svg.find("<rect x=\"10\" y=\"10\" width=\"91\" height=\"71\"/></clipPath>"),
             std::string::npos);
   EXPECT_NE(svg.find("stroke-linecap=\"round\" stroke-linejoin=\"round\""), std::string::npos);
-  SvgOptions cropped;
+  SvgOptions cropped = inPixels;
   cropped.crop = {5, 6, 104, 55};
   EXPECT_NE(screenSvg(m, log, cropped).find("width=\"100\" height=\"60\" viewBox=\"5 6 100 50\""),
             std::string::npos);
+  cropped.millimetresPerPixel = 0.5;
+  EXPECT_NE(
+      screenSvg(m, log, cropped).find("width=\"50mm\" height=\"30mm\" viewBox=\"5 6 100 50\""),
+      std::string::npos);
+}
+
+// On paper the screen has the plotter files' size: millimetres, the viewBox still in pixels.
+TEST(SvgPicture, SizesInMillimetresTallPixelsIncluded) {
+  struct Case {
+    int mode;
+    const char* want;
+  };
+  const Case cases[] = {
+      {12, "width=\"160mm\" height=\"120mm\" viewBox=\"0 0 640 480\""},
+      {13, "width=\"80mm\" height=\"60mm\" viewBox=\"0 0 320 200\""},
+  };
+  for (const Case& c : cases) {
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(c.mode);
+    m.draw("C14 BM10,10 R20");
+    const std::string svg = screenSvg(m, log);
+    EXPECT_NE(svg.find(c.want), std::string::npos) << svg.substr(0, 300);
+  }
+}
+
+// What lies beyond the screen is cut off a pixel past its edge: it never shows, and the
+// document holds no geometry far off its page.
+TEST(SvgPicture, LinesAreCutJustBeyondThePage) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.draw("BM600,400 C13 R100 D100 BM-50,-50 C14 R10");
+  const std::string svg = screenSvg(m, log);
+  const size_t d = svg.find(" d=\"M");
+  ASSERT_NE(d, std::string::npos) << svg;
+  const std::string path = svg.substr(d + 4, svg.find('"', d + 4) - d - 4);
+  std::string spaced = path;
+  for (char& c : spaced)
+    if (std::isalpha(static_cast<unsigned char>(c))) c = ' ';
+  std::istringstream in(spaced);
+  std::vector<double> numbers;
+  for (double v; in >> v;) numbers.push_back(v);
+  ASSERT_GE(numbers.size(), 4u) << path;
+  for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+    EXPECT_LE(numbers[i], 642) << path;
+    EXPECT_LE(numbers[i + 1], 482) << path;
+  }
+  EXPECT_NE(path.find("M600.5 400.5L"), std::string::npos) << path;
+  EXPECT_EQ(svg.find("#ffff55"), std::string::npos) << "the line wholly off the page is gone";
 }
 
 // A back end that keeps every key-wait screen's SVG and picture.

@@ -3,8 +3,11 @@
 // into lines on a page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +212,26 @@ TEST(TypesetFont, GlyphsByCodePointBeyondCodePage437) {
   EXPECT_NE(font.find(U'A')->error.find("'Q' is no command"), std::string::npos);
   EXPECT_EQ(font.capHeight(), 6);
   (void)table;
+}
+
+TEST(TypesetFont, ASourceGivesItsGlyphsBeyondCodePage437) {
+  const fs::path dir = fs::temp_directory_path() / ("vecfont-tsfont-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "euro.glyphs") << "font euro\nadvance 4\nheight 8\n"
+                                        "glyph 72 1,1 1,7 ; 3,1 3,7 ; 1,4 3,4\n"
+                                        "glyph U+20AC advance 5 3,1 1,1 1,7 3,7 ; 0,3 2,3\n";
+  const Font font = readTypesetFont(dir / "euro.glyphs");
+  ASSERT_NE(font.find(U'€'), nullptr);
+  EXPECT_EQ(font.find(U'€')->advance, (GlyphPoint{5, 0}));
+  ASSERT_NE(font.find(U'H'), nullptr);
+  Style style;
+  style.unit = 1;
+  EXPECT_TRUE(typesetText(font, "H€", style).missing.empty());
+  // The same font compiled to .VEC keeps code page 437 only.
+  EXPECT_EQ(Font::of(readFont(dir / "euro.glyphs")).find(U'€'), nullptr);
+  std::ofstream(dir / "bad.glyphs") << "font bad\nadvance 4\nglyph U+20AC 1,1 x\n";
+  EXPECT_THROW(readTypesetFont(dir / "bad.glyphs"), FontError);
+  fs::remove_all(dir);
 }
 
 TEST(TypesetFont, CapHeightIsTheInkOfHOrOfTheCapitals) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,22 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// The width and height attributes of an SVG's root.
+// The width and height of an SVG's viewBox: the screen pixels it shows.
 std::pair<int, int> svgSize(const std::string& svg) {
+  const size_t box = svg.find("viewBox=\"");
+  if (box == std::string::npos) return {-1, -1};
+  std::istringstream in(svg.substr(box + 9));
+  int x, y, w, h;
+  if (!(in >> x >> y >> w >> h)) return {-1, -1};
+  return {w, h};
+}
+
+// The width and height attributes of an SVG's root, as written.
+std::pair<std::string, std::string> svgPaper(const std::string& svg) {
   const size_t w = svg.find("width=\""), h = svg.find("height=\"");
-  if (w == std::string::npos || h == std::string::npos) return {-1, -1};
-  return {std::stoi(svg.substr(w + 7)), std::stoi(svg.substr(h + 8))};
+  if (w == std::string::npos || h == std::string::npos) return {};
+  return {svg.substr(w + 7, svg.find('"', w + 7) - w - 7),
+          svg.substr(h + 8, svg.find('"', h + 8) - h - 8)};
 }
 
 TEST(VectorTool, TextInEveryShippedFontAndFormat) {
@@ -82,6 +94,11 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
     const Picture png = readPng(dir.path() / "t.png");
     const std::string svg = readFile(dir.path() / "t.svg");
     EXPECT_EQ(svgSize(svg), std::make_pair(png.width, png.height));
+    // On paper at a quarter of a millimetre a pixel, as the plotter files.
+    const auto [width, height] = svgPaper(svg);
+    EXPECT_NEAR(std::stod(width), png.width * 0.25, 1e-4) << width;
+    EXPECT_NEAR(std::stod(height), png.height * 0.25, 1e-4) << height;
+    EXPECT_EQ(width.substr(width.size() - 2), "mm");
     if (!haveRsvg()) continue;
     const Picture drawn = rasterise(svg, png.width, png.height, dir.path(), "raster");
     ASSERT_FALSE(drawn.rgb.empty());

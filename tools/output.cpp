@@ -78,6 +78,8 @@ std::string writeSvg(const Picture& picture, const std::string& path) {
   options.crop = picture.area;
   options.palette = &picture.palette;
   options.transparent = picture.transparent;
+  // The same size on paper as the plotter files.
+  options.millimetresPerPixel = picture.vector ? picture.vector->scale : VectorSettings{}.scale;
   return writeScreenSvg(*picture.machine, *picture.strokes, path, options);
 }
 

@@ -381,8 +381,8 @@ struct Typesetter {
   ts::Style style;
   std::vector<char32_t> missing;
 
-  Typesetter(const TextOptions& o, const VectorSettings& v, const GlyphTable& glyphs)
-      : options(o), vector(v), font(ts::Font::of(glyphs)), style(o.style) {
+  Typesetter(const TextOptions& o, const VectorSettings& v, ts::Font f)
+      : options(o), vector(v), font(std::move(f)), style(o.style) {
     const double cap = font.capHeight();
     if (options.height) {
       style.penWidth = options.strokeWidth ? *options.strokeWidth : *options.height / 10;
@@ -687,9 +687,14 @@ int runText(const TextRequest& request) {
     return kExitUnreadable;
   }
 
+  // The pixel picture takes the font's GLYPHTABLE; typesetting takes every glyph it has.
   GlyphTable glyphs;
+  ts::Font font;
   try {
-    glyphs = readFont(findFont(request.font));
+    if (options.pixels)
+      glyphs = readFont(findFont(request.font));
+    else
+      font = ts::readTypesetFont(findFont(request.font));
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
     return kExitUnreadable;
@@ -724,7 +729,7 @@ int runText(const TextRequest& request) {
     return 0;
   }
   try {
-    Typesetter setter(options, request.vector, glyphs);
+    Typesetter setter(options, request.vector, std::move(font));
     for (size_t i = 0; i < texts.size(); ++i) {
       if (const std::string problem = setter.write(texts[i], pathOf(i)); !problem.empty()) {
         std::cerr << kName << ": " << problem << "\n";

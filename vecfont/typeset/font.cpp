@@ -4,9 +4,29 @@
 
 #include <algorithm>
 
+#include "vecfont/fontkit/fontsource.h"
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/cp437.h"
 
 namespace vecfont::typeset {
+
+Font readTypesetFont(const std::filesystem::path& path) {
+  // readFont checks the file and reports its faults; a source is then read once more for the
+  // glyphs a GLYPHTABLE cannot hold.
+  const GlyphTable table = readFont(path);
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (extension != ".glyphs") return Font::of(table);
+  Font font;
+  try {
+    for (const auto& [codePoint, macro] : fontkit::compileUnicode(fontkit::readFontSource(path)))
+      font.setGlyph(codePoint, macro);
+  } catch (const fontkit::FontSourceError& error) {
+    throw FontError(FontError::FromSource{}, error.file().empty() ? path : error.file(),
+                    error.line(), error.what());
+  }
+  return font;
+}
 
 Font Font::of(const GlyphTable& table) {
   Font font;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ namespace vecfont::typeset {
 struct UnitBox {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
+
+class Font;
+
+// A font file as a typeset font: a .glyphs source (any case of the extension) with every glyph
+// it names, those beyond code page 437 (glyph U+XXXX) included; else the .VEC file's 256
+// characters. The path is taken as given; failures are readFont's FontError.
+Font readTypesetFont(const std::filesystem::path& path);
 
 class Font {
  public:

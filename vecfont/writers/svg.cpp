@@ -4,13 +4,15 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
+#include <vector>
 
-#include "vecfont/writers/document.h"
 #include "vecfont/services/console_font.h"
+#include "vecfont/writers/document.h"
 
 namespace vecfont {
 
@@ -31,6 +33,63 @@ void appendNumber(std::string& out, int32_t value) {
     }
   }
   out.append(text, p);
+}
+
+// A rectangle in 1/256 pixel that lines are cut at.
+struct Bleed {
+  double left, top, right, bottom;
+  bool contains(const StrokePoint& p) const {
+    return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom;
+  }
+};
+
+// The parts of the polyline points[0..count) inside `bleed`, each a polyline of its own; the
+// points where a segment crosses the edge rounded to the 1/256 grid.
+std::vector<std::vector<StrokePoint>> cutAt(const StrokePoint* points, uint32_t count,
+                                            const Bleed& bleed) {
+  std::vector<std::vector<StrokePoint>> out;
+  bool open = false;
+  for (uint32_t k = 0; k + 1 < count; ++k) {
+    StrokePoint a = points[k], b = points[k + 1];
+    if (!bleed.contains(a) || !bleed.contains(b)) {
+      // Liang-Barsky.
+      double u0 = 0, u1 = 1;
+      const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+      const double p[4] = {-dx, dx, -dy, dy};
+      const double q[4] = {a.x - bleed.left, bleed.right - a.x, a.y - bleed.top,
+                           bleed.bottom - a.y};
+      bool none = false;
+      for (int i = 0; i < 4 && !none; ++i) {
+        if (p[i] == 0) {
+          none = q[i] < 0;
+          continue;
+        }
+        const double u = q[i] / p[i];
+        if (p[i] < 0)
+          u0 = std::max(u0, u);
+        else
+          u1 = std::min(u1, u);
+        none = u0 > u1;
+      }
+      if (none) {
+        open = false;
+        continue;
+      }
+      const StrokePoint a0 = a;
+      if (u1 < 1)
+        b = {static_cast<int32_t>(std::lround(a0.x + u1 * dx)),
+             static_cast<int32_t>(std::lround(a0.y + u1 * dy))};
+      if (u0 > 0)
+        a = {static_cast<int32_t>(std::lround(a0.x + u0 * dx)),
+             static_cast<int32_t>(std::lround(a0.y + u0 * dy))};
+    }
+    if (open && out.back().back() == a)
+      out.back().push_back(b);
+    else
+      out.push_back({a, b});
+    open = b == points[k + 1];
+  }
+  return out;
 }
 
 }  // namespace
@@ -116,16 +175,30 @@ struct Document {
   }
 };
 
-std::string frame(int viewX, int viewY, int viewW, int viewH, bool tallPixels,
-                  const Document& doc) {
+std::string millimetres(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s + "mm";
+}
+
+std::string frame(int viewX, int viewY, int viewW, int viewH, bool tallPixels, const Document& doc,
+                  double millimetresPerPixel) {
   // Pixels of the 320x200 mode are 6/5 as tall as wide on a 4:3 monitor.
   const int shownH = tallPixels ? (viewH * 6 + 2) / 5 : viewH;
+  const bool inMillimetres = millimetresPerPixel > 0;
+  const std::string width = inMillimetres ? millimetres(viewW * millimetresPerPixel) : whole(viewW);
+  const std::string height =
+      inMillimetres ? millimetres(viewH * millimetresPerPixel * (tallPixels ? 1.2 : 1.0))
+                    : whole(shownH);
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
       "version=\"1.1\" width=\"" +
-      whole(viewW) + "\" height=\"" + whole(shownH) + "\" viewBox=\"" + whole(viewX) + " " +
-      whole(viewY) + " " + whole(viewW) + " " + whole(viewH) + "\" preserveAspectRatio=\"none\">\n";
+      width + "\" height=\"" + height + "\" viewBox=\"" + whole(viewX) + " " + whole(viewY) + " " +
+      whole(viewW) + " " + whole(viewH) + "\" preserveAspectRatio=\"none\">\n";
   if (!doc.defs.empty()) out += "<defs>\n" + doc.defs + "</defs>\n";
   out += doc.body;
   out += "</svg>\n";
@@ -149,7 +222,7 @@ std::string textScreenSvg(const Machine& machine, const SvgOptions& options) {
       column = end;
     }
   }
-  return frame(0, 0, w, h, false, doc);
+  return frame(0, 0, w, h, false, doc, options.millimetresPerPixel);
 }
 
 }  // namespace
@@ -205,6 +278,10 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
 
   const auto& points = log.points();
   const auto& runs = log.runs();
+  // Lines are cut a pixel beyond the part shown: what is cut off never shows, and nothing far
+  // off the page stays in the document.
+  const Bleed bleed{(view.left - 1) * 256.0, (view.top - 1) * 256.0, (view.right + 2) * 256.0,
+                    (view.bottom + 2) * 256.0};
   const std::vector<bool> hidden = log.hiddenByLater();
   for (size_t index = 0; index < log.items().size(); ++index) {
     if (hidden[index]) continue;
@@ -217,6 +294,9 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
       case StrokeItem::Polyline: {
         const bool clipped = !(clip.left <= 0 && clip.top <= 0 && clip.right >= wholeScreen.right &&
                                clip.bottom >= wholeScreen.bottom);
+        const std::vector<std::vector<StrokePoint>> pieces =
+            cutAt(points.data() + item.first, item.count, bleed);
+        if (pieces.empty()) break;
         useClip(clipped ? static_cast<long>(item.clip) : -1);
         if (openColour != item.colour) {
           closePath();
@@ -227,13 +307,13 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
                   "\" transform=\"translate(0.001953125 0.001953125)\" d=\"";
           openColour = item.colour;
         }
-        for (uint32_t i = 0; i < item.count; ++i) {
-          const StrokePoint& p = points[item.first + i];
-          body += i == 0 ? 'M' : (i == 1 ? 'L' : ' ');
-          appendNumber(body, p.x);
-          body += ' ';
-          appendNumber(body, p.y);
-        }
+        for (const std::vector<StrokePoint>& piece : pieces)
+          for (size_t i = 0; i < piece.size(); ++i) {
+            body += i == 0 ? 'M' : (i == 1 ? 'L' : ' ');
+            appendNumber(body, piece[i].x);
+            body += ' ';
+            appendNumber(body, piece[i].y);
+          }
         break;
       }
       case StrokeItem::Box:
@@ -278,7 +358,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
   useClip(-1);
   body += "</g>\n";
   return frame(view.left, view.top, view.right - view.left + 1, view.bottom - view.top + 1,
-               screen.mode == 13, doc);
+               screen.mode == 13, doc, options.millimetresPerPixel);
 }
 
 std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,

@@ -27,6 +27,9 @@ struct SvgOptions {
   // An attribute that is see-through (the picture has no background, and what is drawn in it
   // is left out); -1: none.
   int transparent = -1;
+  // The document's width and height in millimetres at this many a screen pixel, as the plotter
+  // files have them (the viewBox stays in pixels); 0: in pixels.
+  double millimetresPerPixel = 0.25;
 };
 
 // The SVG document of the current screen. In a graphics mode it is drawn from `log`, which
