@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plotter_readers.h"
+#include "png_read.h"
 #include "test_support.h"
 
 namespace vecfont {
@@ -126,6 +127,29 @@ TEST(PlotterTool, APlacedTextLandsAtTheSamePlaceInEveryFormat) {
     hLeft = std::min(hLeft, std::stol((*p)[1])), hTop = std::max(hTop, std::stol((*p)[2]));
   EXPECT_EQ(hLeft, 20 * 40);
   EXPECT_EQ(hTop, 267 * 40);
+  // PDF: drawn by poppler at 10 pixels a millimetre, the ink begins there too, less half the
+  // pen's width (as the SVG gives it) for the round caps.
+  const size_t widthAt = svg.find("stroke-width=\"");
+  ASSERT_NE(widthAt, std::string::npos);
+  const double halfPen = std::stod(svg.substr(widthAt + 14)) / 2 * 10;
+  if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm";
+  run = tool(dir, placed + " -o a.pdf");
+  if (run.exitCode != 0 && run.err.find("Cairo") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string raster = "pdftoppm -r 254 -png -singlefile '" +
+                             (dir.path() / "a.pdf").string() + "' '" +
+                             (dir.path() / "pdf").string() + "'";
+  ASSERT_EQ(std::system(raster.c_str()), 0);
+  const pngtest::Picture page = pngtest::readPng(dir.path() / "pdf.png");
+  ASSERT_NEAR(page.width, 2100, 1);  // 210 mm, rounded up
+  int inkLeft = page.width, inkTop = page.height;
+  const uint8_t* paper = page.at(0, 0);
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (std::abs(page.at(x, y)[0] - paper[0]) > 64)
+        inkLeft = std::min(inkLeft, x), inkTop = std::min(inkTop, y);
+  EXPECT_NEAR(inkLeft, 200 - halfPen, 1.5);
+  EXPECT_NEAR(inkTop, 300 - halfPen, 1.5);
 }
 
 TEST(PlotterTool, ASheetIsStrokes) {
