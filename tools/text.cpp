@@ -563,9 +563,15 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const long height =
       static_cast<long>(box.bottom) - box.top + 1 + top - (slack - box.top) + 2L * slack;
   if (width > kCanvasMaxSide || height > kCanvasMaxSide || width * height > kCanvasMaxPixels) {
-    std::cerr << kName << ": the picture would be " << width << "x" << height
-              << " pixels, more than a canvas holds (" << kCanvasMaxSide << " a side, "
-              << kCanvasMaxPixels << " in all)\n";
+    // Said of the picture that would be written (the ink and the margin), with the most it may
+    // be: the canvas holds a few pixels of slack around it.
+    const long pictureWidth = static_cast<long>(box.right) - box.left + 1 + 2L * margin;
+    const long pictureHeight = static_cast<long>(box.bottom) - box.top + 1 + 2L * margin;
+    std::cerr << kName << ": the picture would be " << pictureWidth << "x" << pictureHeight
+              << " pixels, more than a canvas holds with the slack drawing needs ("
+              << kCanvasMaxSide - (width - pictureWidth) << " wide and "
+              << kCanvasMaxSide - (height - pictureHeight) << " high at most, " << kCanvasMaxPixels
+              << " pixels in all with the slack)\n";
     return 1;
   }
 
