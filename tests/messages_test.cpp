@@ -163,6 +163,21 @@ TEST(Messages, TheCanvasLimitNamesThePicture) {
   EXPECT_EQ(testing::slurp(dir.path() / "w.png").substr(16, 4), std::string("\0\0\x3f\xfb", 4));
 }
 
+// A text of a million lines is refused before a line is measured.
+TEST(Messages, TooManyLinesAreRefusedUpFront) {
+  TempDir dir("messages");
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "a\n";
+  std::ofstream(dir.path() / "million.txt") << text;
+  const ProgramRun run =
+      testing::runTool("text --pixels --file million.txt -o m.png --angle 45", dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("1000000 lines of 52 pixels would make a picture at least"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.png"));
+}
+
 // A .jhf without a single record is no font, empty or blank.
 TEST(Messages, AHersheyFileWithoutRecordsIsAnError) {
   struct Case {

@@ -503,6 +503,16 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const double along[2] = {std::cos(radians), -std::sin(radians)};
   const double down[2] = {std::sin(radians), std::cos(radians)};
   const double pitch = lineUnits(glyphs) * style.size / 4.0;
+  // What the number of lines alone tells, before any line is measured: at any angle the first
+  // and last line lie that far apart, so the picture is at least that long over 1.42 on one
+  // of its sides.
+  if (const double span = static_cast<double>(lines.size() - 1) * pitch / 1.4143;
+      span > kCanvasMaxSide) {
+    std::cerr << kName << ": " << lines.size() << " lines of " << pitch
+              << " pixels would make a picture at least " << static_cast<long>(span)
+              << " pixels on a side, more than a canvas holds (" << kCanvasMaxSide << " a side)\n";
+    return 1;
+  }
 
   std::vector<Placed> placed(lines.size());
   try {
