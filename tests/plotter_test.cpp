@@ -253,5 +253,23 @@ TEST(Plotter, OnlyWhatTheScreenShows) {
   }
 }
 
+// A turned line cut at the screen's edge ends on the page, not a rounding error beyond it.
+TEST(Plotter, CutLinesEndOnThePage) {
+  for (const char* macro : {"C7 TA59 U12 S8 R420", "TA-31 BM320,240 R900", "TA13 BM0,0 L50 U50"}) {
+    SCOPED_TRACE(macro);
+    Scene d;
+    d.m.draw(macro);
+    const vecfont::Drawing drawing = screenDrawing(d.m, d.log);
+    ASSERT_FALSE(drawing.lines.empty());
+    for (const Polyline& line : drawing.lines)
+      for (const PagePoint& p : line.points) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x, drawing.width);
+        EXPECT_LE(p.y, drawing.height);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace vecfont

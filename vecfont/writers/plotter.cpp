@@ -226,8 +226,10 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
   }
 
   // The parts seen, in drawing order, chained where one goes on from the last.
+  // Clamped: a point where a line was cut at the edge may come out a rounding error beyond it.
   auto toPage = [&](double x, double y) {
-    return PagePoint{(x / 256 - view.left) * sx, (y / 256 - view.top) * sy};
+    return PagePoint{std::clamp((x / 256 - view.left) * sx, 0.0, drawing.width),
+                     std::clamp((y / 256 - view.top) * sy, 0.0, drawing.height)};
   };
   bool open = false;  // the last polyline may go on
   for (const auto& [isDot, index] : order) {
