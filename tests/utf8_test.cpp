@@ -61,5 +61,42 @@ TEST(Utf8, EveryReaderTakesAndRefusesTheSameSequences) {
   }
 }
 
+// A malformed sequence consumes only the bytes that could begin a well-formed one: the byte
+// that cannot continue it is read again as the start of the next character.
+TEST(Utf8, MalformedSequenceConsumesOnlyItsBadPrefix) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::u32string decoded;  // U+FFFD for each malformed sequence
+  } cases[] = {
+      {"a two-byte sequence cut short by ASCII", "\xC3<", U"\uFFFD<"},
+      {"a three-byte sequence cut after one byte", "\xE2<", U"\uFFFD<"},
+      {"a three-byte sequence cut after two bytes", "\xE2\x82<", U"\uFFFD<"},
+      {"a four-byte sequence cut after three bytes", "\xF0\x9F\x98<", U"\uFFFD<"},
+      {"a cut sequence before a valid one", "\xE2\x82\xC3\xA4", U"\uFFFD\u00E4"},
+      {"a cut sequence at the end", "a\xF0\x9F", U"a\uFFFD"},
+      {"two lone continuation bytes", "\x80\xBFx", U"\uFFFD\uFFFDx"},
+      {"an overlong two-byte form", "\xC0\xAFx", U"\uFFFD\uFFFDx"},
+      {"an overlong three-byte form", "\xE0\x80\xAFx", U"\uFFFD\uFFFD\uFFFDx"},
+      {"an overlong four-byte form", "\xF0\x8F\xBF\xBFx", U"\uFFFD\uFFFD\uFFFD\uFFFDx"},
+      {"an encoded surrogate", "\xED\xA0\x80x", U"\uFFFD\uFFFD\uFFFDx"},
+      {"the last code point before the surrogates", "\xED\x9F\xBF", U"\uD7FF"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80x", U"\uFFFD\uFFFD\uFFFD\uFFFDx"},
+      {"a lead byte that never starts a sequence", "\xF5\x80x", U"\uFFFD\uFFFDx"},
+      {"a byte that is never UTF-8", "\xFF<", U"\uFFFD<"},
+      {"the highest code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u32string decoded;
+    for (size_t i = 0; i < c.bytes.size();) {
+      const size_t start = i;
+      decoded.push_back(decodeUtf8(c.bytes, i).value_or(0xFFFD));
+      ASSERT_GT(i, start);
+    }
+    EXPECT_EQ(decoded, c.decoded);
+  }
+}
+
 }  // namespace
 }  // namespace vecfont

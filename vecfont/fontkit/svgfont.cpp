@@ -16,10 +16,8 @@ std::string xmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
-    const std::optional<char32_t> decoded = decodeUtf8(text, i);
-    const char32_t c = decoded.value_or(0xFFFD);
-    if (!decoded) i = start + 1;  // a byte that is not UTF-8: one replacement each
+    // A malformed sequence: one replacement for its longest well-formed prefix.
+    const char32_t c = decodeUtf8(text, i).value_or(0xFFFD);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -38,9 +36,7 @@ std::string xmlEscape(std::string_view text) {
 std::string xmlName(std::string_view text) {
   std::string name;
   for (size_t i = 0; i < text.size();) {
-    const size_t start = i;
     const std::optional<char32_t> c = decodeUtf8(text, i);
-    if (!c) i = start + 1;
     const bool kept = c && *c < 0x80 &&
                       (std::isalnum(static_cast<int>(*c)) || *c == '-' || *c == '.' || *c == '_');
     name.push_back(kept ? static_cast<char>(*c) : '_');

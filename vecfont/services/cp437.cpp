@@ -68,27 +68,35 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
-  auto lead = static_cast<uint8_t>(text[i++]);
+  const auto lead = static_cast<uint8_t>(text[i++]);
   if (lead < 0x80) return lead;
   int more;
   char32_t c;
+  // The range the second byte must fall in: narrower after E0, ED, F0 and F4 so that overlong
+  // forms, surrogates and values beyond U+10FFFF fail at the byte that makes them so.
+  uint8_t low = 0x80, high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     more = 1, c = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     more = 2, c = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     more = 3, c = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
     return std::nullopt;
   }
   for (int k = 0; k < more; ++k) {
+    // A byte that cannot continue the sequence is left unread: it starts the next one.
     if (i >= text.size()) return std::nullopt;
-    auto next = static_cast<uint8_t>(text[i++]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
+    const auto next = static_cast<uint8_t>(text[i]);
+    if (next < low || next > high) return std::nullopt;
+    ++i;
+    low = 0x80, high = 0xBF;
     c = (c << 6) | (next & 0x3F);
   }
-  constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
   return c;
 }
 

@@ -20,7 +20,9 @@ std::optional<uint8_t> unicodeToCp437(char32_t codePoint);
 void appendUtf8(std::string& out, char32_t codePoint);
 
 // Decodes one UTF-8 sequence at text[i] (i < text.size()), advancing i past what it read;
-// nothing for a malformed, overlong or surrogate sequence or a value beyond U+10FFFF.
+// nothing for a malformed, overlong or surrogate sequence or a value beyond U+10FFFF. A
+// malformed sequence consumes only its longest well-formed prefix (at least one byte), so the
+// caller that replaces it with one U+FFFD resumes at the first byte that could not continue it.
 std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i);
 
 // CP437 bytes to UTF-8 (every byte maps; 0 becomes a blank when blankNul is set).
