@@ -5,6 +5,7 @@
 #include <png.h>
 #include <cctype>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -199,6 +200,45 @@ class SvgAtEveryWait : public ScriptedKeys {
  private:
   const StrokeLog& log_;
 };
+
+// A comb: a spine with teeth of 3 pixels and gaps of 3, filled by one paint.
+std::string combDraw(int teeth) {
+  std::string d = "C15 BM20,110 R" + std::to_string(teeth * 8) + " U60";
+  for (int i = 0; i < teeth; ++i) d += " L4 D50 L4 U50";
+  return d + " D60 BM24,105 P4,15";
+}
+
+TEST(SvgPicture, AFilledCombMatchesItsPicture) {
+  if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  TempDir dir("svg-comb");
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  m.draw(combDraw(70));
+  expectSvgMatches(m, log, dir.path(), "comb");
+}
+
+// Every row of a fill's runs is joined to the row above by their ends in one pass: a comb of
+// 8,000 teeth (800,000 runs) is written in well under a second, where a search per run takes
+// minutes.
+TEST(SvgPicture, AFillOfManyRunsBecomesOneRectangleATooth) {
+  constexpr int kTeeth = 8000, kHeight = 100, kSpine = 10;
+  std::vector<PixelRun> runs;
+  for (int y = 0; y < kHeight; ++y)
+    for (int t = 0; t < kTeeth; ++t) runs.push_back({y, 2 * t, 2 * t});
+  for (int y = kHeight; y < kHeight + kSpine; ++y) runs.push_back({y, 0, 2 * kTeeth - 1});
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  log.area(runs, 15, {0, 0, 2 * kTeeth - 1, kHeight + kSpine - 1});
+  SvgOptions inPixels;
+  inPixels.millimetresPerPixel = 0;
+  const std::string svg = screenSvg(m, log, inPixels);
+  EXPECT_EQ(std::count(svg.begin(), svg.end(), 'z'), kTeeth + 1);
+  EXPECT_NE(svg.find("M0 0h1v100h-1z"), std::string::npos);
+  EXPECT_NE(svg.find("M15998 0h1v100h-1z"), std::string::npos);
+  EXPECT_NE(svg.find("M0 100h16000v10h-16000z"), std::string::npos);
+}
 
 TEST(SvgPicture, EveryDemonstrationPageMatchesItsPicture) {
   if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";

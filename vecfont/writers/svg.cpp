@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -326,23 +327,42 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
       case StrokeItem::Area: {
         useClip(-1);
         // Runs sorted by row; rows below one another with the same ends become one rectangle.
-        std::string d;
-        std::vector<bool> used(item.count, false);
+        // One pass: the rectangles that reach the row above are found by their ends, so a fill
+        // of many runs a row costs no more than its runs.
+        struct Rect {
+          int32_t left, right, top, bottom;
+        };
+        std::vector<Rect> rects;
+        std::unordered_map<uint64_t, size_t> above, here;  // ends -> rectangle reaching the row
+        const auto ends = [](const PixelRun& r) {
+          return static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32 |
+                 static_cast<uint32_t>(r.right);
+        };
+        int32_t row = 0;
         for (uint32_t i = 0; i < item.count; ++i) {
-          if (used[i]) continue;
           const PixelRun& r = runs[item.first + i];
-          int bottom = r.y;
-          for (uint32_t j = i + 1; j < item.count; ++j) {
-            const PixelRun& s = runs[item.first + j];
-            if (s.y > bottom + 1) break;
-            if (s.y == bottom + 1 && s.left == r.left && s.right == r.right && !used[j]) {
-              used[j] = true;
-              bottom = s.y;
-            }
+          if (i == 0 || r.y != row) {
+            if (i != 0 && r.y == row + 1)
+              above.swap(here);
+            else
+              above.clear();
+            here.clear();
+            row = r.y;
           }
-          d += "M" + whole(r.left) + " " + whole(r.y) + "h" + whole(r.right - r.left + 1) + "v" +
-               whole(bottom - r.y + 1) + "h-" + whole(r.right - r.left + 1) + "z";
+          const auto found = above.find(ends(r));
+          if (found != above.end()) {
+            rects[found->second].bottom = r.y;
+            here.emplace(found->first, found->second);
+            above.erase(found);
+          } else {
+            here.emplace(ends(r), rects.size());
+            rects.push_back({r.left, r.right, r.y, r.y});
+          }
         }
+        std::string d;
+        for (const Rect& r : rects)
+          d += "M" + whole(r.left) + " " + whole(r.top) + "h" + whole(r.right - r.left + 1) + "v" +
+               whole(r.bottom - r.top + 1) + "h-" + whole(r.right - r.left + 1) + "z";
         body += "<path fill=\"" + doc.colour(item.colour) + "\" d=\"" + d + "\"/>\n";
         break;
       }
