@@ -291,6 +291,24 @@ void sintext(benchmark::State& state) {
 }
 BENCHMARK(sintext)->Name("sintext")->ArgsProduct({{10, 100, 1000, 10000}, {1, 0}});
 
+// P of a small box on canvases from a screen to the largest: its cost follows the area it
+// fills, not the canvas (the fill once cleared a bitmap of the whole canvas for every P).
+void fillSmallArea(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(0));
+  Machine m;
+  m.canvas(side, side);
+  m.draw("C4 BM10,10 R6 D6 L6 U6");  // a box of 5x5 pixels inside
+  int paint = 0;
+  for (auto _ : state) {
+    m.draw(paint ? "BM12,12 P2,4" : "BM12,12 P3,4");  // another colour each time: never skipped
+    paint ^= 1;
+  }
+  state.counters["ns/P"] =
+      benchmark::Counter(static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(fillSmallArea)->Name("fill/small-area")->Arg(640)->Arg(2048)->Arg(4096);
+
 #ifdef VECFONT_HAVE_LIBPLOT
 // Sets up a pnm plotter on a 640x480 bitmap, user coordinates in pixels, y up.
 plPlotter* openPlotter(FILE* out, plPlotterParams*& params) {

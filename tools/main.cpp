@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
   vecfont::tools::addTextCommand(app, exitCode);
   vecfont::tools::addImportCommand(app, exitCode);
   vecfont::tools::addExportCommand(app, exitCode);
+  vecfont::tools::addFontsCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

@@ -14,6 +14,7 @@
 #include "vecfont/services/strokes.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/page.h"
+#include "vecfont/writers/plotter.h"
 
 namespace vecfont::tools {
 
@@ -30,14 +31,14 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
 
 // ---- vector pictures (SVG, HPGL, G-code) ----
 
-// What the vector formats take from the command line.
+// What the vector formats take from the command line; the defaults are the writers' own.
 struct VectorSettings {
-  double scale = 0.25;  // millimetres a pixel
-  double feed = 1000;   // G-code drawing feed, millimetres a minute
-  std::string penUp = "G0 Z2", penDown = "G1 Z0";
+  double scale = ScreenDrawingOptions{}.scale;  // millimetres a pixel
+  double feed = PlotterSettings{}.feed;         // G-code drawing feed, millimetres a minute
+  std::string penUp = PlotterSettings{}.penUp, penDown = PlotterSettings{}.penDown;
   std::string laser;                             // G-code: the laser's power as typed; empty: a pen
   std::vector<std::string> preamble, postamble;  // G-code lines
-  int pens = 8;                                  // HPGL: the pens the plotter holds
+  int pens = PlotterSettings{}.pens;             // HPGL: the pens the plotter holds
   bool noOptimise = false;                       // keep the drawing order
   std::string page;                              // --page as typed; empty: the picture's own size
   bool landscape = false;                        // the page turned sideways

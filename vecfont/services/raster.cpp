@@ -109,7 +109,22 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
   uint8_t* pix = screen.pixels.data();
   if (pix[static_cast<size_t>(y) * w + x] == border) return 0;
   size_t painted = 0;
-  visited.assign((static_cast<size_t>(w) * screen.height + 63) / 64, 0);
+  // The bitmap is kept between calls with the box of the last fill in four words after the
+  // pixels' bits: only the words of that box are cleared, so that a fill costs what it paints,
+  // not the size of the screen. A bitmap of another size is made anew.
+  const size_t words = (static_cast<size_t>(w) * screen.height + 63) / 64;
+  if (visited.size() != words + 4) {
+    visited.assign(words + 4, 0);
+  } else if (visited[words] <= visited[words + 1]) {
+    const auto top = static_cast<size_t>(visited[words]),
+               bottom = static_cast<size_t>(visited[words + 1]);
+    const auto left = static_cast<size_t>(visited[words + 2]),
+               right = static_cast<size_t>(visited[words + 3]);
+    for (size_t yy = top; yy <= bottom; ++yy)
+      std::fill(visited.begin() + static_cast<ptrdiff_t>((yy * w + left) >> 6),
+                visited.begin() + static_cast<ptrdiff_t>(((yy * w + right) >> 6) + 1), 0);
+  }
+  int boxTop = screen.height, boxBottom = -1, boxLeft = w, boxRight = -1;
   seeds.clear();
   auto seen = [&](uint32_t i) { return (visited[i >> 6] >> (i & 63)) & 1; };
   auto fillable = [&](uint32_t i) { return pix[i] != border && !seen(i); };
@@ -128,6 +143,8 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
       visited[(row + xi) >> 6] |= uint64_t{1} << ((row + xi) & 63);
     }
     painted += static_cast<size_t>(r - l + 1);
+    boxTop = std::min(boxTop, sy), boxBottom = std::max(boxBottom, sy);
+    boxLeft = std::min(boxLeft, l), boxRight = std::max(boxRight, r);
     if (runs) runs->push_back({sy, l, r});
     // One seed for each run of fillable pixels above and below the span.
     for (int ny : {sy - 1, sy + 1}) {
@@ -141,6 +158,11 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
       }
     }
   }
+  // An empty box (top after bottom) when nothing was painted.
+  visited[words] = static_cast<uint64_t>(painted ? boxTop : 1);
+  visited[words + 1] = static_cast<uint64_t>(painted ? boxBottom : 0);
+  visited[words + 2] = static_cast<uint64_t>(painted ? boxLeft : 0);
+  visited[words + 3] = static_cast<uint64_t>(painted ? boxRight : 0);
   return painted;
 }
 

@@ -40,7 +40,9 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
 // Paints the 4-connected area of pixels other than `border` that holds (x,y), within `clip`,
 // in `paint`. Nothing happens when (x,y) lies outside `clip` or has the border colour. A
 // scanline fill without recursion; its memory (kept in the two scratch vectors between calls)
-// is at most a bit per pixel of the screen plus two seeds per pixel of `clip`. Returns the
+// is at most a bit per pixel of the screen plus two seeds per pixel of `clip`, and its time
+// follows the area it paints (the bitmap is cleared only where the last fill marked it; give
+// the same `visited` every time, or an empty one). Returns the
 // number of pixels painted; when that is not 0, `visited` marks exactly those pixels. With
 // `runs` given, each row of pixels it paints is appended there as it paints it (a stroke log
 // takes the area from them, not from a walk of its own).
