@@ -503,6 +503,16 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const double along[2] = {std::cos(radians), -std::sin(radians)};
   const double down[2] = {std::sin(radians), std::cos(radians)};
   const double pitch = lineUnits(glyphs) * style.size / 4.0;
+  // What the number of lines alone tells, before any line is measured: at any angle the first
+  // and last line lie that far apart, so the picture is at least that long over 1.42 on one
+  // of its sides.
+  if (const double span = static_cast<double>(lines.size() - 1) * pitch / 1.4143;
+      span > kCanvasMaxSide) {
+    std::cerr << kName << ": " << lines.size() << " lines of " << pitch
+              << " pixels would make a picture at least " << static_cast<long>(span)
+              << " pixels on a side, more than a canvas holds (" << kCanvasMaxSide << " a side)\n";
+    return 1;
+  }
 
   std::vector<Placed> placed(lines.size());
   try {
@@ -563,9 +573,15 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const long height =
       static_cast<long>(box.bottom) - box.top + 1 + top - (slack - box.top) + 2L * slack;
   if (width > kCanvasMaxSide || height > kCanvasMaxSide || width * height > kCanvasMaxPixels) {
-    std::cerr << kName << ": the picture would be " << width << "x" << height
-              << " pixels, more than a canvas holds (" << kCanvasMaxSide << " a side, "
-              << kCanvasMaxPixels << " in all)\n";
+    // Said of the picture that would be written (the ink and the margin), with the most it may
+    // be: the canvas holds a few pixels of slack around it.
+    const long pictureWidth = static_cast<long>(box.right) - box.left + 1 + 2L * margin;
+    const long pictureHeight = static_cast<long>(box.bottom) - box.top + 1 + 2L * margin;
+    std::cerr << kName << ": the picture would be " << pictureWidth << "x" << pictureHeight
+              << " pixels, more than a canvas holds with the slack drawing needs ("
+              << kCanvasMaxSide - (width - pictureWidth) << " wide and "
+              << kCanvasMaxSide - (height - pictureHeight) << " high at most, " << kCanvasMaxPixels
+              << " pixels in all with the slack)\n";
     return 1;
   }
 
@@ -761,7 +777,8 @@ void addTextCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   request->heightOption =
       cmd->add_option("--height", request->height,
-                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in)")
+                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in; a bare "
+                      "number is px)")
           ->type_name("LEN");
   request->sizeOption =
       cmd->add_option("--size", request->size,
@@ -770,9 +787,9 @@ void addTextCommand(CLI::App& app, int& exitCode) {
   request->dpiOption = cmd->add_option("--dpi", request->dpi, "Pixels an inch of a PNG, 1 to 10000")
                            ->type_name("N")
                            ->capture_default_str();
-  request->widthOption =
-      cmd->add_option("--width", request->width, "Wrap lines at spaces to this width")
-          ->type_name("LEN");
+  request->widthOption = cmd->add_option("--width", request->width,
+                                         "Wrap lines at spaces to this width (a bare number is px)")
+                             ->type_name("LEN");
   request->justifyOption =
       cmd->add_flag("--justify", request->justify,
                     "Stretch the spaces of wrapped lines (but a paragraph's last)");
@@ -784,13 +801,15 @@ void addTextCommand(CLI::App& app, int& exitCode) {
                       "Distance of lines, a multiple of the font's line height")
           ->type_name("F")
           ->capture_default_str();
-  request->letterSpacingOption = cmd->add_option("--letter-spacing", request->letterSpacing,
-                                                 "Added after every character (negative: closer)")
-                                     ->type_name("LEN")
-                                     ->capture_default_str();
-  request->strokeOption = cmd->add_option("--stroke-width", request->strokeWidth,
-                                          "The pen's width (default: a tenth of the cap height)")
-                              ->type_name("LEN");
+  request->letterSpacingOption =
+      cmd->add_option("--letter-spacing", request->letterSpacing,
+                      "Added after every character (negative: closer; a bare number is px)")
+          ->type_name("LEN")
+          ->capture_default_str();
+  request->strokeOption =
+      cmd->add_option("--stroke-width", request->strokeWidth,
+                      "The pen's width (default: a tenth of the cap height; a bare number is px)")
+          ->type_name("LEN");
   cmd->add_option("--colour,--color", request->colour,
                   "Ink: 0 to 15 (the VGA colours), #RRGGBB or a name (black, navy, red ...)")
       ->type_name("C")
