@@ -50,7 +50,7 @@ fi
 # development package needs the programs' package (its fonts) and the -dev package of every
 # module vecfont.pc requires.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libpng16-16; do
+for library in libc6 libstdc++6 libpng16-16 libcairo2; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 grep -q libsdl2 <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "SDL2 is not recommended"
@@ -145,6 +145,12 @@ cd "$work/elsewhere"
 out=$("$root/usr/bin/vecfont" render outtext Hi 10 20 4 15 0 -o hi.png)
 grep -q '^args 10 20 4 15 0$' <<<"$out" || fail "vecfont render: $out"
 [ -s hi.png ] || fail "vecfont render wrote no picture"
+# Set in exact geometry, drawn by the Cairo the package depends on.
+for format in png pdf svg; do
+  "$root/usr/bin/vecfont" text --font outline -o "text.$format" "Hi" ||
+    fail "the unpacked vecfont text could not write .$format"
+  [ -s "text.$format" ] || fail "the unpacked vecfont text wrote no .$format"
+done
 
 "$root/usr/bin/vecfont-demo" --display headless --snapshots pages >demo.log 2>&1 ||
   { cat demo.log; fail "the unpacked headless demonstration failed"; }

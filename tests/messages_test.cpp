@@ -149,6 +149,35 @@ TEST(Messages, VerboseLinesAreNeverCut) {
   EXPECT_NE(run.err.find(" nearest first)\n"), std::string::npos) << run.err;
 }
 
+// The canvas limit is said of the picture that would be written, not of the canvas around it.
+TEST(Messages, TheCanvasLimitNamesThePicture) {
+  TempDir dir("messages");
+  const ProgramRun over = testing::runTool(
+      "text --pixels --size 4 --margin 0 -o w.png " + std::string(2731, 'M'), dir.path());
+  EXPECT_EQ(over.exitCode, 1) << over.err;
+  EXPECT_NE(over.err.find("the picture would be 16385x7 pixels"), std::string::npos) << over.err;
+  EXPECT_NE(over.err.find("16380 wide"), std::string::npos) << over.err;
+  const ProgramRun fits = testing::runTool(
+      "text --pixels --size 4 --margin 0 -o w.png " + std::string(2730, 'M'), dir.path());
+  EXPECT_EQ(fits.exitCode, 0) << fits.err;
+  EXPECT_EQ(testing::slurp(dir.path() / "w.png").substr(16, 4), std::string("\0\0\x3f\xfb", 4));
+}
+
+// A text of a million lines is refused before a line is measured.
+TEST(Messages, TooManyLinesAreRefusedUpFront) {
+  TempDir dir("messages");
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "a\n";
+  std::ofstream(dir.path() / "million.txt") << text;
+  const ProgramRun run =
+      testing::runTool("text --pixels --file million.txt -o m.png --angle 45", dir.path());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("1000000 lines of 52 pixels would make a picture at least"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "m.png"));
+}
+
 // A .jhf without a single record is no font, empty or blank.
 TEST(Messages, AHersheyFileWithoutRecordsIsAnError) {
   struct Case {

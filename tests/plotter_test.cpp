@@ -253,5 +253,58 @@ TEST(Plotter, OnlyWhatTheScreenShows) {
   }
 }
 
+// A filled box drawn later hides what lies in it, in any colour; one drawn before hides nothing.
+TEST(Plotter, AFilledBoxHidesWhatItCovers) {
+  const auto at = [](double px) { return static_cast<long>(std::lround(px * 40)); };
+  const auto up = [&](double py) { return at(480 - py); };
+  struct Case {
+    const char* name;
+    int boxColour;
+    bool boxFirst;
+    std::multiset<Drawn> want;
+  };
+  const std::vector<Case> cases = {
+      {"erased",
+       0,
+       false,
+       {{1, at(100.5), up(100.5), at(110), up(100.5)},
+        {1, at(121), up(100.5), at(140.5), up(100.5)}}},
+      {"painted over",
+       4,
+       false,
+       {{1, at(100.5), up(100.5), at(110), up(100.5)},
+        {1, at(121), up(100.5), at(140.5), up(100.5)}}},
+      {"under the line", 4, true, {{1, at(100.5), up(100.5), at(140.5), up(100.5)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene d;
+    if (c.boxFirst) d.m.line(110, 90, 120, 110, c.boxColour, LineStyle::FilledBox);
+    d.m.draw("C14 BM100,100 R40");
+    if (!c.boxFirst) d.m.line(110, 90, 120, 110, c.boxColour, LineStyle::FilledBox);
+    ScreenDrawingOptions options;
+    options.scale = 1;
+    EXPECT_EQ(hpglSegments(d.hpgl(nullptr, options)), c.want);
+  }
+}
+
+// A turned line cut at the screen's edge ends on the page, not a rounding error beyond it.
+TEST(Plotter, CutLinesEndOnThePage) {
+  for (const char* macro : {"C7 TA59 U12 S8 R420", "TA-31 BM320,240 R900", "TA13 BM0,0 L50 U50"}) {
+    SCOPED_TRACE(macro);
+    Scene d;
+    d.m.draw(macro);
+    const vecfont::Drawing drawing = screenDrawing(d.m, d.log);
+    ASSERT_FALSE(drawing.lines.empty());
+    for (const Polyline& line : drawing.lines)
+      for (const PagePoint& p : line.points) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x, drawing.width);
+        EXPECT_LE(p.y, drawing.height);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace vecfont

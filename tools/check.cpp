@@ -7,6 +7,7 @@
 #include "tools/commands.h"
 #include "tools/numbers.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/registry.h"
 
 namespace vecfont::tools {
 
@@ -33,7 +34,7 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
                     "largest x advance allowed, in units at size 4")
         ->transform(wholeIn(0, 32767));
     cmd->callback([options, &exitCode] {
-      FontFile font = readFontFile(options->font);
+      FontFile font = openFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont check: " << font.problem << "\n";
         exitCode = kExitUnreadable;

@@ -46,5 +46,6 @@ void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
 void addTextCommand(CLI::App& app, int& exitCode);     // text.cpp
 void addImportCommand(CLI::App& app, int& exitCode);   // import.cpp
 void addExportCommand(CLI::App& app, int& exitCode);   // export.cpp
+void addFontsCommand(CLI::App& app, int& exitCode);    // fonts.cpp
 
 }  // namespace vecfont::tools

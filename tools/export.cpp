@@ -4,6 +4,7 @@
 
 #include "tools/commands.h"
 #include "tools/outputs.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/file.h"
@@ -36,7 +37,7 @@ void addExportCommand(CLI::App& app, int& exitCode) {
       exitCode = kExitUsage;
       return;
     }
-    FontFile font = readFontFile(options->font);
+    FontFile font = openFontFile(options->font);
     if (!font.problem.empty()) {
       std::cerr << "vecfont export: " << font.problem << "\n";
       exitCode = kExitUnreadable;

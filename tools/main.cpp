@@ -156,6 +156,7 @@ constexpr Command kCommands[] = {
     {"check", vecfont::tools::addCheckCommand},     {"sheet", vecfont::tools::addSheetCommand},
     {"compile", vecfont::tools::addCompileCommand}, {"text", vecfont::tools::addTextCommand},
     {"import", vecfont::tools::addImportCommand},   {"export", vecfont::tools::addExportCommand},
+    {"fonts", vecfont::tools::addFontsCommand},
 };
 
 // The command the parser will enter, when the line names one and asks for no help: the first

@@ -1,5 +1,5 @@
-// What `vecfont draw` and `vecfont render` print and save after their run, in one place so
-// that both speak alike, and the one way every command names a picture it writes.
+// What the drawing commands save after their run, in one place so that they speak alike, and
+// the one way every command names a picture it writes. What a run prints is the runs' result.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -14,15 +14,9 @@
 #include "vecfont/services/strokes.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/page.h"
+#include "vecfont/writers/plotter.h"
 
 namespace vecfont::tools {
-
-// The line a run-time error leaves on standard error: "error N: MESSAGE", then " (DETAIL)"
-// where the error carries one (a font that failed to load names the file and line).
-std::string errorLine(const BasicError& error);
-
-// Prints "pen X Y", the integers POINT(0) and POINT(1) report, on standard output.
-void printPen(Machine& machine);
 
 // Saves the screen as `png` when one is named; on failure says so on standard error, prefixed
 // with the command's name. Returns false only when a picture was asked for and not written.
@@ -30,14 +24,14 @@ bool savePicture(const Machine& machine, const std::string& png, const char* com
 
 // ---- vector pictures (SVG, HPGL, G-code) ----
 
-// What the vector formats take from the command line.
+// What the vector formats take from the command line; the defaults are the writers' own.
 struct VectorSettings {
-  double scale = 0.25;  // millimetres a pixel
-  double feed = 1000;   // G-code drawing feed, millimetres a minute
-  std::string penUp = "G0 Z2", penDown = "G1 Z0";
+  double scale = ScreenDrawingOptions{}.scale;  // millimetres a pixel
+  double feed = PlotterSettings{}.feed;         // G-code drawing feed, millimetres a minute
+  std::string penUp = PlotterSettings{}.penUp, penDown = PlotterSettings{}.penDown;
   std::string laser;                             // G-code: the laser's power as typed; empty: a pen
   std::vector<std::string> preamble, postamble;  // G-code lines
-  int pens = 8;                                  // HPGL: the pens the plotter holds
+  int pens = PlotterSettings{}.pens;             // HPGL: the pens the plotter holds
   bool noOptimise = false;                       // keep the drawing order
   std::string page;                              // --page as typed; empty: the picture's own size
   bool landscape = false;                        // the page turned sideways

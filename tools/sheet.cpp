@@ -8,6 +8,7 @@
 #include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/registry.h"
 
 namespace vecfont::tools {
 
@@ -47,7 +48,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
               picturesProblem(options->png, options->output, {options->font});
           !problem.empty())
         throw CLI::ValidationError(problem);
-      FontFile font = readFontFile(options->font);
+      FontFile font = openFontFile(options->font);
       if (!font.problem.empty()) {
         std::cerr << "vecfont sheet: " << font.problem << "\n";
         exitCode = kExitUnreadable;

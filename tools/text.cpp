@@ -503,6 +503,16 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const double along[2] = {std::cos(radians), -std::sin(radians)};
   const double down[2] = {std::sin(radians), std::cos(radians)};
   const double pitch = lineUnits(glyphs) * style.size / 4.0;
+  // What the number of lines alone tells, before any line is measured: at any angle the first
+  // and last line lie that far apart, so the picture is at least that long over 1.42 on one
+  // of its sides.
+  if (const double span = static_cast<double>(lines.size() - 1) * pitch / 1.4143;
+      span > kCanvasMaxSide) {
+    std::cerr << kName << ": " << lines.size() << " lines of " << pitch
+              << " pixels would make a picture at least " << static_cast<long>(span)
+              << " pixels on a side, more than a canvas holds (" << kCanvasMaxSide << " a side)\n";
+    return 1;
+  }
 
   std::vector<Placed> placed(lines.size());
   try {
@@ -563,9 +573,15 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const long height =
       static_cast<long>(box.bottom) - box.top + 1 + top - (slack - box.top) + 2L * slack;
   if (width > kCanvasMaxSide || height > kCanvasMaxSide || width * height > kCanvasMaxPixels) {
-    std::cerr << kName << ": the picture would be " << width << "x" << height
-              << " pixels, more than a canvas holds (" << kCanvasMaxSide << " a side, "
-              << kCanvasMaxPixels << " in all)\n";
+    // Said of the picture that would be written (the ink and the margin), with the most it may
+    // be: the canvas holds a few pixels of slack around it.
+    const long pictureWidth = static_cast<long>(box.right) - box.left + 1 + 2L * margin;
+    const long pictureHeight = static_cast<long>(box.bottom) - box.top + 1 + 2L * margin;
+    std::cerr << kName << ": the picture would be " << pictureWidth << "x" << pictureHeight
+              << " pixels, more than a canvas holds with the slack drawing needs ("
+              << kCanvasMaxSide - (width - pictureWidth) << " wide and "
+              << kCanvasMaxSide - (height - pictureHeight) << " high at most, " << kCanvasMaxPixels
+              << " pixels in all with the slack)\n";
     return 1;
   }
 

@@ -25,6 +25,7 @@
 #include "vecfont/fontkit/hershey.h"
 #include "vecfont/fontkit/lff.h"
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/fontkit/svgfont_path.h"
 #include "vecfont/services/cp437.h"

@@ -10,9 +10,10 @@ namespace vecfont::web {
 
 namespace {
 
-// As the window: a frame every 16 ms, each paced statement at least 1.2 ms, at most 50 ms of
-// slowness banked, and waits shorter than 4 ms not worth a sleep.
-constexpr double kFrameMs = 16, kStatementMs = 1.2, kPaceSlackMs = 50, kMinSleepMs = 4;
+// The pace of the window (backend.h), in milliseconds as the page's clock counts.
+constexpr double kFrameMs = kPaceFrameMicros / 1000.0, kStatementMs = kPaceStatementMicros / 1000.0,
+                 kPaceSlackMs = kPaceSlackMicros / 1000.0,
+                 kMinSleepMs = kPaceMinSleepMicros / 1000.0;
 
 // clang-format off
 // The page takes the picture when it next shows a frame; the pixels stay put until the next

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "vecfont/services/cp437.h"
 #include "vecfont/services/screen_image.h"
 #include "vecfont/writers/png.h"
-#include "vecfont/services/cp437.h"
 
 namespace vecfont {
 
@@ -31,15 +31,11 @@ using Clock = std::chrono::steady_clock;
 
 // The presented picture: every mode fills this 4:3 area.
 constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
-constexpr auto kFrameTime = std::chrono::milliseconds(16);
-// Paced drawing: the time one drawing statement takes at the earliest. The closing animation
-// makes about 3900 statements and so takes about five seconds, the character set page about
-// three, a page of text less than a half.
-constexpr auto kStatementTime = std::chrono::microseconds(1200);
-// Drawing slower than the pace banks no credit beyond this.
-constexpr auto kPaceSlack = std::chrono::milliseconds(50);
-// Sleeping is worth it only for stretches of at least this.
-constexpr auto kMinSleep = std::chrono::milliseconds(4);
+// The pace of the drawing (backend.h), shared with the page's canvas.
+constexpr auto kFrameTime = std::chrono::microseconds(kPaceFrameMicros);
+constexpr auto kStatementTime = std::chrono::microseconds(kPaceStatementMicros);
+constexpr auto kPaceSlack = std::chrono::microseconds(kPaceSlackMicros);
+constexpr auto kMinSleep = std::chrono::microseconds(kPaceMinSleepMicros);
 
 // BEEP: a square wave of 800 Hz for 0.15 s.
 constexpr int kBeepRate = 22050, kBeepHertz = 800;

@@ -111,28 +111,17 @@ struct Token {
   bool quoted = false;  // a character literal 'x'; text holds the character's UTF-8 bytes
 };
 
-// The length of the UTF-8 sequence at s[i], or 0 when it is not a valid one.
+// The length of the UTF-8 sequence at s[i], or 0 when it is not a valid one (the run time's
+// codec: shortest forms of scalar values only).
 std::size_t utf8Length(const std::string& s, std::size_t i) {
-  unsigned char lead = static_cast<unsigned char>(s[i]);
-  std::size_t len = lead < 0x80   ? 1
-                    : lead < 0xC2 ? 0
-                    : lead < 0xE0 ? 2
-                    : lead < 0xF0 ? 3
-                    : lead < 0xF5 ? 4
-                                  : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return len;
+  std::size_t end = i;
+  return decodeUtf8(s, end) ? end - i : 0;
 }
 
+// The code point of a token that holds one valid UTF-8 character.
 char32_t decodeUtf8(const std::string& s) {
-  unsigned char lead = static_cast<unsigned char>(s[0]);
-  if (s.size() == 1) return lead;
-  char32_t cp = lead & (s.size() == 2 ? 0x1F : s.size() == 3 ? 0x0F : 0x07);
-  for (std::size_t k = 1; k < s.size(); ++k)
-    cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-  return cp;
+  std::size_t i = 0;
+  return vecfont::decodeUtf8(s, i).value_or(0xFFFD);
 }
 
 bool separator(unsigned char c) {

@@ -365,20 +365,10 @@ std::string jsonString(std::string_view bytes) {
     } else {
       // A UTF-8 sequence is kept whole when it is well formed (no overlong forms, no
       // surrogates, nothing above U+10FFFF); any other byte becomes U+FFFD.
-      size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-      bool valid = n != 0 && c <= 0xF4 && i + n <= bytes.size();
-      for (size_t k = 1; valid && k < n; ++k)
-        valid = (static_cast<unsigned char>(bytes[i + k]) & 0xC0) == 0x80;
-      if (valid && n >= 3) {
-        auto c1 = static_cast<unsigned char>(bytes[i + 1]);
-        if (c == 0xE0 && c1 < 0xA0) valid = false;   // overlong
-        if (c == 0xED && c1 >= 0xA0) valid = false;  // surrogate
-        if (c == 0xF0 && c1 < 0x90) valid = false;   // overlong
-        if (c == 0xF4 && c1 >= 0x90) valid = false;  // above U+10FFFF
-      }
-      if (valid) {
-        out.append(bytes.substr(i, n));
-        i += n;
+      size_t end = i;
+      if (decodeUtf8(bytes, end)) {
+        out.append(bytes.substr(i, end - i));
+        i = end;
       } else {
         out += "\xEF\xBF\xBD";
         ++i;

@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "vecfont/fontkit/fontsource.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/toolbox/fontfile.h"
 
 namespace vecfont {
@@ -26,15 +28,6 @@ std::string fontErrorText(const fs::path& file, int line, const std::string& cau
   std::string text = file.string();
   if (line > 0) text.append(":").append(std::to_string(line));
   return text.append(": ").append(cause);
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // Why a file cannot be opened for reading, in words; empty when it can be.
@@ -114,11 +107,6 @@ bool holdsStandardFont(const fs::path& folder) {
   return fs::is_regular_file(folder / "ASCII.VEC", ec);
 }
 
-bool isFontFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 FontError::FontError(const fs::path& file, int line, const std::string& cause)
@@ -128,7 +116,20 @@ FontError::FontError(FromSource, const fs::path& file, int line, const std::stri
     : std::runtime_error(what), file_(file), line_(line) {}
 
 GlyphTable readFont(const fs::path& path) {
-  if (lower(path.extension().string()) == ".glyphs") return readSource(path);
+  // The format by the file's first bytes, whatever its name; a file that cannot be opened
+  // here is left to the .VEC reader, which says why in the run time's words.
+  std::ifstream in(path, std::ios::binary);
+  std::string head(1 << 16, '\0');
+  if (in && fontFileProblem(path.string()).empty()) {
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    std::string why;
+    const auto format = fontkit::fontFormatOf(head, &why);
+    if (!format && !head.empty()) throw FontError(path, 0, "not a font (" + why + ")");
+    if (format == fontkit::FontFormat::source) return readSource(path);
+    if (format == fontkit::FontFormat::svg || format == fontkit::FontFormat::lff)
+      return GlyphTable::of(fontkit::loadFont(path).lines);
+  }
   return readVec(path);
 }
 
@@ -146,25 +147,15 @@ fs::path fontDirectory() {
 }
 
 fs::path findFont(std::string_view name) {
-  const fs::path given{std::string(name)};
-  if (name.empty()) throw FontError(given, 0, "no font name given");
-  if (given.has_parent_path()) {
-    return given;
+  try {
+    return fontkit::resolveFont(name);
+  } catch (const FontError&) {
+    // A name in the current folder that is there but cannot be read says why.
+    if (const std::string problem = fontFileProblem(std::string(name));
+        !problem.empty() && problem != "no such file")
+      throw FontError(fs::path(std::string(name)), 0, problem);
+    throw;
   }
-  std::vector<fs::path> names{given};
-  if (!given.has_extension()) {
-    names.push_back(upper(std::string(name)) + ".VEC");
-    names.push_back(lower(std::string(name)) + ".glyphs");
-  }
-  const fs::path shipped = fontDirectory();
-  for (const fs::path& folder : {fs::path("."), shipped})
-    for (const fs::path& candidate : names)
-      if (isFontFile(folder / candidate)) return folder == "." ? candidate : folder / candidate;
-  // A name in the current folder that is there but cannot be read says why.
-  if (const std::string problem = fontFileProblem(given.string());
-      !problem.empty() && problem != "no such file")
-    throw FontError(given, 0, problem);
-  throw FontError(given, 0, "no such font in the current folder or in " + shipped.string());
 }
 
 }  // namespace vecfont

@@ -34,12 +34,13 @@ class FontError : public std::runtime_error {
   int line_;
 };
 
-// Reads a font: a .glyphs source (any case of the extension) compiled in memory, or else a
-// .VEC file by the run time's line rules, giving the same table as LOADFONT does for a file it
+// Reads a font, its format told by its content: a .glyphs source compiled in memory, an SVG or
+// LibreCAD font imported (fontkit/registry.h), or else a .VEC file by the run time's line rules, giving the same table as LOADFONT does for a file it
 // loads (line k is the glyph of code k; a line ends at CR, an LF right after it is skipped, a
 // lone LF stays in the line, NULs are dropped, byte 26 ends the file). A missing, unreadable or
-// empty file, a line longer than 32767 bytes, more than 257 lines, or a source with an error:
-// FontError. The path is taken as given, relative to the current folder.
+// empty file, a file that is no font ("not a font (no glyph lines)"), a line longer than 32767
+// bytes, more than 257 lines, or a source with an error: FontError. The path is taken as given,
+// relative to the current folder.
 GlyphTable readFont(const std::filesystem::path& path);
 
 // The lines of a .VEC file as LOADFONT reads them (readFont's line rules), through a machine's
@@ -56,10 +57,9 @@ std::vector<std::string> readVecLines(const std::filesystem::path& path,
 // the library was built for. None: that last folder.
 std::filesystem::path fontDirectory();
 
-// The file a font name stands for. A name with a folder in it is taken as given. A bare name
-// is looked up in the current folder, then in fontDirectory(); a bare name without an
-// extension also as NAME.VEC in upper case and as name.glyphs in lower case ("outline" finds
-// OUTLINE.VEC). Nothing found: FontError naming where it looked.
+// The file a font name stands for: fontkit::resolveFont (a path, or a bare name in any case,
+// with or without its extension, in the current folder, then among the shipped fonts).
+// Nothing found: FontError naming where it looked.
 std::filesystem::path findFont(std::string_view name);
 
 }  // namespace vecfont

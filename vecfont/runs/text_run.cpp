@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/runs/text_codes.h"
 #include "vecfont/services/cp437.h"
 
@@ -19,8 +20,8 @@ bool isFontSource(const std::filesystem::path& file) {
   return extension == ".glyphs";
 }
 
-// Puts the named font in use: a font source is compiled in memory; a .VEC goes through
-// LOADFONT, with all that a program sees of it (its message, its key wait).
+// Puts the named font in use: a font source, SVG or LibreCAD font is read in memory; a .VEC
+// goes through LOADFONT, with all that a program sees of it (its message, its key wait).
 void useFont(Toolbox& tb, const std::string& name) {
   std::filesystem::path file = name;
   try {
@@ -29,7 +30,8 @@ void useFont(Toolbox& tb, const std::string& name) {
     if (isFontSource(name)) throw;
     // Not found: LOADFONT says so in its own words.
   }
-  if (isFontSource(file))
+  // Sources, SVG and LibreCAD fonts by their content, and files that are no font (refused).
+  if (isFontSource(file) || !fontkit::loadsAsVec(file))
     tb.GLYPHTABLE = readFont(file);
   else
     LOADFONT(tb, file.string());

@@ -10,6 +10,16 @@ namespace vecfont {
 
 class Machine;
 
+// The pace of a display that shows the drawing as it happens (the window, the page's canvas),
+// in microseconds: a frame at most this often; each drawing statement at least this long (the
+// closing animation makes about 3900 statements and so takes about five seconds, the character
+// set page about three, a page of text less than a half); drawing slower than the pace banks no
+// credit beyond this; sleeping is worth it only for stretches of at least this.
+inline constexpr int kPaceFrameMicros = 16000;
+inline constexpr int kPaceStatementMicros = 1200;
+inline constexpr int kPaceSlackMicros = 50000;
+inline constexpr int kPaceMinSleepMicros = 4000;
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "vecfont/services/cp437.h"
 
@@ -13,44 +14,14 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at text[i], advancing i past it; kReplacement (advancing one
-// byte) for a byte that does not begin a well-formed, shortest-form sequence of a scalar value.
+// Decodes one UTF-8 sequence at text[i] by the run time's codec, advancing i past it;
+// kReplacement (advancing one byte) for a byte that does not begin a well-formed, shortest-form
+// sequence of a scalar value.
 char32_t decode(std::string_view text, size_t& i) {
-  const auto lead = static_cast<uint8_t>(text[i]);
-  int length = 0;
-  char32_t cp = 0, lowest = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  }
-  if ((lead & 0xE0) == 0xC0)
-    length = 2, cp = lead & 0x1F, lowest = 0x80;
-  else if ((lead & 0xF0) == 0xE0)
-    length = 3, cp = lead & 0x0F, lowest = 0x800;
-  else if ((lead & 0xF8) == 0xF0)
-    length = 4, cp = lead & 0x07, lowest = 0x10000;
-  else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + static_cast<size_t>(length) > text.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k < length; ++k) {
-    const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += static_cast<size_t>(length);
-  return cp;
+  const size_t start = i;
+  if (const std::optional<char32_t> cp = decodeUtf8(text, i)) return *cp;
+  i = start + 1;
+  return kReplacement;
 }
 
 // Characters that print nothing yet change how the text around them is shown or read.

@@ -121,6 +121,12 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
   std::vector<LogSegment> segments;
   std::vector<LogDot> dots;
   std::vector<std::pair<bool, uint32_t>> order;  // (is a dot, index), in drawing order
+  // Filled boxes, 1/256 pixel, and how many segments and dots were drawn before each.
+  struct Cover {
+    double left, top, right, bottom;
+    size_t after;
+  };
+  std::vector<Cover> boxes;
   auto addSegment = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t colour,
                         const ClipRect& clip) {
     if (std::llabs(x0) > kFar || std::llabs(y0) > kFar || std::llabs(x1) > kFar ||
@@ -159,6 +165,11 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
         addSegment(a.x, a.y, b.x, b.y, item.colour, clip);
       }
       continue;
+    }
+    if (item.kind == StrokeItem::Box) {
+      // A filled box paints over what lies in it, whatever its colour.
+      boxes.push_back({item.box.left * 256.0, item.box.top * 256.0, (item.box.right + 1) * 256.0,
+                       (item.box.bottom + 1) * 256.0, order.size()});
     }
     if (!options.raster) continue;
     // Rows through the pixel centres.
@@ -216,18 +227,56 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
       cover(covered, s.lo, s.hi);
     }
   }
+  // What a later filled box covers is hidden. Checked box by box against everything drawn
+  // before it, up to a bound of work; a picture beyond it keeps what lies under its boxes.
+  constexpr size_t kBoxWork = size_t{1} << 24;
+  size_t boxWork = 0;
+  for (const Cover& box : boxes) boxWork += box.after;
+  std::vector<bool> dotCovered(dots.size(), false);
+  if (boxWork <= kBoxWork)
+    for (const Cover& box : boxes)
+      for (size_t k = 0; k < box.after; ++k) {
+        const auto [isDot, index] = order[k];
+        if (isDot) {
+          const LogDot& d = dots[index];
+          if (d.x >= box.left && d.x < box.right && d.y >= box.top && d.y < box.bottom)
+            dotCovered[index] = true;
+          continue;
+        }
+        const LogSegment& g = segments[index];
+        auto& parts = seen[index];
+        if (parts.empty()) continue;
+        double u0, u1;
+        if (!clipFractions(double(g.x0), double(g.y0), double(g.x1), double(g.y1), box.left,
+                           box.top, box.right, box.bottom, u0, u1))
+          continue;
+        int64_t dx = g.x1 - g.x0, dy = g.y1 - g.y0;
+        const int64_t gcd = std::gcd(dx, dy);
+        dx /= gcd, dy /= gcd;
+        if (dx < 0 || (dx == 0 && dy < 0)) dx = -dx, dy = -dy;
+        const double t1 = double(dx * g.x1 + dy * g.y1);
+        const double a = g.t0 + u0 * (t1 - g.t0), e = g.t0 + u1 * (t1 - g.t0);
+        Covered hidden;
+        cover(hidden, std::min(a, e), std::max(a, e));
+        std::vector<std::pair<double, double>> left;
+        for (const auto& [lo, hi] : parts) freeParts(hidden, lo, hi, left);
+        parts = std::move(left);
+      }
+
   // A dot is seen when no later dot is on its point.
   std::vector<bool> dotSeen(dots.size(), false);
   {
     std::map<std::pair<int64_t, int64_t>, bool> later;
     for (size_t i = dots.size(); i-- > 0;)
       if (later.emplace(std::make_pair(dots[i].x, dots[i].y), true).second)
-        dotSeen[i] = dots[i].colour != options.paper;
+        dotSeen[i] = dots[i].colour != options.paper && !dotCovered[i];
   }
 
   // The parts seen, in drawing order, chained where one goes on from the last.
+  // Clamped: a point where a line was cut at the edge may come out a rounding error beyond it.
   auto toPage = [&](double x, double y) {
-    return PagePoint{(x / 256 - view.left) * sx, (y / 256 - view.top) * sy};
+    return PagePoint{std::clamp((x / 256 - view.left) * sx, 0.0, drawing.width),
+                     std::clamp((y / 256 - view.top) * sy, 0.0, drawing.height)};
   };
   bool open = false;  // the last polyline may go on
   for (const auto& [isDot, index] : order) {

@@ -5,6 +5,8 @@
 //   in the colour the screen shows; lines drawn in the paper's colour only hide. Overlaps are
 //   found exactly, on the stroke log's 1/256-pixel points: collinear segments cover one another,
 //   crossing lines hide no length. Retraced and repeated segments are drawn once.
+// - What a later filled box (LINE ... BF, a VIEW or CLS fill of part of the screen) covers is
+//   hidden; other fills hide nothing.
 // - Lines are cut at their viewport and at the part of the screen shown.
 // - Fills and console text only when asked, as rows of strokes through the pixel centres.
 // Pixels become millimetres at one scale (0.25 mm a pixel unless told); a 320x200 screen's

@@ -1,0 +1,189 @@
+// vecfont fonts: the shipped fonts and the fonts in the current folder, one a line, with what
+// each holds.
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/commands.h"
+#include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/registry.h"
+#include "vecfont/toolbox/cp437text.h"
+
+namespace vecfont::tools {
+
+using namespace vecfont::fontkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+  std::string name, file, format, license, problem;
+  std::size_t glyphs = 0;
+  std::optional<int> capHeight;  // glyph units: the ink height of H, else of X
+  std::vector<std::string> scripts;
+};
+
+// The scripts a font covers, by the blocks of the characters it holds.
+std::vector<std::string> scriptsOf(const std::map<char32_t, std::string>& glyphs) {
+  struct Block {
+    char32_t first, last;
+    const char* name;
+    int least;  // characters needed to count
+  };
+  static constexpr Block kBlocks[] = {
+      {U'A', U'z', "Latin", 40},           {0x00C0, 0x024F, "Latin accents", 10},
+      {0x0370, 0x03FF, "Greek", 20},       {0x0400, 0x04FF, "Cyrillic", 20},
+      {0x0590, 0x05FF, "Hebrew", 10},      {0x0600, 0x06FF, "Arabic", 10},
+      {0x3040, 0x30FF, "Kana", 10},        {0x4E00, 0x9FFF, "CJK", 10},
+      {0xAC00, 0xD7AF, "Hangul", 10},      {0x2000, 0x2BFF, "symbols", 5},
+      {0x2500, 0x259F, "box drawing", 10}, {0xE000, 0xF8FF, "private", 1},
+  };
+  std::vector<std::string> out;
+  for (const Block& b : kBlocks) {
+    int n = 0;
+    for (auto it = glyphs.lower_bound(b.first); it != glyphs.end() && it->first <= b.last; ++it)
+      ++n;
+    if (n >= b.least) out.push_back(b.name);
+  }
+  return out;
+}
+
+std::string licenseOf(const fs::path& file, const LoadedFont& font, bool shipped) {
+  if (!font.license.empty()) return font.license;
+  if (shipped) {
+    const std::string stem = file.stem().string();
+    std::string lowerStem;
+    for (char c : stem) lowerStem += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowerStem == "ascii" || lowerStem == "small" || lowerStem == "outline")
+      return "vecfont's own (the project's licence)";
+    return "Hershey fonts: free with their acknowledgement (HERSHEY.txt)";
+  }
+  return "unknown";
+}
+
+Entry describe(const fs::path& file, bool shipped) {
+  Entry e;
+  e.file = file.string();
+  e.name = file.stem().string();
+  try {
+    LoadedFont font = loadFont(file);
+    e.format = std::string(formatName(font.format));
+    e.glyphs = font.glyphs.size();
+    e.scripts = scriptsOf(font.glyphs);
+    e.license = licenseOf(file, font, shipped);
+    // A .VEC's capital X, else H, of the Latin, Greek or Cyrillic alphabet, drawn alone.
+    e.capHeight = font.capHeight;
+    for (char32_t cp : {U'X', U'H', U'\u03a7', U'\u0397', U'\u0425', U'\u041d'}) {
+      auto it = font.glyphs.find(cp);
+      if (e.capHeight) break;
+      if (it == font.glyphs.end()) continue;
+      FontFile probe;
+      probe.name = e.file;
+      probe.lines.assign(2, "");
+      probe.lines[1] = it->second;
+      FontReport report = checkFont(probe);
+      if (const auto& box = report.glyphs[1].bbox) {
+        e.capHeight = (*box)[3] - (*box)[1];
+        break;
+      }
+    }
+  } catch (const FontError& error) {
+    e.problem = error.what();
+  }
+  return e;
+}
+
+std::string jsonString(std::string_view s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+void addFontsCommand(CLI::App& app, int& exitCode) {
+  auto* cmd = app.add_subcommand(
+      "fonts",
+      "List the shipped fonts and the fonts in the current folder (.VEC, .glyphs, SVG fonts, "
+      ".lff, told by content): name, file, glyph count, cap height in glyph units (the ink "
+      "height of the capital X, else H, of the Latin, Greek or Cyrillic alphabet), the scripts "
+      "covered and the licence. Any of these names works "
+      "as --font NAME in every command.");
+  auto json = std::make_shared<bool>(false);
+  cmd->add_flag("--json", *json, "print one JSON document instead of text");
+  cmd->callback([json, &exitCode] {
+    std::vector<std::pair<fs::path, bool>> files;
+    for (const fs::path& f : shippedFonts()) files.push_back({f, true});
+    std::error_code ec;
+    std::vector<fs::path> here;
+    fs::directory_iterator it(".", ec), end;
+    for (std::size_t seen = 0; !ec && it != end && seen < 10000; it.increment(ec), ++seen) {
+      std::string ext = it->path().extension().string();
+      for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::error_code typeError;
+      if ((ext == ".vec" || ext == ".glyphs" || ext == ".svg" || ext == ".lff") &&
+          it->is_regular_file(typeError))
+        here.push_back(it->path().filename());
+    }
+    std::sort(here.begin(), here.end());
+    for (const fs::path& f : here) files.push_back({f, false});
+    std::vector<Entry> entries;
+    for (const auto& [file, shipped] : files) {
+      Entry e = describe(file, shipped);
+      // A file of the current folder that is no font (an SVG picture) is not listed.
+      if (!shipped && e.problem.find("not a font") != std::string::npos) continue;
+      entries.push_back(std::move(e));
+    }
+    if (*json) {
+      std::string out = "[\n";
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        out += "  {\"name\": " + jsonString(e.name) + ", \"file\": " + jsonString(e.file);
+        if (!e.problem.empty()) {
+          out += ", \"problem\": " + jsonString(e.problem) + "}";
+        } else {
+          out += ", \"format\": " + jsonString(e.format) +
+                 ", \"glyphs\": " + std::to_string(e.glyphs) +
+                 ", \"capHeight\": " + (e.capHeight ? std::to_string(*e.capHeight) : "null") +
+                 ", \"scripts\": [";
+          for (std::size_t k = 0; k < e.scripts.size(); ++k)
+            out += (k ? ", " : "") + jsonString(e.scripts[k]);
+          out += "], \"license\": " + jsonString(e.license) + "}";
+        }
+        out += i + 1 < entries.size() ? ",\n" : "\n";
+      }
+      std::cout << out << "]\n";
+    } else {
+      for (const Entry& e : entries) {
+        std::cout << shownText(e.name) << "  " << shownText(e.file);
+        if (!e.problem.empty()) {
+          std::cout << "  " << shownText(e.problem) << "\n";
+          continue;
+        }
+        std::cout << "  " << e.glyphs << " glyphs  cap height "
+                  << (e.capHeight ? std::to_string(*e.capHeight) : std::string("-")) << "  ";
+        for (std::size_t k = 0; k < e.scripts.size(); ++k)
+          std::cout << (k ? ", " : "") << e.scripts[k];
+        if (e.scripts.empty()) std::cout << "-";
+        std::cout << "  " << shownText(e.license) << "\n";
+      }
+    }
+    exitCode = kExitDone;
+  });
+}
+
+}  // namespace vecfont::tools
