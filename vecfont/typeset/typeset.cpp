@@ -280,6 +280,9 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
     ~Count() { d.lines.resize(used); }
   } count{drawing, used};
   if (drawing.lines.size() < strokeCount) drawing.lines.reserve(strokeCount);
+  // The corners of the points' box, gathered as they are placed.
+  constexpr double kHuge = 1e300;
+  PagePoint low{kHuge, kHuge}, high{-kHuge, -kHuge};
   auto place = [&](const Font::Glyph& g, double ox, double oy) {
     for (uint32_t s = g.firstStroke; s < g.firstStroke + g.strokeCount; ++s) {
       const Font::Stroke& stroke = strokes[s];
@@ -293,8 +296,12 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
       line.points.clear();
       line.points.reserve(stroke.count);
       const GlyphPoint* q = points.data() + stroke.first;
-      for (uint32_t k = 0; k < stroke.count; ++k)
-        line.points.push_back(turned(ox + q[k].x * unit, oy + q[k].y * unit));
+      for (uint32_t k = 0; k < stroke.count; ++k) {
+        const PagePoint p = turned(ox + q[k].x * unit, oy + q[k].y * unit);
+        line.points.push_back(p);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
     }
   };
   for (size_t n = 0; n < lines.size(); ++n) {
@@ -322,8 +329,10 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
   drawing.lines.resize(used);
   result.lines = static_cast<int>(lines.size());
   const double half = style.penWidth / 2;
-  for (const Polyline& line : drawing.lines)
-    for (const PagePoint& p : line.points) include(p, half);
+  if (used > 0) {
+    box = {low.x - half, low.y - half, high.x + half, high.y + half};
+    any = true;
+  }
   result.hasInk = any;
   const PageBox inkBox = box;
   // The lines' own box: the width they were set in, or, without ink, where they lie.
