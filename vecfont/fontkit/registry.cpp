@@ -188,7 +188,7 @@ LoadedFont loadFont(const fs::path& path) {
   return font;
 }
 
-fs::path resolveFont(std::string_view name) {
+fs::path resolveFont(std::string_view name, FontPreference prefer) {
   const fs::path given{std::string(name)};
   if (name.empty()) throw FontError(given, 0, "no font name given");
   const fs::path shipped = fontDirectory();
@@ -206,7 +206,10 @@ fs::path resolveFont(std::string_view name) {
     return given;
   }
   const std::string wanted = lower(std::string(name));
-  for (const fs::path& folder : {fs::path("."), shipped, shipped / "hershey"}) {
+  const fs::path library = shipped / "hershey";
+  const fs::path order[] = {".", prefer == FontPreference::exact ? library : shipped,
+                            prefer == FontPreference::exact ? shipped : library};
+  for (const fs::path& folder : order) {
     fs::path found = findInFolder(folder, wanted);
     for (std::string_view ext : kExtensions)
       if (found.empty() && lower(given.extension().string()) != ext)
