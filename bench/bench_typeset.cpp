@@ -62,6 +62,19 @@ void typesetPage(benchmark::State& state) {
 }
 BENCHMARK(typesetPage)->Name("typeset/futural-2000");
 
+// A batch of labels: each page set into the same Typeset, whose polylines are reused.
+void typesetReused(benchmark::State& state) {
+  const std::string text = page();
+  ts::Style style;
+  ts::Typeset set;
+  for (auto _ : state) {
+    ts::typesetText(futural(), text, style, set);
+    benchmark::DoNotOptimize(set.drawing.lines.data());
+  }
+  record(state);
+}
+BENCHMARK(typesetReused)->Name("typeset/futural-2000-reused");
+
 void typesetSvg(benchmark::State& state) {
   const std::string text = page();
   ts::Style style;
@@ -100,12 +113,14 @@ int main(int argc, char** argv) {
   // The counters hold seconds per character.
   const double set = nsPerCharacter["typeset/futural-2000"] * 1e9;
   const double svg = nsPerCharacter["typeset/futural-2000+svg"] * 1e9;
+  const double reused = nsPerCharacter["typeset/futural-2000-reused"] * 1e9;
   const double draw = nsPerCharacter["draw/futural-2000-size4"] * 1e9;
   if (set <= 0 || draw <= 0) return 0;
   std::printf("\n== ratios ==\n");
   std::printf(
-      "typesetting 2,000 characters of FUTURAL.VEC: %.1f ns/char (%.1f with its SVG); DRAW at "
-      "size 4: %.1f ns/char; typesetting takes %.2fx DRAW's time (aim: at most 1x)\n",
-      set, svg, draw, set / draw);
+      "typesetting 2,000 characters of FUTURAL.VEC: %.1f ns/char (%.1f into a reused Typeset, "
+      "%.1f with its SVG); DRAW at size 4: %.1f ns/char; typesetting takes %.2fx DRAW's time "
+      "(%.2fx reused; aim: at most 1x)\n",
+      set, reused, svg, draw, set / draw, reused / draw);
   return 0;
 }

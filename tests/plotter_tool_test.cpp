@@ -180,6 +180,46 @@ TEST(PlotterTool, VerboseGivesTheTravelAgainstTheDrawingOrderAndNearestFirst) {
   EXPECT_LE(std::stod(m[1]), std::stod(m[3]));
 }
 
+// One reading of lengths for every option: the same text means the same millimetres, but a
+// bare number is mm where a drawing goes on paper (--at) and px for a text's sizes (--margin).
+TEST(PlotterTool, LengthsReadAlikeInPlacementAndTextOptions) {
+  TempDir dir("plot-lengths");
+  const struct {
+    const char* length;
+    double asAt, asMargin;  // mm
+  } cases[] = {
+      {"20", 20, 20 * 25.4 / 96},    {"20mm", 20, 20},     {"2cm", 20, 20},
+      {"1in", 25.4, 25.4},           {"36pt", 12.7, 12.7}, {"48px", 12.7, 12.7},
+      {"7.5", 7.5, 7.5 * 25.4 / 96},
+  };
+  auto svgOf = [&](const std::string& args) {
+    const testing::ProgramRun run = tool(dir, args + " -o a.svg");
+    EXPECT_EQ(run.exitCode, 0) << args << ": " << run.err;
+    return testing::slurp(dir.path() / "a.svg");
+  };
+  auto leftTop = [](const std::string& svg) {
+    double left = 1e9, top = 1e9;
+    for (const auto& [x, y] : svgPoints(svg)) left = std::min(left, x), top = std::min(top, y);
+    return std::make_pair(left, top);
+  };
+  auto widthOf = [](const std::string& svg) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(svg, m, std::regex("width=\"([0-9.]+)mm\"")));
+    return m.empty() ? 0.0 : std::stod(m[1]);
+  };
+  const double bare = widthOf(svgOf("text --size 16 --margin 0mm Hello"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string at = c.length;
+    const auto [left, top] =
+        leftTop(svgOf("text --size 16 --page A4 --at " + at + "," + at + " Hello"));
+    EXPECT_NEAR(left, c.asAt, 1e-6);
+    EXPECT_NEAR(top, c.asAt, 1e-6);
+    EXPECT_NEAR(widthOf(svgOf("text --size 16 --margin " + at + " Hello")) - bare, 2 * c.asMargin,
+                1e-3);
+  }
+}
+
 TEST(PlotterTool, BadValuesAreUsageErrorsNamingTheOption) {
   TempDir dir("plot-bad");
   struct Case {

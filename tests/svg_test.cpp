@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,6 +183,119 @@ TEST(SvgPicture, LinesAreCutJustBeyondThePage) {
   }
   EXPECT_NE(path.find("M600.5 400.5L"), std::string::npos) << path;
   EXPECT_EQ(svg.find("#ffff55"), std::string::npos) << "the line wholly off the page is gone";
+}
+
+// The layers of a screen SVG in document order: each one's id, its label, and every colour
+// its strokes and fills are painted in.
+struct Layer {
+  std::string id, label;
+  std::set<std::string> colours;
+};
+std::vector<Layer> layersOf(const std::string& svg) {
+  const std::string start = "<g inkscape:groupmode=\"layer\" id=\"";
+  std::vector<Layer> out;
+  for (size_t at = svg.find(start); at != std::string::npos;) {
+    const size_t next = svg.find(start, at + 1);
+    const std::string part = svg.substr(at, next == std::string::npos ? next : next - at);
+    Layer layer;
+    const size_t id = start.size();
+    layer.id = part.substr(id, part.find('"', id) - id);
+    const size_t label = part.find("inkscape:label=\"") + 16;
+    layer.label = part.substr(label, part.find('"', label) - label);
+    for (const char* attribute : {" stroke=\"#", " fill=\"#"})
+      for (size_t c = part.find(attribute); c != std::string::npos; c = part.find(attribute, c + 1))
+        layer.colours.insert(part.substr(part.find('#', c), 7));
+    out.push_back(layer);
+    at = next;
+  }
+  return out;
+}
+
+// One layer a colour, labelled as the plotter drawings are ("PEN #rrggbb", pens numbered by
+// the colour's first use), holding only that colour's lines, fills and text; a colour that
+// comes back after another gets a new layer of the same pen, so it still paints over it.
+// Console text: the cells' background in its colour's layer, the characters in theirs.
+TEST(SvgPicture, OneLayerAColourInDrawingOrder) {
+  struct Case {
+    const char* name;
+    int mode;
+    std::function<void(Machine&)> draw;
+    std::vector<std::pair<const char*, const char*>> layers;  // id, label
+  };
+  const std::vector<Case> cases = {
+      {"two colours",
+       12,
+       [](Machine& m) { m.draw("C14 R20 BM320,240 C2 R10"); },
+       {{"pen1", "1 #ffff55"}, {"pen2", "2 #00aa00"}}},
+      {"a colour comes back over another",
+       12,
+       [](Machine& m) { m.draw("C14 BM100,100 R40 C2 BM100,100 R20 C14 BM100,100 R10"); },
+       {{"pen1", "1 #ffff55"}, {"pen2", "2 #00aa00"}, {"pen1.2", "1 #ffff55"}}},
+      {"a viewport's lines and a filled box",
+       12,
+       [](Machine& m) {
+         m.view(10, 10, 100, 80, -1, -1);
+         m.draw("C12 BM5,5 R200");
+         m.view();
+         m.line(200, 200, 260, 240, 1, LineStyle::FilledBox);
+         m.draw("C12 BM0,300 R50");
+       },
+       {{"pen1", "1 #ff5555"}, {"pen2", "2 #0000aa"}, {"pen1.2", "1 #ff5555"}}},
+      {"nothing drawn", 12, [](Machine&) {}, {}},
+      {"console text over a line",
+       12,
+       [](Machine& m) {
+         m.draw("C10 BM20,20 R100");
+         m.print("Hallo");
+       },
+       {{"pen1", "1 #55ff55"}, {"pen2", "2 #000000"}, {"pen3", "3 #ffffff"}}},
+      {"the text screen: each row's cells, then its characters",
+       0,
+       [](Machine& m) { m.print("Hallo"); },
+       {{"pen1", "1 #000000"}, {"pen2", "2 #aaaaaa"}, {"pen1.2", "1 #000000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(c.mode);
+    c.draw(m);
+    const std::string svg = screenSvg(m, log);
+    EXPECT_NE(svg.find("xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\""),
+              std::string::npos);
+    const std::vector<Layer> layers = layersOf(svg);
+    ASSERT_EQ(layers.size(), c.layers.size()) << svg;
+    for (size_t i = 0; i < layers.size(); ++i) {
+      EXPECT_EQ(layers[i].id, c.layers[i].first) << svg;
+      EXPECT_EQ(layers[i].label, c.layers[i].second) << svg;
+      EXPECT_EQ(layers[i].colours, std::set<std::string>{layers[i].label.substr(2)}) << svg;
+    }
+    // The paper of a graphics screen (its colour 0) lies under every layer.
+    if (c.mode) EXPECT_LT(svg.find("fill=\"#000000\""), svg.find("inkscape:groupmode")) << svg;
+  }
+}
+
+// The layered picture of a two-colour drawing reads in xmllint and draws in librsvg as the
+// screen's picture.
+TEST(SvgPicture, LayeredTwoColourDrawingMatchesItsPicture) {
+  if (!haveRsvg()) GTEST_SKIP() << "rsvg-convert is not installed (librsvg2-bin)";
+  TempDir dir("svg-layers");
+  const std::vector<std::string> macros = {"C14 R20 BM320,240 C2 R10",
+                                           "C14 BM100,100 R40 C2 BM100,100 R20 C14 BM100,100 R10"};
+  for (size_t i = 0; i < macros.size(); ++i) {
+    SCOPED_TRACE(macros[i]);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.screen(12);
+    m.draw(macros[i]);
+    expectSvgMatches(m, log, dir.path(), "layers-" + std::to_string(i));
+    if (std::system("xmllint --version >/dev/null 2>&1") == 0) {
+      const std::string lint = "xmllint --noout '" +
+                               (dir.path() / ("layers-" + std::to_string(i) + ".svg")).string() +
+                               "'";
+      EXPECT_EQ(std::system(lint.c_str()), 0) << lint;
+    }
+  }
 }
 
 // A back end that keeps every key-wait screen's SVG and picture.

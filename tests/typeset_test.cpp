@@ -187,6 +187,34 @@ TEST(Units, LengthsInEveryUnitAndWhatIsNoLength) {
   }
 }
 
+TEST(Units, ABareNumberCountsTheCallersUnitAndAUnitWinsOverIt) {
+  const struct {
+    const char* text;
+    double bareUnit;
+    double mm;
+  } cases[] = {
+      {"10", 1, 10},
+      {"10", kMmPerPx, 10 * kMmPerPx},
+      {"-2.5", 1, -2.5},
+      {"10px", 1, 10 * kMmPerPx},
+      {"10mm", kMmPerPx, 10},
+      {"1in", 1, 25.4},
+      {"2cm", kMmPerPx, 20},
+      {"36pt", 1, 12.7},
+      {"0", 1, 0},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const std::optional<double> mm = parseLength(c.text, error, c.bareUnit);
+    ASSERT_TRUE(mm) << c.text << ": " << error;
+    EXPECT_NEAR(*mm, c.mm, 1e-12) << c.text << " with a bare unit of " << c.bareUnit;
+  }
+  EXPECT_EQ(unitOf("3pt"), kMmPerPt);
+  EXPECT_EQ(unitOf("3cm"), 10);
+  EXPECT_FALSE(unitOf("3"));
+  EXPECT_FALSE(unitOf("mm")) << "a unit needs a number before it";
+}
+
 TEST(TypesetFont, GlyphsByCodePointBeyondCodePage437) {
   GlyphTable table = GlyphTable::of({"", "R1", "", ""});
   std::vector<std::string> glyphs(256);
@@ -377,6 +405,58 @@ TEST(Layout, FallbacksAndOneRecordOfWhatIsMissing) {
   EXPECT_EQ(plainForm(U'\u2014'), U"-");
   EXPECT_EQ(plainForm(U'\u2026'), U"...");
   EXPECT_EQ(plainForm(U'x'), U"");
+}
+
+// Setting into a reused Typeset gives what a fresh one gets, whatever it held before: a
+// longer text, a shorter one, other colours, missing characters, a failed setting.
+TEST(Layout, AReusedTypesetHoldsOnlyTheNewSetting) {
+  const Font font = Font::of(readFont(VECFONT_SOURCE_DIR "/fonts/FUTURAL.VEC"));
+  Style plain;
+  Style wide = plain;
+  wide.width = 60;
+  wide.justify = true;
+  wide.ink = Rgb{200, 0, 0};
+  wide.background = Rgb{255, 255, 255};
+  wide.angle = 30;
+  const struct {
+    std::string text;
+    const Style* style;
+  } sequence[] = {
+      {"The quick brown fox jumps over the lazy dog.\nAnd again.", &plain},
+      {"Hi", &plain},
+      {"\u20AC missing \u4E00", &wide},
+      {"", &plain},
+      {"A longer paragraph that wraps at sixty millimetres and is justified.", &wide},
+      {".", &plain},
+  };
+  Typeset reused;
+  for (const auto& step : sequence) {
+    SCOPED_TRACE(step.text);
+    const Typeset fresh = typesetText(font, step.text, *step.style);
+    typesetText(font, step.text, *step.style, reused);
+    ASSERT_EQ(reused.drawing.lines.size(), fresh.drawing.lines.size());
+    for (size_t k = 0; k < fresh.drawing.lines.size(); ++k) {
+      EXPECT_EQ(reused.drawing.lines[k].points, fresh.drawing.lines[k].points) << k;
+      EXPECT_EQ(reused.drawing.lines[k].colour, fresh.drawing.lines[k].colour) << k;
+    }
+    EXPECT_EQ(reused.drawing.width, fresh.drawing.width);
+    EXPECT_EQ(reused.drawing.height, fresh.drawing.height);
+    EXPECT_EQ(reused.drawing.background, fresh.drawing.background);
+    EXPECT_EQ(reused.missing, fresh.missing);
+    EXPECT_EQ(reused.lines, fresh.lines);
+    EXPECT_EQ(reused.hasInk, fresh.hasInk);
+    EXPECT_EQ(reused.ink.left, fresh.ink.left);
+    EXPECT_EQ(reused.ink.bottom, fresh.ink.bottom);
+  }
+  // A failure part way leaves a Typeset that the next call fills whole.
+  Style narrow = plain;
+  narrow.width = 0.5;
+  EXPECT_THROW(typesetText(font, "Wide words", narrow, reused), TypesetError);
+  const Typeset fresh = typesetText(font, "ok", plain);
+  typesetText(font, "ok", plain, reused);
+  ASSERT_EQ(reused.drawing.lines.size(), fresh.drawing.lines.size());
+  for (size_t k = 0; k < fresh.drawing.lines.size(); ++k)
+    EXPECT_EQ(reused.drawing.lines[k].points, fresh.drawing.lines[k].points) << k;
 }
 
 TEST(Layout, ImpossibleRequestsAreErrorsThatSaySo) {

@@ -10,6 +10,7 @@
 #include "tools/outputs.h"
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/toolbox/cp437text.h"
+#include "vecfont/typeset/units.h"
 #include "vecfont/writers/document.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/drawing_svg.h"
@@ -210,42 +211,20 @@ bool needsStrokes(const std::string& path) {
 
 namespace {
 
-// The units a length may be given in, millimetres each.
-struct Unit {
-  const char* name;
-  double mm;
-};
-constexpr Unit kUnits[] = {{"mm", 1}, {"cm", 10}, {"in", 25.4}, {"pt", 25.4 / 72}};
-
 std::string millimetresText(double mm) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", mm);
   return text;
 }
 
-// `text` split into its number and unit ("20mm" -> "20", 1); no unit: millimetres.
-std::string_view splitUnit(std::string_view text, double& mm) {
-  mm = 1;
-  for (const Unit& unit : kUnits) {
-    const std::string_view name = unit.name;
-    if (text.size() > name.size() && text.substr(text.size() - name.size()) == name) {
-      mm = unit.mm;
-      return text.substr(0, text.size() - name.size());
-    }
-  }
-  return text;
-}
-
 // Why `text` is no length from `lowest` to `highest` millimetres; empty when it is one, and then
-// `value` holds it in millimetres.
+// `value` holds it in millimetres. A bare number counts `bareUnit` mm a unit: on paper, mm.
 std::string lengthProblem(std::string_view text, double lowest, double highest, double& value,
-                          double defaultUnit = 0) {
-  double unit;
-  std::string_view number = splitUnit(text, unit);
-  if (number.size() == text.size() && defaultUnit > 0) unit = defaultUnit;
-  if (std::string problem = realProblem(number, -1e12, 1e12); !problem.empty())
-    return "'" + shownText(text) + "' is not a length (a number and mm, cm, in or pt)";
-  value = std::stod(std::string(number)) * unit;
+                          double bareUnit = 1) {
+  std::string problem;
+  const std::optional<double> mm = typeset::parseLength(text, problem, bareUnit);
+  if (!mm) return problem;
+  value = *mm;
   if (!(value >= lowest && value <= highest))
     return "'" + shownText(text) + "' is out of range (" + millimetresText(lowest) + " to " +
            millimetresText(highest) + " mm)";
@@ -263,9 +242,8 @@ std::string pageProblem(std::string_view text, PageSize& page) {
   if (x == std::string_view::npos)
     return "'" + shownText(text) + "' is no page (A3, A4, A5, A6, letter or WIDTHxHEIGHT)";
   // A unit after the height counts for the width too: "300x200mm", "12x9in".
-  double unit;
   const std::string_view height = text.substr(x + 1);
-  splitUnit(height, unit);
+  const double unit = typeset::unitOf(height).value_or(1);
   if (std::string problem = lengthProblem(text.substr(0, x), 1, kLargestPage, page.width, unit);
       !problem.empty())
     return problem;
@@ -382,7 +360,7 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
   command
       .add_option("--page", settings.page,
                   "Vector files: put the drawing on a page: A3, A4, A5, A6, letter or "
-                  "WIDTHxHEIGHT (lengths in mm, cm, in or pt; no unit: mm)")
+                  "WIDTHxHEIGHT (lengths in mm, cm, in, pt or px; a bare number is mm)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             PageSize page;
@@ -396,7 +374,7 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
   command
       .add_option(atFree ? "--at,--page-at" : "--page-at", settings.at,
                   "Vector files: with --page, where the top left corner of the drawing's box "
-                  "goes, from the page's top left corner (default 10mm,10mm)")
+                  "goes, from the page's top left corner (default 10mm,10mm; a bare number is mm)")
       ->check(CLI::Validator(
           [](const std::string& text) {
             PagePoint at;

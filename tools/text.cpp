@@ -787,7 +787,8 @@ void addTextCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   request->heightOption =
       cmd->add_option("--height", request->height,
-                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in)")
+                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in; a bare "
+                      "number is px)")
           ->type_name("LEN");
   request->sizeOption =
       cmd->add_option("--size", request->size,
@@ -796,9 +797,9 @@ void addTextCommand(CLI::App& app, int& exitCode) {
   request->dpiOption = cmd->add_option("--dpi", request->dpi, "Pixels an inch of a PNG, 1 to 10000")
                            ->type_name("N")
                            ->capture_default_str();
-  request->widthOption =
-      cmd->add_option("--width", request->width, "Wrap lines at spaces to this width")
-          ->type_name("LEN");
+  request->widthOption = cmd->add_option("--width", request->width,
+                                         "Wrap lines at spaces to this width (a bare number is px)")
+                             ->type_name("LEN");
   request->justifyOption =
       cmd->add_flag("--justify", request->justify,
                     "Stretch the spaces of wrapped lines (but a paragraph's last)");
@@ -810,13 +811,15 @@ void addTextCommand(CLI::App& app, int& exitCode) {
                       "Distance of lines, a multiple of the font's line height")
           ->type_name("F")
           ->capture_default_str();
-  request->letterSpacingOption = cmd->add_option("--letter-spacing", request->letterSpacing,
-                                                 "Added after every character (negative: closer)")
-                                     ->type_name("LEN")
-                                     ->capture_default_str();
-  request->strokeOption = cmd->add_option("--stroke-width", request->strokeWidth,
-                                          "The pen's width (default: a tenth of the cap height)")
-                              ->type_name("LEN");
+  request->letterSpacingOption =
+      cmd->add_option("--letter-spacing", request->letterSpacing,
+                      "Added after every character (negative: closer; a bare number is px)")
+          ->type_name("LEN")
+          ->capture_default_str();
+  request->strokeOption =
+      cmd->add_option("--stroke-width", request->strokeWidth,
+                      "The pen's width (default: a tenth of the cap height; a bare number is px)")
+          ->type_name("LEN");
   cmd->add_option("--colour,--color", request->colour,
                   "Ink: 0 to 15 (the VGA colours), #RRGGBB or a name (black, navy, red ...)")
       ->type_name("C")

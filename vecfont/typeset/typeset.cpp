@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <unordered_set>
 
 #include "vecfont/services/screen.h"
@@ -75,6 +76,42 @@ double unitForCapHeight(const Font& font, double capHeight, double penWidth) {
 }
 
 Typeset typesetText(const Font& font, std::string_view utf8, const Style& style) {
+  Typeset result;
+  typesetText(font, utf8, style, result);
+  return result;
+}
+
+namespace {
+
+// The working lists of one setting, kept from call to call on each thread so that setting
+// text after text allocates nothing once they have grown; a list grown past kKeep entries
+// (a very long text) is given back afterwards.
+struct Scratch {
+  std::vector<Char> chars;
+  std::vector<size_t> paragraphEnds;
+  std::vector<Token> tokens;
+  std::vector<Line> lines;
+  static constexpr size_t kKeep = size_t{1} << 16;
+  void clear() {
+    chars.clear();
+    paragraphEnds.clear();
+    tokens.clear();
+    lines.clear();
+  }
+  void trim() {
+    auto trimOne = [](auto& list) {
+      if (list.capacity() > kKeep) std::decay_t<decltype(list)>().swap(list);
+    };
+    trimOne(chars);
+    trimOne(paragraphEnds);
+    trimOne(tokens);
+    trimOne(lines);
+  }
+};
+
+}  // namespace
+
+void typesetText(const Font& font, std::string_view utf8, const Style& style, Typeset& result) {
   requireNumber(style.unit, 1e-6, 1e4, "the glyph unit (mm)");
   requireNumber(style.width, 0, 1e6, "the line width (mm)");
   requireNumber(style.lineSpacing, 0, 1e3, "the line spacing");
@@ -83,15 +120,24 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
   requireNumber(style.penWidth, 0, 1e4, "the stroke width (mm)");
   requireNumber(style.margin, 0, 1e6, "the margin (mm)");
 
-  Typeset result;
+  thread_local Scratch scratch;
+  scratch.clear();
+  struct Trim {
+    Scratch& s;
+    ~Trim() { s.trim(); }
+  } trim{scratch};
+  result.missing.clear();
+  result.ink = {};
+  result.hasInk = false;
+  result.lines = 0;
   const double unit = style.unit, spacing = style.letterSpacing;
   const Font::Glyph* question = font.find(U'?');
   std::unordered_set<char32_t> missingSeen;
 
   // ---- characters to glyphs ----
-  std::vector<Char> chars;
+  std::vector<Char>& chars = scratch.chars;
   chars.reserve(utf8.size());
-  std::vector<size_t> paragraphEnds;  // chars index where each paragraph ends
+  std::vector<size_t>& paragraphEnds = scratch.paragraphEnds;  // where each paragraph ends
   auto glyphOf = [&](char32_t cp, const Font::Glyph* g) {
     if (!g->error.empty())
       throw TypesetError("the glyph of " + describeCodePoint(cp) + " cannot be read: " + g->error);
@@ -134,9 +180,8 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
   paragraphEnds.push_back(chars.size());
 
   // ---- paragraphs to lines ----
-  std::vector<Token> tokens;
-  std::vector<Line> lines;
-  std::vector<size_t> paragraphOfLine;
+  std::vector<Token>& tokens = scratch.tokens;
+  std::vector<Line>& lines = scratch.lines;
   auto sum = [&](size_t from, size_t to) {
     double w = 0;
     for (size_t k = from; k < to; ++k) w += chars[k].advanceX;
@@ -182,7 +227,6 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
       line.wrapped = wrapped;
       line.natural = line.lastToken > line.firstToken ? w - spacing : 0;
       lines.push_back(line);
-      paragraphOfLine.push_back(paragraph);
     };
     for (size_t t = firstToken; t < tokens.size(); ++t) {
       const Token& token = tokens[t];
@@ -227,8 +271,18 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
            std::max(box.right, p.x + grow), std::max(box.bottom, p.y + grow)};
     any = true;
   };
+  // The polylines of an earlier setting are reused, their points cleared but not freed.
   Drawing& drawing = result.drawing;
-  drawing.lines.reserve(strokeCount);
+  size_t used = 0;
+  struct Count {
+    Drawing& d;
+    size_t& used;
+    ~Count() { d.lines.resize(used); }
+  } count{drawing, used};
+  if (drawing.lines.size() < strokeCount) drawing.lines.reserve(strokeCount);
+  // The corners of the points' box, gathered as they are placed.
+  constexpr double kHuge = 1e300;
+  PagePoint low{kHuge, kHuge}, high{-kHuge, -kHuge};
   auto place = [&](const Font::Glyph& g, double ox, double oy) {
     for (uint32_t s = g.firstStroke; s < g.firstStroke + g.strokeCount; ++s) {
       const Font::Stroke& stroke = strokes[s];
@@ -236,11 +290,18 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
       if (pointCount > kMaxPoints)
         throw TypesetError("the text makes more than " + std::to_string(kMaxPoints) +
                            " points: set a shorter one");
-      Polyline& line = drawing.lines.emplace_back();
+      if (used == drawing.lines.size()) drawing.lines.emplace_back();
+      Polyline& line = drawing.lines[used++];
       line.colour = stroke.colour < 0 ? style.ink : vga[static_cast<size_t>(stroke.colour)];
+      line.points.clear();
       line.points.reserve(stroke.count);
-      for (uint32_t k = stroke.first; k < stroke.first + stroke.count; ++k)
-        line.points.push_back(turned(ox + points[k].x * unit, oy + points[k].y * unit));
+      const GlyphPoint* q = points.data() + stroke.first;
+      for (uint32_t k = 0; k < stroke.count; ++k) {
+        const PagePoint p = turned(ox + q[k].x * unit, oy + q[k].y * unit);
+        line.points.push_back(p);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
     }
   };
   for (size_t n = 0; n < lines.size(); ++n) {
@@ -265,10 +326,13 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
       }
     }
   }
+  drawing.lines.resize(used);
   result.lines = static_cast<int>(lines.size());
   const double half = style.penWidth / 2;
-  for (const Polyline& line : drawing.lines)
-    for (const PagePoint& p : line.points) include(p, half);
+  if (used > 0) {
+    box = {low.x - half, low.y - half, high.x + half, high.y + half};
+    any = true;
+  }
   result.hasInk = any;
   const PageBox inkBox = box;
   // The lines' own box: the width they were set in, or, without ink, where they lie.
@@ -290,7 +354,6 @@ Typeset typesetText(const Font& font, std::string_view utf8, const Style& style)
   drawing.height = box.bottom - box.top + 2 * style.margin;
   drawing.penWidth = style.penWidth;
   drawing.background = style.background;
-  return result;
 }
 
 }  // namespace vecfont::typeset

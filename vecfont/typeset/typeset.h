@@ -90,4 +90,10 @@ std::u32string_view plainForm(char32_t codePoint);
 // range, and beyond kMaxPoints.
 Typeset typesetText(const Font& font, std::string_view utf8, const Style& style);
 
+// The same setting written into `into`, whose memory from an earlier call is reused: the
+// polylines keep their points' capacity, so that setting label after label into one Typeset
+// allocates nothing once it has grown. Whatever `into` held is replaced. Throws as above; a
+// failure leaves `into` valid but holding no finished setting.
+void typesetText(const Font& font, std::string_view utf8, const Style& style, Typeset& into);
+
 }  // namespace vecfont::typeset

@@ -35,21 +35,25 @@ std::optional<double> parseDecimal(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-std::optional<double> parseLength(std::string_view text, std::string& error) {
+std::optional<double> unitOf(std::string_view text) {
   struct Unit {
     std::string_view name;
     double mm;
   };
   static constexpr Unit kUnits[] = {
       {"mm", 1}, {"cm", 10}, {"in", kMmPerInch}, {"pt", kMmPerPt}, {"px", kMmPerPx}};
-  std::string_view number = text;
-  double scale = kMmPerPx;
   for (const Unit& unit : kUnits)
-    if (text.size() > unit.name.size() && text.ends_with(unit.name)) {
-      number = text.substr(0, text.size() - unit.name.size());
-      scale = unit.mm;
-      break;
-    }
+    if (text.size() > unit.name.size() && text.ends_with(unit.name)) return unit.mm;
+  return std::nullopt;
+}
+
+std::optional<double> parseLength(std::string_view text, std::string& error, double bareUnit) {
+  std::string_view number = text;
+  double scale = bareUnit;
+  if (const std::optional<double> unit = unitOf(text)) {
+    number = text.substr(0, text.size() - 2);  // every unit's name is two letters
+    scale = *unit;
+  }
   if (std::optional<double> value = parseDecimal(number)) return *value * scale;
   error = "'" + shownText(text) + "' is not a length (a number with mm, cm, in, pt or px)";
   return std::nullopt;

@@ -84,14 +84,27 @@ std::string drawingNumber(double value) {
   return out;
 }
 
+std::string svgLayerStart(size_t pen, const Rgb& colour, std::string_view id,
+                          std::string_view attributes) {
+  std::string out = "<g inkscape:groupmode=\"layer\" id=\"";
+  out += id;
+  out += "\" inkscape:label=\"" + std::to_string(pen) + " ";
+  appendColour(out, colour);
+  out += '"';
+  if (!attributes.empty()) out += ' ';
+  out += attributes;
+  out += ">\n";
+  return out;
+}
+
 std::string drawingSvg(const Drawing& drawing) {
   const double width = std::isfinite(drawing.width) && drawing.width > 0 ? drawing.width : 0;
   const double height = std::isfinite(drawing.height) && drawing.height > 0 ? drawing.height : 0;
   const double pen = std::isfinite(drawing.penWidth) && drawing.penWidth > 0 ? drawing.penWidth : 0;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out +=
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+  out += kInkscapeNamespace;
+  out += " version=\"1.1\" width=\"";
   appendNumber(out, width);
   out += "mm\" height=\"";
   appendNumber(out, height);
@@ -124,15 +137,12 @@ std::string drawingSvg(const Drawing& drawing) {
   }
   for (size_t k = 0; k < pens.size(); ++k) {
     if (paths[k].front().empty()) continue;
-    const std::string number = std::to_string(k + 1);
-    out +=
-        "<g inkscape:groupmode=\"layer\" id=\"pen" + number + "\" inkscape:label=\"" + number + " ";
-    appendColour(out, pens[k]);
-    out += "\" fill=\"none\" stroke=\"";
-    appendColour(out, pens[k]);
-    out += "\" stroke-width=\"";
-    appendNumber(out, pen);
-    out += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    std::string attributes = "fill=\"none\" stroke=\"";
+    appendColour(attributes, pens[k]);
+    attributes += "\" stroke-width=\"";
+    appendNumber(attributes, pen);
+    attributes += "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    out += svgLayerStart(k + 1, pens[k], "pen" + std::to_string(k + 1), attributes);
     for (const std::string& d : paths[k]) {
       if (d.empty()) continue;
       out += "<path d=\"";

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "vecfont/writers/drawing.h"
 
@@ -34,5 +35,15 @@ std::string writeDrawingSvg(const Drawing& drawing, const std::filesystem::path&
 // double, never in exponent form; magnitudes below 1e-9 are 0, and a number that is not
 // finite is "0".
 std::string drawingNumber(double value);
+
+// The namespace declaration a document holding layers needs on its <svg> element.
+inline constexpr const char* kInkscapeNamespace =
+    "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"";
+
+// The start tag of a pen's layer, as plotter software and editors read one pen a layer:
+// <g inkscape:groupmode="layer" id="ID" inkscape:label="PEN #rrggbb" ATTRIBUTES>, then a
+// newline. `pen` counts from 1; `attributes` (may be empty) is written as it is.
+std::string svgLayerStart(size_t pen, const Rgb& colour, std::string_view id,
+                          std::string_view attributes);
 
 }  // namespace vecfont

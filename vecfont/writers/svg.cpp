@@ -1,18 +1,25 @@
 // SVG pictures of the screen, one walk over the stroke log in the order things were drawn, so
-// that later items paint over earlier ones as they do on the screen.
+// that later items paint over earlier ones as they do on the screen. What is drawn goes into
+// one layer a colour, the layers following one another in the drawing order: a colour that
+// comes back after another opens a new layer of its pen, so a later colour still paints over
+// an earlier one.
 #include "vecfont/writers/svg.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "vecfont/services/console_font.h"
 #include "vecfont/writers/document.h"
+#include "vecfont/writers/drawing_svg.h"
 
 namespace vecfont {
 
@@ -102,8 +109,12 @@ std::string svgNumber(int32_t value) {
 
 namespace {
 
+const Rgb& rgbOf(const std::array<Rgb, 256>& palette, int colours, uint8_t colour) {
+  return palette[colours == 16 ? colour & 0x0F : colour];
+}
+
 std::string colourOf(const std::array<Rgb, 256>& palette, int colours, uint8_t colour) {
-  const Rgb& c = palette[colours == 16 ? colour & 0x0F : colour];
+  const Rgb& c = rgbOf(palette, colours, colour);
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02x%02x%02x", c.r, c.g, c.b);
   return hex;
@@ -153,13 +164,45 @@ struct Document {
   std::string colour(uint8_t attribute) const { return colourOf(palette, colours, attribute); }
   std::set<std::pair<int, int>> glyphs;  // (cell height, character) defined so far
 
+  // The layers: pens numbered by their colour's first use; the open layer's colour; how many
+  // layers each pen has had (for unique ids). `layerAttributes` go on every layer; `leaving`
+  // closes what is open inside a layer before it ends.
+  std::vector<Rgb> pens;
+  std::vector<int> layersOfPen;
+  std::optional<Rgb> openLayer;
+  std::string layerAttributes;
+  std::function<void()> leaving;
+
+  // Makes the layer of `attribute`'s colour the open one, ending another one first.
+  void enter(uint8_t attribute) {
+    const Rgb& rgb = rgbOf(palette, colours, attribute);
+    if (openLayer && *openLayer == rgb) return;
+    finish();
+    const size_t pen = std::find(pens.begin(), pens.end(), rgb) - pens.begin();
+    if (pen == pens.size()) pens.push_back(rgb), layersOfPen.push_back(0);
+    const int again = ++layersOfPen[pen];
+    std::string id = "pen" + std::to_string(pen + 1);
+    if (again > 1) id += "." + std::to_string(again);
+    body += svgLayerStart(pen + 1, rgb, id, layerAttributes);
+    openLayer = rgb;
+  }
+  // Ends the open layer, if any.
+  void finish() {
+    if (!openLayer) return;
+    if (leaving) leaving();
+    body += "</g>\n";
+    openLayer.reset();
+  }
+
   // A row of console characters: the cells' background, then each glyph's pixels.
   void text(int left, int top, std::string_view characters, int cellWidth, int cellHeight,
             uint8_t foreground, uint8_t background) {
-    if (background != transparent)
+    if (background != transparent) {
+      enter(background);
       body += "<rect x=\"" + whole(left) + "\" y=\"" + whole(top) + "\" width=\"" +
               whole(cellWidth * static_cast<int>(characters.size())) + "\" height=\"" +
               whole(cellHeight) + "\" fill=\"" + colour(background) + "\"/>\n";
+    }
     std::string uses;
     for (size_t i = 0; i < characters.size(); ++i) {
       const auto c = static_cast<uint8_t>(characters[i]);
@@ -170,8 +213,10 @@ struct Document {
       uses += "<use xlink:href=\"#" + glyphId(c, cellHeight) + "\" x=\"" +
               whole(left + cellWidth * static_cast<int>(i)) + "\" y=\"" + whole(top) + "\"/>";
     }
-    if (!uses.empty() && foreground != transparent)
+    if (!uses.empty() && foreground != transparent) {
+      enter(foreground);
       body += "<g fill=\"" + colour(foreground) + "\">" + uses + "</g>\n";
+    }
   }
 };
 
@@ -196,9 +241,10 @@ std::string frame(int viewX, int viewY, int viewW, int viewH, bool tallPixels, c
   std::string out =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-      "version=\"1.1\" width=\"" +
-      width + "\" height=\"" + height + "\" viewBox=\"" + whole(viewX) + " " + whole(viewY) + " " +
-      whole(viewW) + " " + whole(viewH) + "\" preserveAspectRatio=\"none\">\n";
+      "version=\"1.1\" " +
+      std::string(kInkscapeNamespace) + " width=\"" + width + "\" height=\"" + height +
+      "\" viewBox=\"" + whole(viewX) + " " + whole(viewY) + " " + whole(viewW) + " " +
+      whole(viewH) + "\" preserveAspectRatio=\"none\">\n";
   if (!doc.defs.empty()) out += "<defs>\n" + doc.defs + "</defs>\n";
   out += doc.body;
   out += "</svg>\n";
@@ -222,6 +268,7 @@ std::string textScreenSvg(const Machine& machine, const SvgOptions& options) {
       column = end;
     }
   }
+  doc.finish();
   return frame(0, 0, w, h, false, doc, options.millimetresPerPixel);
 }
 
@@ -246,9 +293,9 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
             whole(view.right - view.left + 1) + "\" height=\"" + whole(view.bottom - view.top + 1) +
             "\" fill=\"" + doc.colour(0) + "\"/>\n";
   // Crisp edges: every pixel of a line in its own colour, as on the screen.
-  body +=
-      "<g fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
-      "shape-rendering=\"crispEdges\">\n";
+  doc.layerAttributes =
+      "fill=\"none\" stroke-width=\"1\" stroke-linecap=\"round\" stroke-linejoin=\"round\" "
+      "shape-rendering=\"crispEdges\"";
 
   const ClipRect wholeScreen{0, 0, screen.width - 1, screen.height - 1};
   std::vector<bool> clipDefined(log.clips().size(), false);
@@ -275,6 +322,10 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
     }
     body += "<g clip-path=\"url(#c" + whole(static_cast<int>(clip)) + ")\">\n";
   };
+  doc.leaving = [&] {
+    closePath();
+    useClip(-1);
+  };
 
   const auto& points = log.points();
   const auto& runs = log.runs();
@@ -297,6 +348,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         const std::vector<std::vector<StrokePoint>> pieces =
             cutAt(points.data() + item.first, item.count, bleed);
         if (pieces.empty()) break;
+        doc.enter(item.colour);
         useClip(clipped ? static_cast<long>(item.clip) : -1);
         if (openColour != item.colour) {
           closePath();
@@ -317,6 +369,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         break;
       }
       case StrokeItem::Box:
+        doc.enter(item.colour);
         useClip(-1);
         body += "<rect x=\"" + whole(item.box.left) + "\" y=\"" + whole(item.box.top) +
                 "\" width=\"" + whole(item.box.right - item.box.left + 1) + "\" height=\"" +
@@ -324,6 +377,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
                 "\"/>\n";
         break;
       case StrokeItem::Area: {
+        doc.enter(item.colour);
         useClip(-1);
         // Runs sorted by row; rows below one another with the same ends become one rectangle.
         std::string d;
@@ -354,9 +408,7 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
         break;
     }
   }
-  closePath();
-  useClip(-1);
-  body += "</g>\n";
+  doc.finish();
   return frame(view.left, view.top, view.right - view.left + 1, view.bottom - view.top + 1,
                screen.mode == 13, doc, options.millimetresPerPixel);
 }
