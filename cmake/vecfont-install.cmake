@@ -32,13 +32,15 @@ install(TARGETS vecfont RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pr
 
 # Headers are reached as <vecfont/...> alike in the source tree (the folder vecfont/ holds the
 # library's layers) and in <prefix>/include. Only public headers are installed: the compiled
-# form of macros (draw_cache.h) is the run time's own.
+# form of macros (draw_cache.h) is the run time's own, and what the pieces of the font-source
+# compiler share (fontsource_types.h) is fontkit's own.
 install(FILES ${PROJECT_SOURCE_DIR}/vecfont/vecfont.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont
   COMPONENT development)
 foreach(dir services toolbox fontkit typeset writers)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/vecfont/${dir}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/${dir} COMPONENT development
-    FILES_MATCHING PATTERN "*.h" PATTERN "draw_cache.h" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "draw_cache.h" EXCLUDE
+    PATTERN "fontsource_types.h" EXCLUDE)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/vecfont/backends/headless.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vecfont/backends COMPONENT development)

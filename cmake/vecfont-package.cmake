@@ -152,10 +152,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vecfont)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
-# Cairo draws the anti-aliased PNG and the PDF of `vecfont text`; it is loaded at run time
-# (dlopen), so dpkg-shlibdeps cannot see it. Its headers are used privately, so the
-# development package needs no libcairo2-dev.
-set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libcairo2")
+# Cairo draws the anti-aliased PNG and the PDF of `vecfont text`, and libpng the screen's
+# pictures; both are loaded at run time (dlopen), so dpkg-shlibdeps cannot see them. Their headers
+# are used privately, so the development package needs no libcairo2-dev.
+set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libcairo2, libpng16-16")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
   "vector fonts made of graphics macros, with a demonstration

@@ -135,6 +135,10 @@ TEST(ToolCommandLine, OptionsAfterArgumentsAndOutputByExtension) {
       {"draw --colour -1 R5 -o g.png", "g.png", "pen 325 240\n"},
       {"render sintext Hi 10 10 8 15 -3 -40 --seed -2.5 -o h.png", "h.png",
        "args 10 10 8 15 -3 -40\npen 33 2\n"},
+      // Arguments that are names of other commands are arguments all the same.
+      {"text -o i.png draw", "i.png", ""},
+      {"draw render -o j.png", "j.png", "pen 324 238\n"},
+      {"render outtext check 10 20 4 15 0 -o k.png --font " + kFont, "k.png", ""},
   };
   for (const Case& c : cases) {
     const ProgramRun run = runIn(dir.path(), "vecfont", c.args);

@@ -61,6 +61,14 @@ TEST(FontRegistry, NamesResolveInAnyCaseHereFirstThenAmongTheShipped) {
   TempDir dir("registry");
   std::ofstream(dir.path() / "Mine.SVG") << kSvgFont;
   std::ofstream(dir.path() / "futural.lff") << kLff;  // here, so before the shipped FUTURAL
+  // One folder, several candidates: the extensions' order decides, whatever order the folder
+  // lists its entries in; a name without extension comes first; the letters as typed win.
+  std::ofstream(dir.path() / "pair.lff") << kLff;
+  std::ofstream(dir.path() / "PAIR.svg") << kSvgFont;
+  std::ofstream(dir.path() / "plain") << kLff;
+  std::ofstream(dir.path() / "plain.svg") << kSvgFont;
+  std::ofstream(dir.path() / "Twin.lff") << kLff;
+  std::ofstream(dir.path() / "twin.lff") << kLff;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   struct Case {
@@ -69,6 +77,9 @@ TEST(FontRegistry, NamesResolveInAnyCaseHereFirstThenAmongTheShipped) {
   };
   const Case cases[] = {
       {"mine", "Mine.SVG"},
+      {"pair", "PAIR.svg"},
+      {"Plain", "plain"},
+      {"twin", "twin.lff"},
       {"MINE.svg", "Mine.SVG"},
       {"ascii", shipped / "ASCII.VEC"},
       {"ASCII", shipped / "ASCII.VEC"},

@@ -145,6 +145,49 @@ class EscapedErrors {
   std::streambuf* old_;
 };
 
+struct Command {
+  std::string_view name;
+  void (*add)(CLI::App&, int&);
+};
+
+// In the order --help lists them.
+constexpr Command kCommands[] = {
+    {"draw", vecfont::tools::addDrawCommand},       {"render", vecfont::tools::addRenderCommand},
+    {"check", vecfont::tools::addCheckCommand},     {"sheet", vecfont::tools::addSheetCommand},
+    {"compile", vecfont::tools::addCompileCommand}, {"text", vecfont::tools::addTextCommand},
+    {"import", vecfont::tools::addImportCommand},   {"export", vecfont::tools::addExportCommand},
+    {"fonts", vecfont::tools::addFontsCommand},
+};
+
+// The command the parser will enter, when the line names one and asks for no help: the first
+// argument that is no option (the tool itself takes no option with a value). Null otherwise,
+// and then every command is built, as the tool's help and its usage errors need them.
+const Command* chosenCommand(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-h" || argument == "--help" || argument == "--version") return nullptr;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument.starts_with('-')) continue;
+    for (const Command& command : kCommands)
+      if (command.name == argument) return &command;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// Every command's options cost start-up time; a line that names its command needs only that
+// command's. The others stay as bare names, so that the parser sees the same set of commands.
+void addCommands(CLI::App& app, int& exitCode, const Command* chosen) {
+  for (const Command& command : kCommands) {
+    if (chosen == nullptr || chosen == &command)
+      command.add(app, exitCode);
+    else
+      app.add_subcommand(std::string(command.name));
+  }
+}
+
 }  // namespace
 
 namespace vecfont::tools {
@@ -186,15 +229,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer(vecfont::tools::exitCodesText());
   int exitCode = 0;
-  vecfont::tools::addDrawCommand(app, exitCode);
-  vecfont::tools::addRenderCommand(app, exitCode);
-  vecfont::tools::addCheckCommand(app, exitCode);
-  vecfont::tools::addSheetCommand(app, exitCode);
-  vecfont::tools::addCompileCommand(app, exitCode);
-  vecfont::tools::addTextCommand(app, exitCode);
-  vecfont::tools::addImportCommand(app, exitCode);
-  vecfont::tools::addExportCommand(app, exitCode);
-  vecfont::tools::addFontsCommand(app, exitCode);
+  addCommands(app, exitCode, chosenCommand(argc, argv));
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

@@ -69,21 +69,27 @@ bool looksLikeVec(std::string_view bytes) {
   return true;
 }
 
-// The entry of `folder` whose name is `name` in any case; empty when there is none.
-fs::path findInFolder(const fs::path& folder, const std::string& wanted) {
+// The file of `folder` named as the first of `wanted` (lower-case names, the most wanted
+// first) that it holds in any case; empty when it holds none. One pass over the folder,
+// however many names are asked for: a large current folder is read once.
+fs::path findInFolder(const fs::path& folder, const std::vector<std::string>& wanted) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   std::size_t seen = 0;
-  fs::path exact;
+  std::vector<fs::path> found(wanted.size());
   for (; !ec && it != end && seen < kMaxFolderEntries; it.increment(ec), ++seen) {
     const std::string name = it->path().filename().string();
-    if (lower(name) != wanted) continue;
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    // The name as typed wins over another of the same letters in another case.
-    if (exact.empty() || name == wanted) exact = it->path();
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      if (name.size() != wanted[k].size() || lower(name) != wanted[k]) continue;
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      // The name as typed wins over another of the same letters in another case.
+      if (found[k].empty() || name == wanted[k]) found[k] = it->path();
+    }
   }
-  return exact;
+  for (fs::path& path : found)
+    if (!path.empty()) return path;
+  return {};
 }
 
 std::string stemOf(const fs::path& path) {
@@ -196,24 +202,23 @@ fs::path resolveFont(std::string_view name, FontPreference prefer) {
   if (given.has_parent_path()) {
     if (fs::exists(given, ec) || given.is_absolute()) return given;
     // "hershey/futural": a path inside the shipped fonts.
-    for (const std::string& n : {lower(given.filename().string())}) {
-      fs::path found = findInFolder(shipped / given.parent_path(), n);
-      for (std::string_view ext : kExtensions)
-        if (found.empty() && !given.has_extension())
-          found = findInFolder(shipped / given.parent_path(), n + std::string(ext));
-      if (!found.empty()) return found;
-    }
+    const std::string n = lower(given.filename().string());
+    std::vector<std::string> names{n};
+    if (!given.has_extension())
+      for (std::string_view ext : kExtensions) names.push_back(n + std::string(ext));
+    if (fs::path found = findInFolder(shipped / given.parent_path(), names); !found.empty())
+      return found;
     return given;
   }
   const std::string wanted = lower(std::string(name));
+  std::vector<std::string> names{wanted};
+  for (std::string_view ext : kExtensions)
+    if (lower(given.extension().string()) != ext) names.push_back(wanted + std::string(ext));
   const fs::path library = shipped / "hershey";
   const fs::path order[] = {".", prefer == FontPreference::exact ? library : shipped,
                             prefer == FontPreference::exact ? shipped : library};
   for (const fs::path& folder : order) {
-    fs::path found = findInFolder(folder, wanted);
-    for (std::string_view ext : kExtensions)
-      if (found.empty() && lower(given.extension().string()) != ext)
-        found = findInFolder(folder, wanted + std::string(ext));
+    const fs::path found = findInFolder(folder, names);
     if (!found.empty()) return folder == "." ? found.filename() : found;
   }
   throw FontError(

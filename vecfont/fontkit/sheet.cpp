@@ -3,7 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/glyphcheck_report.h"
+#include "vecfont/fontkit/glyphcheck_sheet.h"
 
 namespace vecfont::fontkit {
 

@@ -1,16 +1,19 @@
 // PNG pictures of the screen (libpng's simplified writer, colour-mapped), and the text screen
-// as UTF-8.
+// as UTF-8. libpng is loaded at run time (dlopen) by the first picture, so that the commands that
+// write none do not pay for loading it at start.
 #include "vecfont/writers/png.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/cp437.h"
+#include "vecfont/services/screen_image.h"
 #include "vecfont/writers/file.h"
 
 namespace vecfont {
@@ -24,20 +27,53 @@ struct Picture {
   const std::array<Rgb, 256>* palette = nullptr;
 };
 
+// The two functions of libpng the writer uses, loaded once for the rest of the process. Empty
+// `error`: loaded.
+struct PngLibrary {
+  decltype(&::png_image_write_to_memory) writeToMemory = nullptr;
+  decltype(&::png_image_free) free = nullptr;
+  std::string error;
+};
+
+const PngLibrary& pngLibrary() {
+  static const PngLibrary loaded = [] {
+    PngLibrary out;
+    // The library of the headers compiled against: the same interface version.
+    const std::string name = "libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM) + ".so." +
+                             std::to_string(PNG_LIBPNG_VER_SONUM);
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* reason = dlerror();
+      out.error = std::string("libpng cannot be loaded (") + (reason ? reason : "no reason given") +
+                  "); install libpng16-16";
+      return out;
+    }
+    out.writeToMemory = reinterpret_cast<decltype(&::png_image_write_to_memory)>(
+        dlsym(handle, "png_image_write_to_memory"));
+    out.free = reinterpret_cast<decltype(&::png_image_free)>(dlsym(handle, "png_image_free"));
+    if (!out.writeToMemory || !out.free)
+      out.error = "the libpng library lacks its simplified writer";
+    return out;
+  }();
+  return loaded;
+}
+
 // Encodes `image` (its header filled in) into `out`; empty on success, else libpng's reason.
 std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& out) {
+  const PngLibrary& png = pngLibrary();
+  if (!png.error.empty()) return png.error;
   png_alloc_size_t size = 0;
   std::string error;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) {
+  if (!png.writeToMemory(&image, nullptr, &size, 0, pixels, 0, colourMap)) {
     error = image.message;
   } else {
     out.resize(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+    if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap))
       error = image.message;
     else
       out.resize(size);
   }
-  png_image_free(&image);
+  png.free(&image);
   return error;
 }
 
@@ -104,7 +140,8 @@ std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::s
   std::string bytes;
   if (std::string error = encodePng(image, bytes); !error.empty())
     return "cannot write " + name + ": " + error;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() || std::fflush(stream) != 0)
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() ||
+      std::fflush(stream) != 0)
     return "cannot write " + name + ": " + std::strerror(errno);
   return {};
 }
