@@ -1,313 +1,41 @@
 // vecfont-demo: the demonstration in a window or headless. The script itself takes no
 // arguments; the options only choose where the emulated machine's screen, keys and files are.
-#include <CLI/CLI.hpp>
-
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <system_error>
-#include <vector>
 
 #include "demo/demo.h"
-#include "tools/numbers.h"
-#include "tools/outputs.h"
+#include "demo/program/program.h"
 #include "vecfont/backends/headless.h"
-#include "vecfont/runs/keys.h"
-#include "vecfont/runs/modes.h"
-#include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
-#include "vecfont/toolbox/cp437text.h"
-#ifdef VECFONT_HAVE_WINDOW
-#include "vecfont/backends/window.h"
-#endif
-
-namespace fs = std::filesystem;
-
-namespace {
-
-constexpr int kExitBadCommandLine = 2;
-constexpr int kExitKeysRanOut = 3;
-constexpr int kExitNotWritten = 4;
-constexpr int kExitFontFailure = 1;
-constexpr int kExitRunTimeError = 255;
-
-bool holdsStandardFont(const fs::path& directory) {
-  std::error_code error;
-  return fs::is_regular_file(directory / "ASCII.VEC", error);
-}
-
-// The folder of the font files when --fonts is not given: the current folder when it holds
-// the standard font, else the installed fonts (<prefix>/share/vecfont/fonts beside the
-// program's <prefix>/bin), else the fonts of the source tree the program was built from.
-fs::path defaultFontDirectory(const char* argv0) {
-  if (holdsStandardFont(".")) return ".";
-  std::error_code error;
-  fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error) program = fs::absolute(argv0, error);
-  if (!program.empty()) {
-    fs::path installed = program.parent_path().parent_path() / "share" / "vecfont" / "fonts";
-    if (holdsStandardFont(installed)) return installed;
-  }
-#ifdef VECFONT_BUILD_FONTS_DIR
-  if (holdsStandardFont(VECFONT_BUILD_FONTS_DIR)) return VECFONT_BUILD_FONTS_DIR;
-#endif
-  return ".";
-}
-
-std::string systemReason(int number) {
-  return std::error_code(number, std::generic_category()).message();
-}
-
-// Why a file cannot be written at `path` (its folder missing, not a folder, no permission), or
-// empty when it can. Creates nothing.
-std::string fileNotWritable(const fs::path& path) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) return path.string() + ": is a folder";
-  if (fs::exists(path, error)) {
-    if (access(path.c_str(), W_OK) != 0) return path.string() + ": " + systemReason(errno);
-    return {};
-  }
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  if (!fs::exists(folder, error))
-    return path.string() + ": the folder " + folder.string() + " does not exist";
-  if (!fs::is_directory(folder, error))
-    return path.string() + ": " + folder.string() + " is not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
-  return {};
-}
-
-// Why files cannot be written into the folder `path`; a missing folder counts as writable when
-// it can be made (the snapshots make it).
-std::string folderNotWritable(const fs::path& path) {
-  std::error_code error;
-  if (fs::exists(path, error)) {
-    if (!fs::is_directory(path, error)) return path.string() + ": is not a folder";
-    if (access(path.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
-    return {};
-  }
-  // The nearest folder that exists must let the missing ones be made.
-  fs::path existing = path.parent_path();
-  while (!existing.empty() && !fs::exists(existing, error)) existing = existing.parent_path();
-  if (existing.empty()) existing = ".";
-  if (!fs::is_directory(existing, error))
-    return path.string() + ": " + existing.string() + " is not a folder";
-  if (access(existing.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
-  return {};
-}
-
-// Console text as a terminal shows it: CP437 characters in UTF-8, line ends kept.
-std::string consoleToUtf8(std::string_view bytes) {
-  std::string text;
-  for (size_t start = 0; start <= bytes.size();) {
-    size_t end = std::min(bytes.find('\n', start), bytes.size());
-    text += vecfont::cp437ToUtf8(bytes.substr(start, end - start), true);
-    if (end < bytes.size()) text += '\n';
-    start = end + 1;
-  }
-  return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{
-      "vecfont-demo: the vector font demonstration, eleven pages and a closing animation.\n"
-      "Each page waits for a key; Escape ends the program. Exit codes: 0 after the end,\n"
-      "1 a font could not be loaded, 2 bad command line, 3 the --keys ran out, 4 a snapshot\n"
-      "or the overview not written, 255 a run-time error."};
-  std::string display;
-  std::string keysScript;
-  std::string snapshotDir;
-  std::string overviewFile;
-  std::string modesList = "12,13";
-  std::string fontsDir;
-  int scale = 0;
-  bool fullscreen = false;
-  std::string speed = "normal";
+  using namespace vecfont::demo;
+  Options options;
+  if (std::optional<int> code = parseOptions(argc, argv, options)) return *code;
+  Screen screen;
+  if (std::optional<int> code = chooseBackend(options, screen)) return *code;
 
-  app.add_option("--display", display,
-                 "Where the screen is: window, or headless (no window, keys from --keys). "
-                 "Default: a window when a display can be opened, else headless")
-      ->check(CLI::Validator(CLI::IsMember({"window", "headless"})).description(""))
-      ->type_name("window|headless");
-  auto* keysOption =
-      app.add_option(
-             "--keys", keysScript,
-             "Headless: the keys to answer the key waits with, one byte each; \\e Escape, \\r, "
-             "\\n, "
-             "\\t, \\\\ and \\xHH. Without it every key wait gets a space; when they run out the "
-             "program ends with exit code 3")
-          ->type_name("KEYS");
-  app.add_option("--snapshots", snapshotDir,
-                 "Save the screen at every key wait as DIR/01.png, DIR/02.png ... (text screens "
-                 "also as DIR/NN.txt) and at the end as DIR/end.png (and end.txt)")
-      ->type_name("DIR");
-  bool svg = false;
-  app.add_flag("--svg", svg,
-               "With --snapshots: save every picture also as DIR/NN.svg "
-               "(and DIR/end.svg), drawn from the lines, areas and text");
-  app.add_option("--overview", overviewFile,
-                 "Write a sheet of all key-wait screens of the run, four a row, to FILE (PNG)")
-      ->type_name("FILE");
-  app.add_option("--modes", modesList,
-                 "Graphics modes the display offers: 12, 13, 12,13 or none (default 12,13)")
-      ->type_name("LIST");
-  app.add_option("--fonts", fontsDir,
-                 "Folder of the font files ASCII.VEC, OUTLINE.VEC and SMALL.VEC. Default: the "
-                 "current folder when it holds ASCII.VEC, else the fonts installed with the "
-                 "program")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
-      ->type_name("DIR");
-  auto* scaleOption =
-      app.add_option("--scale", scale,
-                     "Window: multiple of 640x480 (default the largest that fits, up to 2)")
-          ->transform(CLI::Validator(vecfont::tools::wholeIn(1, 8)).description(""))
-          ->type_name("N");
-  auto* fullscreenOption =
-      app.add_flag("--fullscreen", fullscreen, "Window: start in full screen (Alt+Enter toggles)");
-  auto* speedOption = app.add_option("--speed", speed,
-                                     "Window: normal paces the drawing so it can be followed, "
-                                     "max draws as fast as possible")
-                          ->check(CLI::Validator(CLI::IsMember({"normal", "max"})).description(""))
-                          ->type_name("normal|max");
-  app.footer(
-      "Window keys: Alt+Enter full screen, F12 saves the screen as vecfont-NN.png in the current "
-      "folder; closing the window ends the program.\n");
-
-  app.set_version_flag("--version", "vecfont-demo " VECFONT_VERSION, "Print the version and exit");
-
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help and --version: standard output, exit code 0
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "vecfont-demo: %s\n", e.what());  // one line that names the culprit
+  vecfont::RecordingBackend recorder(*screen.backend);
+  recorder.snapshots.directory = options.snapshotDir;
+  recorder.snapshots.collectOverview = !options.overviewFile.empty();
+  if (std::string problem = recorder.snapshots.prepare(); !problem.empty()) {
+    std::fprintf(stderr, "vecfont-demo: --snapshots: %s\n", problem.c_str());
     return kExitBadCommandLine;
   }
-
-  auto fail = [](const std::string& message) {
-    std::fprintf(stderr, "vecfont-demo: %s\n", message.c_str());
-    return kExitBadCommandLine;
-  };
-
-  std::optional<std::string> keys;
-  if (*keysOption) {
-    std::string problem;
-    keys = vecfont::runs::parseKeys(keysScript, &problem);
-    if (!keys) return fail("--keys: " + problem);
-  }
-  if (svg && snapshotDir.empty()) return fail("--svg needs --snapshots");
-  std::optional<std::vector<int>> modes = vecfont::runs::parseModes(modesList);
-  if (!modes) return fail(std::string("--modes: ") + vecfont::runs::kModesHelp);
-
-  const bool windowOnly = *scaleOption || *fullscreenOption || *speedOption;
-  if (display.empty() && keys) display = "headless";
-  if (display == "headless" && windowOnly)
-    return fail("--scale, --fullscreen and --speed need --display window");
-  if (display == "window" && keys) return fail("--keys needs --display headless");
-
-  // Output paths are checked before the run, so that a long run does not end in a lost result.
-  // The overview may go into the snapshots' folder, which the run makes.
-  if (!snapshotDir.empty())
-    if (std::string problem = folderNotWritable(snapshotDir); !problem.empty())
-      return fail("--snapshots: " + problem);
-  const bool overviewInSnapshots = !snapshotDir.empty() &&
-                                   !fs::exists(fs::path(overviewFile).parent_path()) &&
-                                   fs::path(overviewFile).parent_path().lexically_normal() ==
-                                       fs::path(snapshotDir).lexically_normal();
-  if (!overviewFile.empty() && !overviewInSnapshots)
-    if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
-      return fail("--overview: " + problem);
-
-  const fs::path fontFolder = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
-  if (!overviewFile.empty())
-    if (std::string problem = vecfont::tools::pictureOutputProblem(
-            "--overview", overviewFile, ".png", "a PNG picture",
-            {fontFolder / "ASCII.VEC", fontFolder / "OUTLINE.VEC", fontFolder / "SMALL.VEC"});
-        !problem.empty())
-      return fail(problem);
-
-  vecfont::ScriptedKeys scripted(keys.value_or(std::string()), keys.has_value());
-  vecfont::Backend* screen = &scripted;
-#ifdef VECFONT_HAVE_WINDOW
-  std::unique_ptr<vecfont::WindowBackend> window;
-  if (display != "headless") {
-    try {
-      window = std::make_unique<vecfont::WindowBackend>(vecfont::WindowOptions{
-          .scale = scale, .fullscreen = fullscreen, .paced = speed != "max"});
-      screen = window.get();
-    } catch (const std::exception& e) {
-      if (display == "window") {
-        std::fprintf(stderr, "vecfont-demo: %s\n", e.what());
-        return kExitBadCommandLine;
-      }
-      if (windowOnly)
-        return fail(std::string(e.what()) +
-                    "; --scale, --fullscreen and --speed "
-                    "need a window");
-      std::fprintf(stderr, "vecfont-demo: %s; running headless\n", e.what());
-    }
-  }
-#else
-  if (display == "window") return fail("this build has no window back end");
-  if (windowOnly) return fail("--scale, --fullscreen and --speed need a window back end");
-#endif
-
-  vecfont::RecordingBackend recorder(*screen);
-  recorder.snapshots.directory = snapshotDir;
-  recorder.snapshots.collectOverview = !overviewFile.empty();
-  if (std::string problem = recorder.snapshots.prepare(); !problem.empty())
-    return fail("--snapshots: " + problem);
 
   vecfont::MachineConfig config;
-  config.modes = *modes;
-  config.directory = fontFolder;
+  config.modes = options.modes;
+  config.directory = options.fontFolder;
   config.backend = &recorder;
   config.workLimit = vecfont::kToolWorkLimit;
   vecfont::StrokeLog strokes;
-  if (svg) {
+  if (options.svg) {
     config.strokeLog = &strokes;
     recorder.snapshots.strokes = &strokes;
   }
   vecfont::Machine machine(config);
 
   int code = vecfont::demo::run(machine);
-
-  // A picture asked for and not written fails the run, whatever the script did; an exit code
-  // of the script's own stays.
-  recorder.snapshots.saveEnd(machine);
-  if (const std::string& problem = recorder.snapshots.failure(); !problem.empty()) {
-    std::fprintf(stderr, "vecfont-demo: snapshots not saved: %s\n",
-                 vecfont::shownText(problem).c_str());
-    if (code == 0) code = kExitNotWritten;
-  }
-  if (!overviewFile.empty()) {
-    if (std::string problem = recorder.snapshots.writeOverview(overviewFile); !problem.empty()) {
-      std::fprintf(stderr, "vecfont-demo: overview not written: %s\n",
-                   vecfont::shownText(problem).c_str());
-      if (code == 0) code = kExitNotWritten;
-    }
-  }
-  if (code == kExitFontFailure || code == kExitRunTimeError) {
-    // The report is on the emulated screen; repeat it where a shell user sees it. A font
-    // message waits for a key before the end, an error report ends the program at once.
-    std::string text = consoleToUtf8(code == kExitFontFailure ? recorder.textBeforeLastWait()
-                                                              : recorder.recentText());
-    while (!text.empty() && (text.front() == '\n' || text.front() == '\r')) text.erase(0, 1);
-    if (!text.empty()) std::fprintf(stderr, "%s%s", text.c_str(), text.back() == '\n' ? "" : "\n");
-#ifdef VECFONT_HAVE_WINDOW
-    if (window) window->hold(machine);
-#endif
-  }
-  if (code == kExitKeysRanOut)
-    std::fprintf(stderr, "vecfont-demo: the keys given with --keys ran out at key wait %d\n",
-                 recorder.snapshots.waits());
-  return code;
+  return endReport(code, options, recorder, machine, screen);
 }
