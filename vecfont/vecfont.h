@@ -19,6 +19,7 @@
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"
+#include "vecfont/writers/snapshots.h"
 #include "vecfont/writers/svg.h"
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
