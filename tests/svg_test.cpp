@@ -271,7 +271,9 @@ TEST(SvgPicture, OneLayerAColourInDrawingOrder) {
       EXPECT_EQ(layers[i].colours, std::set<std::string>{layers[i].label.substr(2)}) << svg;
     }
     // The paper of a graphics screen (its colour 0) lies under every layer.
-    if (c.mode) EXPECT_LT(svg.find("fill=\"#000000\""), svg.find("inkscape:groupmode")) << svg;
+    if (c.mode) {
+      EXPECT_LT(svg.find("fill=\"#000000\""), svg.find("inkscape:groupmode")) << svg;
+    }
   }
 }
 
