@@ -736,10 +736,15 @@ TEST(HersheyTool, TextFindsTheImportsByName) {
   for (const auto& s : kShipped) {
     SCOPED_TRACE(s.name);
     const fs::path png = dir.path() / (std::string(s.name) + ".png");
-    ToolRun run =
-        runTool("text --font " + std::string(s.name) + " --background 0 -o '" + png.string() +
-                "' 'Schriftgr\xC3\xB6\xC3\x9F"
-                "e f\xC3\xBCr \xC3\x84pfel'");
+    const std::string sample = " --background 0 -o '" + png.string() +
+                               "' 'Schriftgr\xC3\xB6\xC3\x9F"
+                               "e f\xC3\xBCr \xC3\x84pfel'";
+    // The bare name is the exact library font of that name, the .VEC's name the import.
+    ToolRun exact = runTool("text --font " + std::string(s.name) + sample);
+    EXPECT_EQ(exact.exitCode, 0) << exact.err;
+    EXPECT_TRUE(fs::exists(png));
+    fs::remove(png);
+    ToolRun run = runTool("text --font " + std::string(s.vec) + sample);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::exists(png));
     // Only the fonts without a sharp s warn, and only of it.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -101,6 +102,66 @@ TEST(FontRegistry, NamesResolveInAnyCaseHereFirstThenAmongTheShipped) {
   EXPECT_FALSE(readFont("Mine.SVG")['H'].empty());
   EXPECT_FALSE(readFont("futural.lff")['i'].empty());
   fs::current_path(before);
+}
+
+// Text set at a real size takes the exact library font of a name; the BASIC side keeps the
+// .VEC of that name, sized for its screen. A file here, a path or an extension chooses itself.
+TEST(FontRegistry, ExactPreferenceTakesTheLibraryFontOfABareName) {
+  const fs::path shipped = fontDirectory();
+  const fs::path library = shipped / "hershey" / "futural.glyphs";
+  TempDir dir("registry-exact");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  struct Case {
+    const char* name;
+    fs::path exact, vec;  // what each preference resolves the name to
+  };
+  const Case cases[] = {
+      {"futural", library, shipped / "FUTURAL.VEC"},
+      {"FUTURAL", library, shipped / "FUTURAL.VEC"},
+      {"futural.VEC", shipped / "FUTURAL.VEC", shipped / "FUTURAL.VEC"},
+      {"futural.glyphs", library, shipped / "futural.glyphs"},
+      {"hershey/futural", library, library},
+      {"greek", shipped / "hershey" / "greek.glyphs", shipped / "GREEK.VEC"},
+      {"ascii", shipped / "ASCII.VEC", shipped / "ASCII.VEC"},  // no library font of the name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(resolveFont(c.name, FontPreference::exact), c.exact);
+    EXPECT_EQ(findFont(c.name, FontPreference::exact), c.exact);
+    EXPECT_EQ(resolveFont(c.name), c.vec);
+  }
+  // A font in the current folder is found first under either preference.
+  std::ofstream("futural.glyphs") << "advance 4\nglyph 'H' 0,0 0,6 ; 3,0 3,6 ; 0,3 3,3\n";
+  for (const char* name : {"futural", "./futural.glyphs", "futural.glyphs"}) {
+    SCOPED_TRACE(name);
+    const fs::path here = std::string_view(name).starts_with("./") ? name : "futural.glyphs";
+    EXPECT_EQ(resolveFont(name, FontPreference::exact), here);
+    EXPECT_EQ(resolveFont(name, FontPreference::vec), here);
+  }
+  fs::current_path(before);
+}
+
+TEST(TextCommand, ABareNameSetsTheExactFontAndThePixelsTheVec) {
+  TempDir dir("registry-text");
+  auto picture = [&](const std::string& args) {
+    const auto run = runTool("text " + args + " -o t.svg 'a, b'", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << args << ": " << run.err;
+    std::ifstream in(dir.path() / "t.svg");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string bare = picture("--font futural");
+  EXPECT_EQ(bare, picture("--font FUTURAL"));
+  EXPECT_EQ(bare, picture("--font hershey/futural"));
+  EXPECT_NE(bare, picture("--font FUTURAL.VEC"));
+  // The routine's picture is drawn from the .VEC the routine loads.
+  const auto pixels = [&](const std::string& font) {
+    const auto run = runTool("text --pixels --font " + font + " -o p.png 'a, b'", dir.path());
+    EXPECT_EQ(run.exitCode, 0) << font << ": " << run.err;
+    std::ifstream in(dir.path() / "p.png", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(pixels("futural"), pixels("FUTURAL.VEC"));
 }
 
 TEST(FontRegistry, EveryCommandReadsEveryFormatAndRefusesWhatIsNoFont) {

@@ -194,10 +194,10 @@ std::string picturesProblem(const std::string& png, const std::string& output,
   return {};
 }
 
-std::vector<std::filesystem::path> fontInputs(const std::string& name) {
+std::vector<std::filesystem::path> fontInputs(const std::string& name, FontPreference prefer) {
   std::vector<std::filesystem::path> files{name};
   try {
-    files.push_back(findFont(name));
+    files.push_back(findFont(name, prefer));
   } catch (const FontError&) {
     // Not found: nothing more it could be.
   }

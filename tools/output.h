@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/writers/drawing_plotter.h"
@@ -101,7 +102,8 @@ std::string picturesProblem(const std::string& png, const std::string& output,
                             const std::vector<std::filesystem::path>& inputs);
 
 // The files a font named on the command line may be: the name as given and the file it is
-// looked up as (a bare name among the shipped fonts).
-std::vector<std::filesystem::path> fontInputs(const std::string& name);
+// looked up as (a bare name among the shipped fonts, chosen by `prefer`).
+std::vector<std::filesystem::path> fontInputs(const std::string& name,
+                                              FontPreference prefer = FontPreference::vec);
 
 }  // namespace vecfont::tools

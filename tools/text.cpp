@@ -106,6 +106,12 @@ struct TextOptions {
   bool batch = false;
 };
 
+// Text set at a real size takes a font at its source's resolution; the routine's picture the
+// .VEC sized for its screen.
+FontPreference preferenceOf(const TextOptions& options) {
+  return options.pixels ? FontPreference::vec : FontPreference::exact;
+}
+
 int wholeOption(const std::string& option, const std::string& text, int lowest, int highest) {
   return static_cast<int>(wholeNumber(option, text, lowest, highest));
 }
@@ -683,7 +689,7 @@ int runText(const TextRequest& request) {
       texts.push_back(std::move(text));
     }
     // No picture is written over a file the command reads.
-    std::vector<std::filesystem::path> inputs = fontInputs(request.font);
+    std::vector<std::filesystem::path> inputs = fontInputs(request.font, preferenceOf(options));
     for (const std::string* read : {&request.file, &request.batch})
       if (!read->empty() && *read != "-") inputs.emplace_back(*read);
     for (size_t i = 0; i < (options.batch ? numbers.size() : 1); ++i) {
@@ -708,9 +714,9 @@ int runText(const TextRequest& request) {
   ts::Font font;
   try {
     if (options.pixels)
-      glyphs = readFont(findFont(request.font));
+      glyphs = readFont(findFont(request.font, preferenceOf(options)));
     else
-      font = ts::readTypesetFont(findFont(request.font));
+      font = ts::readTypesetFont(findFont(request.font, preferenceOf(options)));
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
     return kExitUnreadable;
@@ -772,7 +778,11 @@ void addTextCommand(CLI::App& app, int& exitCode) {
   auto request = std::make_shared<TextRequest>();
   cmd->add_option("--font", request->font,
                   "Font: a file, or a name looked up in the current folder, then among the "
-                  "shipped fonts (ascii, outline, small, futural ...); .VEC or .glyphs")
+                  "shipped fonts (ascii, outline, small, futural, timesr ...): .VEC, .glyphs, "
+                  "SVG or LibreCAD fonts. A name the Hershey library holds (futural, greek, "
+                  "scripts ...) is its exact font, not the .VEC of that name sized for the "
+                  "BASIC routines; with --pixels the .VEC comes first. Name FUTURAL.VEC for the "
+                  ".VEC")
       ->type_name("NAME|FILE")
       ->capture_default_str();
   request->heightOption =

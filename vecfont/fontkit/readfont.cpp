@@ -146,9 +146,9 @@ fs::path fontDirectory() {
   return VECFONT_INSTALLED_FONT_DIR;
 }
 
-fs::path findFont(std::string_view name) {
+fs::path findFont(std::string_view name, FontPreference prefer) {
   try {
-    return fontkit::resolveFont(name);
+    return fontkit::resolveFont(name, prefer);
   } catch (const FontError&) {
     // A name in the current folder that is there but cannot be read says why.
     if (const std::string problem = fontFileProblem(std::string(name));

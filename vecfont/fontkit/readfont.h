@@ -35,12 +35,12 @@ class FontError : public std::runtime_error {
 };
 
 // Reads a font, its format told by its content: a .glyphs source compiled in memory, an SVG or
-// LibreCAD font imported (fontkit/registry.h), or else a .VEC file by the run time's line rules, giving the same table as LOADFONT does for a file it
-// loads (line k is the glyph of code k; a line ends at CR, an LF right after it is skipped, a
-// lone LF stays in the line, NULs are dropped, byte 26 ends the file). A missing, unreadable or
-// empty file, a file that is no font ("not a font (no glyph lines)"), a line longer than 32767
-// bytes, more than 257 lines, or a source with an error: FontError. The path is taken as given,
-// relative to the current folder.
+// LibreCAD font imported (fontkit/registry.h), or else a .VEC file by the run time's line rules,
+// giving the same table as LOADFONT does for a file it loads (line k is the glyph of code k; a line
+// ends at CR, an LF right after it is skipped, a lone LF stays in the line, NULs are dropped, byte
+// 26 ends the file). A missing, unreadable or empty file, a file that is no font ("not a font (no
+// glyph lines)"), a line longer than 32767 bytes, more than 257 lines, or a source with an error:
+// FontError. The path is taken as given, relative to the current folder.
 GlyphTable readFont(const std::filesystem::path& path);
 
 // The lines of a .VEC file as LOADFONT reads them (readFont's line rules), through a machine's
@@ -57,9 +57,16 @@ std::vector<std::string> readVecLines(const std::filesystem::path& path,
 // the library was built for. None: that last folder.
 std::filesystem::path fontDirectory();
 
+// Which of two shipped fonts of one name a bare name stands for. `vec`: the .VEC fonts sized
+// for the BASIC routines' 640x480 screen (fonts/FUTURAL.VEC) come first, as the routines and
+// the programs written for them expect. `exact`: the Hershey library at its sources' own
+// resolution (fonts/hershey/futural.glyphs) comes first, for setting text at a real size.
+// A name found in the current folder, or given as a path, is that file either way.
+enum class FontPreference { vec, exact };
+
 // The file a font name stands for: fontkit::resolveFont (a path, or a bare name in any case,
 // with or without its extension, in the current folder, then among the shipped fonts).
 // Nothing found: FontError naming where it looked.
-std::filesystem::path findFont(std::string_view name);
+std::filesystem::path findFont(std::string_view name, FontPreference prefer = FontPreference::vec);
 
 }  // namespace vecfont

@@ -194,7 +194,7 @@ LoadedFont loadFont(const fs::path& path) {
   return font;
 }
 
-fs::path resolveFont(std::string_view name) {
+fs::path resolveFont(std::string_view name, FontPreference prefer) {
   const fs::path given{std::string(name)};
   if (name.empty()) throw FontError(given, 0, "no font name given");
   const fs::path shipped = fontDirectory();
@@ -214,7 +214,10 @@ fs::path resolveFont(std::string_view name) {
   std::vector<std::string> names{wanted};
   for (std::string_view ext : kExtensions)
     if (lower(given.extension().string()) != ext) names.push_back(wanted + std::string(ext));
-  for (const fs::path& folder : {fs::path("."), shipped, shipped / "hershey"}) {
+  const fs::path library = shipped / "hershey";
+  const fs::path order[] = {".", prefer == FontPreference::exact ? library : shipped,
+                            prefer == FontPreference::exact ? shipped : library};
+  for (const fs::path& folder : order) {
     const fs::path found = findInFolder(folder, names);
     if (!found.empty()) return folder == "." ? found.filename() : found;
   }

@@ -57,8 +57,11 @@ struct LoadedFont {
 // blame.
 LoadedFont loadFont(const std::filesystem::path& path);
 
-// The file a font name stands for (see above). Nothing found: FontError naming where it looked.
-std::filesystem::path resolveFont(std::string_view name);
+// The file a font name stands for (see above). Where the shipped fonts hold a .VEC and an exact
+// library font of one name, `prefer` chooses (FontPreference, vecfont/fontkit/readfont.h).
+// Nothing found: FontError naming where it looked.
+std::filesystem::path resolveFont(std::string_view name,
+                                  FontPreference prefer = FontPreference::vec);
 
 // Whether LOADFONT is the reader for `path`: a .VEC by its content, or a file it cannot open or
 // that is empty (LOADFONT says so in its own words). False for sources, SVG and LibreCAD fonts
