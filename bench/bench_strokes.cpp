@@ -92,10 +92,26 @@ void hpglOfPage(benchmark::State& state) {
   perGlyph(state, glyphs);
 }
 
+// A fill of a comb of 8,000 teeth 100 rows high under a spine: 800,010 runs, as SVG.
+void svgOfComb(benchmark::State& state) {
+  constexpr int kTeeth = 8000, kHeight = 100;
+  std::vector<PixelRun> runs;
+  for (int y = 0; y < kHeight; ++y)
+    for (int t = 0; t < kTeeth; ++t) runs.push_back({y, 2 * t, 2 * t});
+  for (int y = kHeight; y < kHeight + 10; ++y) runs.push_back({y, 0, 2 * kTeeth - 1});
+  StrokeLog log;
+  Machine m({.strokeLog = &log});
+  m.screen(12);
+  log.area(runs, 15, {0, 0, 2 * kTeeth - 1, kHeight + 9});
+  for (auto _ : state) benchmark::DoNotOptimize(screenSvg(m, log));
+  state.counters["runs"] = static_cast<double>(runs.size());
+}
+
 BENCHMARK(drawOnly)->Name("strokes/draw");
 BENCHMARK(drawWithLog)->Name("strokes/draw+log");
 BENCHMARK(svgOfPage)->Name("strokes/svg");
 BENCHMARK(hpglOfPage)->Name("strokes/hpgl");
+BENCHMARK(svgOfComb)->Name("strokes/svg-comb-8000")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
