@@ -16,7 +16,6 @@ namespace vecfont::fontkit {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The most chords one arc becomes, whatever its radius.
 constexpr int kMaxArcChords = 4096;
 
