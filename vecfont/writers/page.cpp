@@ -24,21 +24,8 @@ bool clipSegment(PagePoint& a, PagePoint& b, double w, double h) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
     return false;
   double t0 = 0, t1 = 1;
+  if (!clipFractions(a.x, a.y, b.x, b.y, 0, 0, w, h, t0, t1)) return false;
   const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x, w - a.x, a.y, h - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double u = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, u);
-    else
-      t1 = std::min(t1, u);
-    if (t0 > t1) return false;
-  }
   const PagePoint a0 = a;
   if (t1 < 1) b = {std::clamp(a0.x + t1 * dx, 0.0, w), std::clamp(a0.y + t1 * dy, 0.0, h)};
   if (t0 > 0) a = {std::clamp(a0.x + t0 * dx, 0.0, w), std::clamp(a0.y + t0 * dy, 0.0, h)};
@@ -58,6 +45,27 @@ Drawing moved(const Drawing& drawing, double dx, double dy, double width, double
 }
 
 }  // namespace
+
+bool clipFractions(double x0, double y0, double x1, double y1, double l, double t, double r,
+                   double b, double& u0, double& u1) {
+  u0 = 0, u1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - l, r - x0, y0 - t, b - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double u = q[i] / p[i];
+    if (p[i] < 0)
+      u0 = std::max(u0, u);
+    else
+      u1 = std::min(u1, u);
+    if (u0 > u1) return false;
+  }
+  return true;
+}
 
 std::optional<PageSize> namedPage(std::string_view name) {
   std::string lower(name);

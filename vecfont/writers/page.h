@@ -39,4 +39,9 @@ Drawing fitWithMargin(const Drawing& drawing, double margin);
 // are split where they cross its edge, and dots beyond it are dropped.
 Drawing cutAtPage(const Drawing& drawing);
 
+// The part of the segment (x0,y0)-(x1,y1) inside [l, r] x [t, b] (edges included), as the
+// fractions u0 <= u1 of the way from its start (Liang-Barsky); false when none of it is.
+bool clipFractions(double x0, double y0, double x1, double y1, double l, double t, double r,
+                   double b, double& u0, double& u1);
+
 }  // namespace vecfont

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vecfont/services/console_font.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont {
 
@@ -47,28 +48,6 @@ struct LogDot {
   int64_t x, y;
   uint8_t colour;
 };
-
-// The part of (x0,y0)-(x1,y1) in [l, r] x [t, b] as fractions u0 <= u1 of the way; false if none.
-bool clipFractions(double x0, double y0, double x1, double y1, double l, double t, double r,
-                   double b, double& u0, double& u1) {
-  u0 = 0, u1 = 1;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - l, r - x0, y0 - t, b - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const double u = q[i] / p[i];
-    if (p[i] < 0)
-      u0 = std::max(u0, u);
-    else
-      u1 = std::min(u1, u);
-    if (u0 > u1) return false;
-  }
-  return true;
-}
 
 // Disjoint covered stretches of one line, lo -> hi.
 using Covered = std::map<double, double>;
