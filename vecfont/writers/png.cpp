@@ -77,19 +77,37 @@ std::string encode(png_image& image, const void* pixels, const void* colourMap, 
   return error;
 }
 
+// Encodes `width` x `height` pixels of `format` (a colour map of `colours` entries for the
+// colour-mapped format) into `out`; empty on success, else the reason.
+std::string encodePixels(int width, int height, png_uint_32 format, const void* pixels,
+                         const png_color* colourMap, int colours, std::string& out) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  image.colormap_entries = static_cast<png_uint_32>(colours);
+  return encode(image, pixels, colourMap, out);
+}
+
+// Encodes a picture with encodePng and writes it through writeFile.
+template <class Image>
+std::string encodeAndWrite(const Image& image, const std::filesystem::path& path) {
+  std::string bytes;
+  if (std::string error = encodePng(image, bytes); !error.empty())
+    return "cannot write " + path.string() + ": " + error;
+  return writeFile(path, bytes);
+}
+
 std::string writePicture(const Picture& picture, const std::filesystem::path& path) {
   std::vector<png_color> colourMap(static_cast<size_t>(picture.colours));
   for (size_t i = 0; i < colourMap.size(); ++i)
     colourMap[i] = {(*picture.palette)[i].r, (*picture.palette)[i].g, (*picture.palette)[i].b};
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(picture.width);
-  image.height = static_cast<png_uint_32>(picture.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = static_cast<png_uint_32>(picture.colours);
   std::string bytes;
-  if (std::string error = encode(image, picture.pixels, colourMap.data(), bytes); !error.empty())
+  if (std::string error = encodePixels(picture.width, picture.height, PNG_FORMAT_RGB_COLORMAP,
+                                       picture.pixels, colourMap.data(), picture.colours, bytes);
+      !error.empty())
     return "cannot write " + path.string() + ": " + error;
   return writeFile(path, bytes);
 }
@@ -100,40 +118,22 @@ std::string encodePng(const RgbaImage& rgba, std::string& out) {
   if (rgba.width <= 0 || rgba.height <= 0 ||
       rgba.rgba.size() != static_cast<size_t>(rgba.width) * rgba.height * 4)
     return "the image has no pixels";
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(rgba.width);
-  image.height = static_cast<png_uint_32>(rgba.height);
-  image.format = PNG_FORMAT_RGBA;
-  return encode(image, rgba.rgba.data(), nullptr, out);
+  return encodePixels(rgba.width, rgba.height, PNG_FORMAT_RGBA, rgba.rgba.data(), nullptr, 0, out);
 }
 
 std::string encodePng(const RgbImage& rgb, std::string& out) {
   if (rgb.width <= 0 || rgb.height <= 0 ||
       rgb.rgb.size() != static_cast<size_t>(rgb.width) * rgb.height * 3)
     return "the image has no pixels";
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(rgb.width);
-  image.height = static_cast<png_uint_32>(rgb.height);
-  image.format = PNG_FORMAT_RGB;
-  return encode(image, rgb.rgb.data(), nullptr, out);
+  return encodePixels(rgb.width, rgb.height, PNG_FORMAT_RGB, rgb.rgb.data(), nullptr, 0, out);
 }
 
 std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path) {
-  std::string bytes;
-  if (std::string error = encodePng(image, bytes); !error.empty())
-    return "cannot write " + path.string() + ": " + error;
-  return writeFile(path, bytes);
+  return encodeAndWrite(image, path);
 }
 
 std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path) {
-  std::string bytes;
-  if (std::string error = encodePng(image, bytes); !error.empty())
-    return "cannot write " + path.string() + ": " + error;
-  return writeFile(path, bytes);
+  return encodeAndWrite(image, path);
 }
 
 std::string writeRgbaPng(const RgbaImage& image, std::FILE* stream, const std::string& name) {
