@@ -72,6 +72,9 @@ void Font::setGlyph(char32_t codePoint, std::string_view macro) {
     glyph.error = error.what();
   }
   glyph.strokeCount = static_cast<uint32_t>(strokes_.size()) - glyph.firstStroke;
+  glyph.pointCount = glyph.strokeCount == 0 ? 0
+                                            : static_cast<uint32_t>(points_.size()) -
+                                                  strokes_[glyph.firstStroke].first;
   glyphs_.push_back(std::move(glyph));
   index(codePoint, static_cast<int32_t>(glyphs_.size() - 1));
 }
