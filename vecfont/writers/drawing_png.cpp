@@ -148,7 +148,7 @@ std::string drawingPng(const Drawing& drawing, double dpi, std::string& png) {
   png.clear();
   if (std::string problem = drawingRgba(drawing, dpi, image); !problem.empty())
     return "cannot draw a PNG: " + problem;
-  if (std::string problem = encodePng(image, png); !problem.empty()) {
+  if (std::string problem = encodePng(image, png, PngEffort::fast); !problem.empty()) {
     png.clear();
     return "cannot encode a PNG: " + problem;
   }
