@@ -262,6 +262,50 @@ TEST(TypesetFont, ASourceGivesItsGlyphsBeyondCodePage437) {
   fs::remove_all(dir);
 }
 
+// A source read as a typeset font holds the glyphs its compiled form holds, point for point,
+// and what cannot be read is reported in readFont's words: a missing file, a folder, a source
+// with a faulty glyph, a source with a keyword it does not know.
+TEST(TypesetFont, ASourceIsItsCompiledGlyphsAndFailsAsReadFontDoes) {
+  const fs::path hershey = VECFONT_SOURCE_DIR "/fonts/hershey/futural.glyphs";
+  const Font source = readTypesetFont(hershey);
+  const Font compiled = Font::of(readFont(hershey));
+  for (char32_t cp : compiled.codePoints()) {
+    const Font::Glyph* a = source.find(cp);
+    const Font::Glyph* b = compiled.find(cp);
+    ASSERT_NE(a, nullptr) << static_cast<unsigned>(cp);
+    ASSERT_EQ(a->strokeCount, b->strokeCount) << static_cast<unsigned>(cp);
+    EXPECT_EQ(a->advance, b->advance);
+    for (uint32_t s = 0; s < a->strokeCount; ++s) {
+      const Font::Stroke& sa = source.strokes()[a->firstStroke + s];
+      const Font::Stroke& sb = compiled.strokes()[b->firstStroke + s];
+      ASSERT_EQ(sa.count, sb.count);
+      for (uint32_t k = 0; k < sa.count; ++k)
+        EXPECT_EQ(source.points()[sa.first + k], compiled.points()[sb.first + k]);
+    }
+  }
+  const fs::path dir = fs::temp_directory_path() / ("vecfont-tsfail-" + std::to_string(getpid()));
+  fs::create_directories(dir / "folder.glyphs");
+  std::ofstream(dir / "bad.glyphs") << "font bad\nadvance 4\nglyph 65 1,1 x\n";
+  std::ofstream(dir / "keyword.glyphs") << "font keyword\nbase nowhere.glyphs\nadvance 4\n";
+  for (const char* name : {"missing.glyphs", "folder.glyphs", "bad.glyphs", "keyword.glyphs"}) {
+    SCOPED_TRACE(name);
+    std::string expected;
+    try {
+      readFont(dir / name);
+    } catch (const FontError& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      readTypesetFont(dir / name);
+      ADD_FAILURE() << "read";
+    } catch (const FontError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+  }
+  fs::remove_all(dir);
+}
+
 TEST(TypesetFont, CapHeightIsTheInkOfHOrOfTheCapitals) {
   for (const fs::path& path : shippedFonts()) {
     const Font font = Font::of(readFont(path));
