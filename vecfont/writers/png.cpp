@@ -62,17 +62,22 @@ const PngLibrary& pngLibrary() {
 std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& out) {
   const PngLibrary& png = pngLibrary();
   if (!png.error.empty()) return png.error;
-  png_alloc_size_t size = 0;
+  // One pass into room for a quarter of the raw pixels, which pictures of text and screens
+  // need much less than; only a picture that needs more is encoded again, into what it needs.
+  const png_alloc_size_t raw = PNG_IMAGE_DATA_SIZE(image);
+  png_alloc_size_t size = raw / 4 + 4096;
+  out.resize(size);
   std::string error;
-  if (!png.writeToMemory(&image, nullptr, &size, 0, pixels, 0, colourMap)) {
-    error = image.message;
-  } else {
-    out.resize(size);
-    if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+  if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap)) {
+    if (size <= out.size()) {
       error = image.message;
-    else
+    } else {
       out.resize(size);
+      if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+        error = image.message;
+    }
   }
+  out.resize(error.empty() ? size : 0);
   png.free(&image);
   return error;
 }
