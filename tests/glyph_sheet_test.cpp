@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ TEST(GlyphSheet, EveryGlyphLegibleWhateverTheUnits) {
     ASSERT_EQ(sheet.glyphs.size(), font.glyphs.size());
     ASSERT_EQ(sheet.shown, font.glyphs.size());
     ASSERT_TRUE(sheet.capHeight);
-    EXPECT_GE(*sheet.capHeight * sheet.size / 4, kSheetCapPixels);
+    EXPECT_GE(sheet.capPixels().value_or(0), kSheetCapPixels);
     EXPECT_TRUE(sheet.ok());
 
     Machine machine;
@@ -225,6 +226,48 @@ TEST(GlyphSheetCommand, WritesTheCanvasOfTheFont) {
   const auto mode = runTool("sheet " + quoted(font) + " --mode 13 -o " + quoted(png));
   EXPECT_EQ(mode.exitCode, 2);
   EXPECT_NE(mode.err.find("--mode"), std::string::npos) << mode.err;
+}
+
+// Fonts of fine units (an SVG font's em, a LibreCAD font's 100 units to its own) are drawn at a
+// fraction of their units: capitals of 32 pixels or a little more, not hundreds.
+TEST(GlyphSheetCommand, FineUnitsAreDrawnAtAReadableScale) {
+  struct Case {
+    const char* file;
+    const char* text;
+  } cases[] = {
+      {"fine.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs><font horiz-adv-x=\"700\">"
+       "<font-face font-family=\"fine\" units-per-em=\"1000\" ascent=\"800\" descent=\"-200\" "
+       "cap-height=\"700\"/><glyph unicode=\"X\" horiz-adv-x=\"700\" "
+       "d=\"M0 0L600 700M600 0L0 700\"/><glyph unicode=\"&#x3a8;\" horiz-adv-x=\"700\" "
+       "d=\"M300 0L300 700M0 700L0 400L600 400L600 700\"/></font></defs></svg>\n"},
+      {"fine.lff",
+       "# Format:            LibreCAD Font 1\n# Name:              fine\n"
+       "# LetterSpacing:     3\n# WordSpacing:       6.75\n\n"
+       "[0058] X\n0,0;6,9\n0,9;6,0\n\n[03A8] \xce\xa8\n3,0;3,9\n0,9;0,5;6,5;6,9\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path font = dir.path() / c.file, png = dir.path() / "fine.png";
+    std::ofstream(font, std::ios::binary) << c.text;
+    const auto run = runTool("sheet " + quoted(font) + " -o " + quoted(png));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const pngtest::Picture picture = pngtest::readPng(png);
+    // The white ink of the grid, between the title and the summary: X and Psi.
+    int top = picture.height, bottom = -1;
+    for (int y = 0; y < picture.height - 72; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const uint8_t* p = picture.at(x, y);
+        if (p[0] == 255 && p[1] == 255 && p[2] == 255 && y > 16) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    EXPECT_GE(bottom - top, kSheetCapPixels);
+    EXPECT_LE(bottom - top, 2 * kSheetCapPixels);
+    EXPECT_NE(run.out.find("cap height 3"), std::string::npos) << run.out;  // 32 to 39 px
+  }
 }
 
 // The screen sheets of the BASIC fonts stay as they were, to the byte.

@@ -1,6 +1,7 @@
 // vecfont sheet: the whole font on one picture, each glyph over a marker of its advance and
 // labelled: a .VEC's codes 0-255 in 8 rows of 32 on a BASIC screen, any other font's glyphs
 // by code point on a canvas sized for the font.
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,8 +9,10 @@
 #include "tools/commands.h"
 #include "tools/numbers.h"
 #include "tools/output.h"
+#include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/registry.h"
+#include "vecfont/typeset/glyph_geometry.h"
 
 namespace vecfont::tools {
 
@@ -24,6 +27,41 @@ struct Options {
   int mode = 12;
 };
 
+// A font's glyphs for its sheet, by code point. Fonts of fine units (an SVG font's 2000 to the
+// em, a LibreCAD font's 100 to its unit) would pass the cap height a sheet needs many times
+// over even at size 1, the smallest DRAW has: their points are divided by `divisor` and
+// rounded, each point on its own, so that no error adds up along a stroke. A glyph that cannot
+// be read so stays as it is.
+std::vector<SheetGlyph> sheetGlyphs(const LoadedFont& font, int divisor) {
+  std::vector<SheetGlyph> glyphs;
+  glyphs.reserve(font.glyphs.size());
+  const auto divided = [divisor](double v) { return static_cast<int>(std::lround(v / divisor)); };
+  for (const auto& [code, macro] : font.glyphs) {
+    std::string drawn = macro;
+    if (divisor > 1) {
+      try {
+        const typeset::GlyphShape shape = typeset::readGlyph(macro);
+        Glyph glyph;
+        glyph.defined = true;
+        glyph.advance = divided(shape.advance.x);
+        for (const typeset::GlyphStroke& stroke : shape.strokes) {
+          Stroke points;
+          for (const typeset::GlyphPoint& p : stroke.points) {
+            const Point q{divided(p.x), divided(p.y)};
+            if (points.empty() || !(points.back() == q)) points.push_back(q);
+          }
+          glyph.strokes.push_back(std::move(points));
+        }
+        drawn = encodeGlyph(glyph);
+      } catch (const typeset::GlyphError&) {
+      } catch (const FontSourceError&) {
+      }
+    }
+    glyphs.push_back({codePointLabel(code), std::move(drawn)});
+  }
+  return glyphs;
+}
+
 // The sheet of every glyph of a font that is no .VEC (`file`, resolved and found a font), on a
 // canvas; the exit code.
 int glyphSheetOf(const std::string& file, const std::string& picture, const Options& options) {
@@ -34,7 +72,10 @@ int glyphSheetOf(const std::string& file, const std::string& picture, const Opti
     std::cerr << "vecfont sheet: " << e.what() << "\n";
     return kExitUnreadable;
   }
-  const GlyphSheet sheet = glyphSheet(font, options.size);
+  // The divisor that leaves the capitals about 36 units high, drawn at size 4: one unit a pixel.
+  const int divisor = options.size || !font.capHeight ? 1 : std::max(1, *font.capHeight / 36);
+  const GlyphSheet sheet = glyphSheet(font.path.filename().string(), sheetGlyphs(font, divisor),
+                                      font.capHeight, options.size, kToolWorkLimit, divisor);
   StrokeLog strokes;  // for the vector formats
   Machine machine(
       {.strokeLog = needsStrokes(picture) ? &strokes : nullptr, .workLimit = kToolWorkLimit});
@@ -45,7 +86,7 @@ int glyphSheetOf(const std::string& file, const std::string& picture, const Opti
   if (!sheet.note.empty()) std::cerr << "vecfont sheet: " << sheet.note << "\n";
   std::cout << picture << ": " << sheet.width << "x" << sheet.height << ", size " << sheet.size
             << ", " << sheet.shown << " glyphs labelled with their code points";
-  if (sheet.capHeight) std::cout << ", cap height " << *sheet.capHeight * sheet.size / 4 << " px";
+  if (sheet.capPixels()) std::cout << ", cap height " << *sheet.capPixels() << " px";
   std::cout << "\n";
   if (!sheet.ok()) {
     std::cout << "faulty glyphs (red): see the sheet's summary and vecfont check\n";

@@ -58,10 +58,13 @@ struct SheetGlyph {
 // the glyphs' order, each glyph over a marker of its advance with its label above it, the
 // title above the grid and the summary below it. Pixels throughout, unless said otherwise.
 struct GlyphSheet {
-  std::string title;                 // the first text line
-  std::vector<SheetGlyph> glyphs;    // all of them, in order
-  std::vector<GlyphReport> checks;   // one per glyph, as checkFont measures it (code: its index)
-  std::optional<int> capHeight;      // glyph units; none: the font has no capital X or H
+  std::string title;                // the first text line
+  std::vector<SheetGlyph> glyphs;   // all of them, in order
+  std::vector<GlyphReport> checks;  // one per glyph, as checkFont measures it (code: its index)
+  std::optional<int> capHeight;     // the font's units; none: the font has no capital X or H
+  int divisor = 1;                  // the glyphs drawn are the font's, its units divided by this
+  // The capitals' height on the sheet: capHeight / divisor * size / 4; none without capitals.
+  std::optional<int> capPixels() const;
   int size = 4;                      // the glyph size drawn: capHeight * size / 4 pixels
   int width = 0, height = 0;         // the canvas
   int columns = kSheetColumns;       // cells a row
@@ -83,10 +86,11 @@ std::string codePointLabel(char32_t code);
 // units stay whole pixels); the glyphs' middle height stands in for a font without capitals.
 // The canvas grows to hold every glyph; where even size 1 would pass the largest canvas
 // (kCanvasMaxSide, kCanvasMaxPixels), the size is lowered and then the rows beyond are left
-// out, and `note` says so. Each glyph's run may do `workLimit` work.
+// out, and `note` says so. Each glyph's run may do `workLimit` work. `divisor`: the glyphs are
+// a font's with its units divided by that, and `capHeight` is in the font's units.
 GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
                       std::optional<int> capHeight, std::optional<int> size,
-                      uint64_t workLimit = kToolWorkLimit);
+                      uint64_t workLimit = kToolWorkLimit, int divisor = 1);
 
 // The sheet of every glyph a font holds, keyed by code point: those of code page 437, those
 // beyond it and the private ones alike, labelled "U+XXXX".

@@ -438,13 +438,15 @@ std::vector<std::string> glyphSummary(const GlyphSheet& sheet) {
     }
   }
   std::string first = std::to_string(sheet.glyphs.size()) + " glyphs";
-  if (advance)
+  const int d = sheet.divisor;
+  if (advance && d == 1)
     first += ", advance " + std::to_string((*advance)[0]) + ".." + std::to_string((*advance)[1]) +
              " units";
   first += sheet.capHeight ? ", cap height " + std::to_string(*sheet.capHeight) + " units (" +
-                                 std::to_string(*sheet.capHeight * sheet.size / 4) +
-                                 " px at size " + std::to_string(sheet.size) + ")"
+                                 std::to_string(*sheet.capPixels()) + " px at size " +
+                                 std::to_string(sheet.size) + ")"
                            : std::string(", no capitals");
+  if (d > 1) first += ", drawn at 1/" + std::to_string(d) + " of the font's units";
   std::vector<std::string> lines{first};
   if (errors.empty() && breaking.empty()) lines.push_back("no errors, no rule breaks");
   if (!errors.empty()) lines.push_back("errors: " + labelList(sheet, errors));
@@ -453,6 +455,11 @@ std::vector<std::string> glyphSummary(const GlyphSheet& sheet) {
 }
 
 }  // namespace
+
+std::optional<int> GlyphSheet::capPixels() const {
+  if (!capHeight) return {};
+  return static_cast<int>(static_cast<long long>(*capHeight) * size / (4LL * divisor));
+}
 
 bool GlyphSheet::ok() const noexcept {
   return std::none_of(checks.begin(), checks.end(),
@@ -466,8 +473,10 @@ std::string codePointLabel(char32_t code) {
 }
 
 GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
-                      std::optional<int> capHeight, std::optional<int> size, uint64_t workLimit) {
+                      std::optional<int> capHeight, std::optional<int> size, uint64_t workLimit,
+                      int divisor) {
   GlyphSheet sheet;
+  sheet.divisor = std::max(1, divisor);
   sheet.title = std::move(title);
   sheet.glyphs = std::move(glyphs);
   // Measured as checkFont measures a font, 256 glyphs a run: the first code of a run is as any
@@ -487,7 +496,8 @@ GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
   for (std::size_t k = 0; k < sheet.checks.size(); ++k) sheet.checks[k].code = static_cast<int>(k);
 
   sheet.capHeight = capHeight;
-  const std::optional<int> cap = capHeight ? capHeight : middleHeight(sheet.checks);
+  const std::optional<int> cap =
+      capHeight ? std::optional<int>(*capHeight / sheet.divisor) : middleHeight(sheet.checks);
   sheet.size = size ? std::clamp(*size, 1, 255) : legibleSize(cap.value_or(0));
   std::size_t labelChars = 1;
   for (const SheetGlyph& g : sheet.glyphs) labelChars = std::max(labelChars, g.label.size());
