@@ -664,6 +664,20 @@ describe('the glyph editor', () => {
     assert.deepEqual((await glyphShape(page)).advance, [6, 0]);
   });
 
+  test('a drag beyond the view stops at the edge of its grid', async () => {
+    await start('ASCII.VEC', 76, 'L');
+    const view = await page.evaluate(() => window.workshop.editor.view);
+    const from = await unitAt(page, 0, 8);
+    const box = await page.locator('#glyph-view').boundingBox();
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width + 400, box.y + box.height + 400, { steps: 4 });
+    await page.mouse.up();
+    const points = (await glyphShape(page)).strokes.flat();
+    assert.ok(points.some(([x, y]) => x === view.maxX - 1 && y === view.maxY - 1), JSON.stringify(points));
+    await page.click('#glyph-undo');
+  });
+
   test('a point added to a stroke, a stroke started and grown, points and strokes deleted, all undone and redone', async () => {
     await start('ASCII.VEC', 65);
     const original = await page.inputValue('#glyph-macro');
