@@ -200,7 +200,17 @@ async function openWorkshop() {
   const page = await openPage('workshop.html');
   await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
   assert.equal(await page.evaluate(() => window.workshop.problem), null);
+  await settled(page);
   return page;
+}
+
+// Waits until the workshop's worker has answered everything asked of it and nothing is due.
+async function settled(page) {
+  await page.waitForFunction(() => window.workshop.idle(), null, { timeout: 30000 });
+}
+
+function picture(page, id) {
+  return page.evaluate((id) => document.getElementById(id).toDataURL('image/png'), id);
 }
 
 async function setText(page, { font, routine, text, numbers, mode = '12', seed = '' }) {
@@ -210,7 +220,8 @@ async function setText(page, { font, routine, text, numbers, mode = '12', seed =
   await page.fill('#seed', seed);
   for (let i = 0; i < numbers.length; ++i) await page.fill('#n' + i, String(numbers[i]));
   await page.fill('#text', text);
-  return page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
+  await settled(page);
+  return picture(page, 'text-picture');
 }
 
 // Puts a long text into a field as a paste would: the value at once, then one input event.
@@ -220,6 +231,7 @@ async function paste(page, selector, value) {
     field.value = value;
     field.dispatchEvent(new Event('input', { bubbles: true }));
   }, [selector, value]);
+  await settled(page);
 }
 
 function render(font, routine, text, numbers, mode, seed) {
@@ -272,6 +284,7 @@ describe('the font workshop', () => {
       await page.selectOption('#routine', 'outtext');
       for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
       await page.fill('#text', 'ABC abc 123');
+      await settled(page);
       const png = join(scratch, 'opened.png');
       const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
       assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
@@ -292,9 +305,11 @@ describe('the font workshop', () => {
     await page.selectOption('#routine', 'outtext');
     for (const [i, v] of [[0, 4], [1, 20], [2, 4], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
     await page.fill('#text', 'small text, 80 a line');
+    await settled(page);
     const expected = render('SMALL.VEC', 'outtext', 'small text, 80 a line', [4, 20, 4, 15, 0], '13');
     assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), expected.png, 'the text picture');
     await page.selectOption('#mode', '12');
+    await settled(page);
   });
 
   test('a run-time error of the call is shown as the tool words it', async () => {
@@ -313,6 +328,7 @@ describe('the font workshop', () => {
     test(`the macro line ${macro}`, async () => {
       await page.fill('#macro-at', '100,100');
       await page.fill('#macro-text', macro);
+      await settled(page);
       const shown = await page.textContent('#macro-out');
       assert.match(shown, expected);
       const tool = spawnSync(vecfont, ['draw', '--at', '100,100', '--', macro], { encoding: 'utf8' });
@@ -323,6 +339,7 @@ describe('the font workshop', () => {
   test('the macro line draws what vecfont draw draws', async () => {
     await page.fill('#macro-at', '100,100');
     await page.fill('#macro-text', 'S8 C12 U8 R4 D8 L4 BR6 E3 F3');
+    await settled(page);
     const png = join(scratch, 'draw.png');
     const out = execFileSync(vecfont, ['draw', '--at', '100,100', '--png', png, 'S8 C12 U8 R4 D8 L4 BR6 E3 F3'], { encoding: 'utf8' });
     assertSame(await page.evaluate(() => document.getElementById('macro-picture').toDataURL('image/png')), png, 'the macro picture');
@@ -342,6 +359,7 @@ describe('the font workshop', () => {
     test(`the pen's path of ${macro}`, async () => {
       await page.fill('#macro-at', '100,100');
       await page.fill('#macro-text', macro);
+      await settled(page);
       assert.deepEqual(await page.evaluate(() => window.workshop.macro.path), path);
     });
   }
@@ -352,6 +370,7 @@ describe('the font workshop', () => {
     await page.fill('#glyph-code', '65');
     const edited = 'BD8 E3 F3 BU8';
     await page.fill('#glyph-macro', edited);
+    await settled(page);
     const afterEdit = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
     assert.notEqual(afterEdit, before);
     assert.match(await page.textContent('#glyph-check'), /^\s*65 'A'\s+advance 6,0/);
@@ -375,6 +394,7 @@ describe('the font workshop', () => {
 
   test('the SVG font saved is the one vecfont export writes', async () => {
     await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    await settled(page);
     const download = page.waitForEvent('download');
     await page.click('#save-svg');
     const saved = await download;
@@ -413,6 +433,7 @@ describe('the font workshop', () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AB', numbers: [50, 50, 8, 15, 0] });
     await page.fill('#glyph-code', '66');
     await page.fill('#glyph-macro', 'U4 R4 Z9');
+    await settled(page);
     assert.match(await page.textContent('#glyph-check'), /ERROR 5 Illegal function call/);
     assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
   });
@@ -420,6 +441,7 @@ describe('the font workshop', () => {
   test('a font source: its glyph lines are edited and compiled live', async () => {
     await page.selectOption('#font', 'shipped:ascii.glyphs');
     await page.fill('#text', 'HI');
+    await settled(page);
     const before = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
     const text = await page.inputValue('#source-text');
     const edited = text.replace(/^glyph 'H'.*$/m, "glyph 'H'  0,0 4,8");
@@ -431,5 +453,80 @@ describe('the font workshop', () => {
     const download = page.waitForEvent('download');
     await page.click('#save-source');
     assert.match(readFileSync(await (await download).path(), 'utf8'), /^glyph 'H'  0,0 4,$/m);
+  });
+});
+
+describe('the font workshop with a font costly to draw', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  // Every glyph floods the screen again and again, staying just under the work limit of one
+  // DRAW: each glyph alone is drawn in a fraction of a second, a text or the sheet is not.
+  const fill = Array.from({ length: 105 }, (_, i) => `P${i % 2 ? 4 : 2},15`).join('');
+  const costly = join(scratch, 'costly.VEC');
+  writeFileSync(costly, Array.from({ length: 256 }, () => fill).join('\r\n') + '\r\n');
+
+  test('the page keeps answering, says what ran over and keeps the font and its edits', async () => {
+    await page.fill('#text', 'ABABABABABABABABABAB');
+    await settled(page);
+    // The longest the page's main thread stops answering while the worker is busy.
+    await page.evaluate(() => {
+      window.probe = { last: performance.now(), longest: 0, clicks: [] };
+      window.probe.timer = setInterval(() => {
+        const now = performance.now();
+        window.probe.longest = Math.max(window.probe.longest, now - window.probe.last);
+        window.probe.last = now;
+      }, 20);
+      document.getElementById('macro-path').addEventListener('click', (event) => {
+        window.probe.clicks.push(performance.now() - event.timeStamp);
+      });
+    });
+    await page.setInputFiles('#open', costly);
+    await page.waitForFunction(() => document.getElementById('font-name').textContent === 'costly.VEC');
+    for (let i = 0; i < 4; ++i) {
+      await page.click('#macro-path');
+      await page.waitForTimeout(250);
+    }
+    await settled(page);
+    const probe = await page.evaluate(() => { clearInterval(window.probe.timer); return window.probe; });
+    assert.ok(probe.longest < 300, `the page stopped answering for ${probe.longest} ms`);
+    assert.equal(probe.clicks.length, 4);
+    probe.clicks.forEach((delay) => assert.ok(delay < 300, `a click waited ${delay} ms`));
+
+    assert.match(await page.textContent('#text-out'),
+                 /^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/);
+    assert.match(await page.textContent('#sheet-out'), /^the sheet of costly\.VEC ran over the time budget/);
+    assert.ok(await page.evaluate(() => window.workshop.restarts) >= 2);
+    assert.equal(await page.textContent('#font-name'), 'costly.VEC');
+    assert.equal(await page.inputValue('#font'), 'opened');
+
+    // An edit survives the fresh workers: a text of the edited glyph alone is drawn from it.
+    await page.fill('#glyph-code', '66');
+    await page.fill('#glyph-macro', 'U6 R4 D6 L4');
+    await page.fill('#text', 'BBB');
+    await settled(page);
+    const edited = join(scratch, 'costly-edited.VEC');
+    const lines = readFileSync(costly, 'latin1').split('\r\n');
+    lines[66] = 'U6 R4 D6 L4';
+    writeFileSync(edited, lines.join('\r\n'), 'latin1');
+    const png = join(scratch, 'costly-edited.png');
+    const numbers = await Promise.all([0, 1, 2, 3, 4].map((i) => page.inputValue('#n' + i)));
+    execFileSync(vecfont, ['render', '--font', edited, '--png', png, 'outtext', 'BBB', ...numbers]);
+    assertSame(await picture(page, 'text-picture'), png, 'the text in the edited glyph');
+
+    // A text that runs over, then the edited glyph again in the fresh worker.
+    await page.fill('#text', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
+    await settled(page);
+    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    await page.fill('#text', 'BBB');
+    await settled(page);
+    assertSame(await picture(page, 'text-picture'), png, 'the edited glyph after a fresh worker');
+
+    // Back on a shipped font, everything is drawn again.
+    await page.selectOption('#font', 'shipped:ASCII.VEC');
+    await settled(page);
+    assert.equal(await page.textContent('#sheet-out'), '');
+    assert.doesNotMatch(await page.textContent('#text-out'), /time budget/);
   });
 });
