@@ -10,7 +10,7 @@
   // What scripts and tests read: the time of the last text redraw (ms), the last answers, how
   // many times the worker was started afresh, and idle(): nothing asked or due is left.
   var state = window.workshop = {
-    ready: false, renderMs: null, text: null, macro: null, glyph: null, problem: null,
+    ready: false, renderMs: null, text: null, macro: null, glyph: null, problem: null, editor: null,
     restarts: 0, pending: 0, working: 0, sheetDue: false,
     idle: function () { return state.pending === 0 && state.working === 0 && !state.sheetDue; },
   };
@@ -94,6 +94,7 @@
     (reply.pictures || []).forEach(function (p) {
       vecfontCommon.blit(canvases[p.target], p.pixels, p.width, p.height);
     });
+    if (reply.pictures && reply.pictures.length) fitPictures();
     done.resolve(reply.failure !== undefined ? { failure: reply.failure } : { answer: reply.answer });
     pump();
   }
@@ -268,9 +269,18 @@
     return true;
   }
 
+  // Whether the open font's edits may go: asks when there are any.
+  function mayDropEdits() {
+    return !font.edited || window.confirm('The edits of ' + font.name + ' are not saved. Open another font and lose them?');
+  }
+
   // Puts the font of the selector in use; one that cannot be read leaves the font in use, and
-  // the selector goes back to it.
-  async function chooseFont() {
+  // the selector goes back to it. `asked`: the user already agreed to lose the edits.
+  async function chooseFont(asked) {
+    if (asked !== true && !mayDropEdits()) {
+      $('font').value = font.choice;
+      return;
+    }
     var choice = $('font').value;
     var ok = false;
     if (choice.startsWith('shipped:')) {
@@ -288,13 +298,21 @@
       return;
     }
     font.choice = choice;
+    fontChanged();
     refreshAll();
+  }
+
+  // A font put in use has no edits.
+  function fontChanged() {
+    font.edited = false;
+    editor.reset();
   }
 
   // A font from the user's disk: kept under a fixed name in the memory file system, so its
   // own name only labels it. `opened` is the last one read.
   var opened = null;
   async function openFromDisk(file) {
+    if (!mayDropEdits()) return;
     var bytes = new Uint8Array(await file.arrayBuffer());
     var source = /\.glyphs$/i.test(file.name);
     var extension = (/\.[A-Za-z0-9]{1,8}$/.exec(file.name) || ['.font'])[0];
@@ -324,6 +342,7 @@
     option.textContent = file.name + ' (opened)';
     $('font').value = 'opened';
     font.choice = 'opened';
+    fontChanged();
     refreshAll();
   }
 
@@ -519,23 +538,27 @@
     return 'glyph ' + (c > 32 && table ? "'" + table.toChar[c] + "' " : '') + '(' + c + ')';
   }
 
+  // The glyph's macro goes into the box at once, from the page's own copy of the font's lines;
+  // an answer that an edit overtook on its way is dropped (the edit asks again).
+  var editCount = 0;
   async function showGlyph(fillEditor) {
     var shown = code;
+    var edits = editCount;
+    if (fillEditor) $('glyph-macro').value = font.lines[shown] || '';
     var reply = await request('glyph', { code: shown }, {
       key: 'glyph', describe: function () { return glyphName(shown); } });
-    if (reply.superseded) return;
+    if (reply.superseded || edits !== editCount) return;
     $('glyph-char').textContent = shown > 32 ? '\u2018' + table.toChar[shown] + '\u2019' : '';
     var problem = unanswered(reply);
     if (problem) {
       state.glyph = null;
-      if (fillEditor) $('glyph-macro').value = font.lines[shown] || '';
       setOutput($('glyph-check'), '', problem);
       drawGlyphView({ code: shown, segments: [] });
       return;
     }
     var glyph = reply.answer;
     state.glyph = glyph;
-    if (fillEditor) $('glyph-macro').value = glyph.macro;
+    editor.show(shown, glyph, font.source ? 'the font is a source, whose lines are edited below' : null);
     var lines = [glyph.check || (glyph.macro.trim() ? '' : 'empty')];
     setOutput($('glyph-check'), lines.join('\n'), glyph.drawError ? describeError(glyph.drawError) : '');
     drawGlyphView(glyph);
@@ -557,9 +580,18 @@
       minY = Math.min(minY, s[1] - 1, s[3] - 1);
       maxY = Math.max(maxY, s[1] + 2, s[3] + 2);
     });
+    if (glyph.shape && !glyph.fixed) {
+      // Room around the glyph for the mouse to add points.
+      minX -= 2, maxX += 2, minY -= 2, maxY += 2;
+    }
     var unit = Math.max(2, Math.floor(Math.min(canvas.width / (maxX - minX), canvas.height / (maxY - minY))));
     var ox = Math.floor((canvas.width - unit * (maxX - minX)) / 2) - minX * unit;
     var oy = Math.floor((canvas.height - unit * (maxY - minY)) / 2) - minY * unit;
+    var frame = editor.frame();
+    if (frame) {
+      unit = frame.unit, ox = frame.ox, oy = frame.oy;
+      minX = frame.minX, maxX = frame.maxX, minY = frame.minY, maxY = frame.maxY;
+    }
     var X = function (x) { return ox + (x + 0.5) * unit; };
     var Y = function (y) { return oy + (y + 0.5) * unit; };
     g.fillStyle = '#000';
@@ -611,6 +643,7 @@
     };
     dot(0, 0, '#40e070');
     if (glyph.advance) dot(advance, endY, '#ff5050');
+    editor.drawOver(g, { unit: unit, ox: ox, oy: oy, minX: minX, maxX: maxX, minY: minY, maxY: maxY });
     g.fillStyle = '#9aa0ac';
     g.font = '12px sans-serif';
     g.fillText('code ' + glyph.code + (glyph.advance ? '  advance ' + glyph.advance.join(',') : '') +
@@ -620,6 +653,8 @@
   function editMacro() {
     if (font.source) return;
     var macro = $('glyph-macro').value;
+    font.edited = true;
+    editCount += 1;
     font.edits.set(code, macro);
     font.lines[code] = macro;
     request('set', { code: code, macro: macro, save: sessionFont }, { key: 'set:' + code }).then(function (reply) {
@@ -630,6 +665,8 @@
   }
 
   async function editSource() {
+    font.edited = true;
+    editCount += 1;
     var text = $('source-text').value;
     if (await compileSource(font.sourceFile, font.sourceName, text)) refreshAfterEdit();
   }
@@ -660,10 +697,12 @@
   }
 
   async function saveVec() {
+    if (!font.source) font.edited = false;
     var reply = await request('read', { path: sessionFont });
     if (reply.answer) vecfontCommon.download(savedName('.VEC'), reply.answer, 'application/octet-stream');
   }
   function saveSource() {
+    font.edited = false;
     vecfontCommon.download(font.sourceName.replace(/[^\w.-]/g, '_'), $('source-text').value, 'text/plain');
   }
 
@@ -688,6 +727,43 @@
       return;
     }
     vecfontCommon.download('vecfont-text.svg', reply.answer, 'image/svg+xml');
+  }
+
+  // The mouse editor of the glyph's view; its edits go through the macro box as typing does.
+  var editor = new vecfontGlyphEditor.Editor({
+    canvas: $('glyph-view'),
+    status: $('glyph-edit-status'),
+    buttons: { undo: $('glyph-undo'), redo: $('glyph-redo'), deletePoint: $('glyph-delete-point'),
+               deleteStroke: $('glyph-delete-stroke') },
+    apply: function (glyphCode, macro) {
+      if (glyphCode !== code) selectGlyph(glyphCode);
+      $('glyph-macro').value = macro;
+      editMacro();
+    },
+    redraw: function () { if (state.glyph) drawGlyphView(state.glyph); },
+  });
+  state.editor = editor;
+  // The exact strokes of macros, as the editor takes a glyph's: a promise of [{ shape, fixed }].
+  state.macroShapes = async function (macros) {
+    var reply = await request('shapes', { macros: macros }, { budget: 30000 });
+    if (reply.answer === undefined) throw new Error(unanswered(reply));
+    return reply.answer;
+  };
+
+  // The pictures at whole-number scales of their pixels, so that no line of one pixel is lost
+  // to a scale below 1: the largest that fits the column (up to 960 pixels wide), at least 1
+  // (a narrower column scrolls).
+  function fitPictures() {
+    document.querySelectorAll('.picture').forEach(function (box) {
+      var pictures = box.querySelectorAll('canvas');
+      var first = pictures[0];
+      var room = Math.min(box.clientWidth, Math.max(960, first.width));
+      var scale = Math.max(1, Math.floor(room / first.width));
+      pictures.forEach(function (canvas) {
+        canvas.style.width = scale * first.width + 'px';
+        canvas.style.height = scale * first.height + 'px';
+      });
+    });
   }
 
   // ---- wiring ----
@@ -715,7 +791,12 @@
       $('font').append(option);
     });
     showRoutine();
+    fitPictures();
     $('font').addEventListener('change', function () { track(chooseFont()); });
+    window.addEventListener('beforeunload', function (event) {
+      if (font.edited) event.preventDefault();
+    });
+    window.addEventListener('resize', fitPictures);
     $('open-button').addEventListener('click', function () { $('open').click(); });
     $('open').addEventListener('change', function () {
       var file = $('open').files[0];
@@ -730,7 +811,10 @@
     });
     $('sheet').addEventListener('click', pickFromSheet);
     $('glyph-code').addEventListener('input', function () { selectGlyph(Number($('glyph-code').value)); });
-    $('glyph-macro').addEventListener('input', editMacro);
+    $('glyph-macro').addEventListener('input', function () {
+      editor.typed(code, state.glyph ? state.glyph.macro : '', $('glyph-macro').value);
+      editMacro();
+    });
     $('source-text').addEventListener('input', function () { track(editSource()); });
     $('save-vec').addEventListener('click', saveVec);
     $('save-source').addEventListener('click', saveSource);

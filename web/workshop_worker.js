@@ -24,7 +24,9 @@
 // render     call (see below)                ws_render's answer; pictures [0]
 // renderSvg  call                            the SVG document
 // draw       macro, mode, at, x, y, colour   ws_draw's answer; pictures [1]
-// glyph      code                            ws_glyph's answer
+// glyph      code                            ws_glyph's answer (with the strokes the mouse
+//                                              editor takes)
+// shapes     macros                          [{ shape, fixed }]: each macro's exact strokes
 // sheet      mode                            ws_sheet's layout; pictures [2]
 // svgFont    family                          the SVG font
 // `call`: { font, routine, text, numbers: [7 whole numbers], mode, seeded, seed }.
@@ -113,6 +115,9 @@ var handlers = {
                 [r.macro, r.mode, r.at ? 1 : 0, r.x || 0, r.y || 0, r.colour]);
   },
   glyph: function (r) { return json('ws_glyph', ['number'], [r.code]); },
+  shapes: function (r) {
+    return r.macros.map(function (macro) { return json('ws_macro_shape', ['string'], [macro]); });
+  },
   sheet: function (r) { return json('ws_sheet', ['number'], [r.mode]); },
   svgFont: function (r) { return call('ws_font_svg', ['string'], [r.family]); },
 };
