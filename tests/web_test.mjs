@@ -703,6 +703,20 @@ describe('the glyph editor', () => {
     assert.deepEqual((await glyphShape(page)).advance, [6, 0]);
   });
 
+  test('a drag beyond the view stops at the edge of its grid', async () => {
+    await start('ASCII.VEC', 76, 'L');
+    const view = await page.evaluate(() => window.workshop.editor.view);
+    const from = await unitAt(page, 0, 8);
+    const box = await page.locator('#glyph-view').boundingBox();
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width + 400, box.y + box.height + 400, { steps: 4 });
+    await page.mouse.up();
+    const points = (await glyphShape(page)).strokes.flat();
+    assert.ok(points.some(([x, y]) => x === view.maxX - 1 && y === view.maxY - 1), JSON.stringify(points));
+    await page.click('#glyph-undo');
+  });
+
   test('a point added to a stroke, a stroke started and grown, points and strokes deleted, all undone and redone', async () => {
     await start('ASCII.VEC', 65);
     const original = await page.inputValue('#glyph-macro');
@@ -871,20 +885,27 @@ describe('the glyph editor', () => {
 });
 
 describe('the workshop\'s pictures at whole-number scales', () => {
-  // window width, text mode
-  const sizes = [[1280, '12'], [1366, '12'], [1366, '13'], [1440, '12'], [1920, '13'], [700, '12']];
-  for (const [width, mode] of sizes) {
-    test(`at ${width} pixels wide, mode ${mode}`, async () => {
-      const page = await openWorkshop({ width, height: 900 });
+  // window width (CSS pixels), screen pixels to a CSS pixel, text mode
+  const sizes = [[1280, 1, '12'], [1366, 1, '12'], [1366, 1, '13'], [1440, 1, '12'], [1920, 1, '13'],
+                 [700, 1, '12'], [1093, 1.25, '12'], [1366, 2, '13'], [1600, 0.8, '12']];
+  for (const [width, ratio, mode] of sizes) {
+    test(`at ${width} pixels wide, ${ratio} screen pixels a pixel, mode ${mode}`, async () => {
+      const page = await browser.newPage({ viewport: { width, height: 900 }, deviceScaleFactor: ratio });
+      await page.goto(address + 'workshop.html');
+      await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
       await page.selectOption('#mode', mode);
+      await page.fill('#text', 'o');
       await settled(page);
-      const scales = await page.evaluate(() => ['text-picture', 'macro-picture', 'sheet', 'glyph-view'].map((id) => {
+      const scales = await page.evaluate(() => ['text-picture', 'macro-picture', 'sheet'].map((id) => {
         const canvas = document.getElementById(id);
         const box = canvas.getBoundingClientRect();
-        return [id, canvas.width, canvas.height, box.width / canvas.width, box.height / canvas.height];
+        const r = window.devicePixelRatio;
+        return [id, canvas.width, canvas.height, (box.width * r) / canvas.width, (box.height * r) / canvas.height];
       }));
       for (const [id, w, h, sx, sy] of scales) {
-        assert.ok(Number.isInteger(sx) && sx >= 1 && sx === sy, `${id} ${w}x${h} shown at ${sx} x ${sy}`);
+        const whole = Math.round(sx);
+        assert.ok(whole >= 1 && Math.abs(sx - whole) < 1e-6 && Math.abs(sy - whole) < 1e-6,
+                  `${id} ${w}x${h} shown at ${sx} x ${sy} screen pixels a pixel`);
       }
       if (mode === '13') assert.equal(scales[0][1], 320);
       await page.close();

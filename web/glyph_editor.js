@@ -131,8 +131,9 @@ var vecfontGlyphEditor = (function () {
   }
 
   // ---- the view: where the page drew the grid ----
-  // A view is { unit, ox, oy }: glyph unit (x, y) is the cell whose centre is at canvas pixel
-  // (ox + (x + 0.5) unit, oy + (y + 0.5) unit).
+  // A view is { unit, ox, oy, minX, maxX, minY, maxY }: glyph unit (x, y) is the cell whose
+  // centre is at canvas pixel (ox + (x + 0.5) unit, oy + (y + 0.5) unit); the grid drawn spans
+  // the units minX..maxX by minY..maxY.
 
   function toCanvas(view, p) {
     return { x: view.ox + (p.x + 0.5) * view.unit, y: view.oy + (p.y + 0.5) * view.unit };
@@ -363,7 +364,13 @@ var vecfontGlyphEditor = (function () {
   Editor.prototype.pointerMove = function (event) {
     if (!this.drag || !this.model) return;
     var at = canvasPoint(this.options.canvas, event);
-    var to = toUnits(this.drag.view, at.x, at.y);
+    var view = this.drag.view;
+    var to = toUnits(view, at.x, at.y);
+    // Within the grid drawn: a pointer that leaves the view does not fling the point away.
+    if (view.minX !== undefined) {
+      to.x = Math.max(view.minX, Math.min(view.maxX - 1, to.x));
+      to.y = Math.max(view.minY, Math.min(view.maxY - 1, to.y));
+    }
     var p = pointOf(this.model, this.choice);
     if (!p || same(p, to)) return;
     this.commit(movePoint(this.model, this.choice, to), false);
@@ -434,7 +441,7 @@ var vecfontGlyphEditor = (function () {
   // Over the page's picture of the glyph drawn in `view`: the points of the strokes, the
   // chosen one and its stroke marked.
   Editor.prototype.drawOver = function (g, view) {
-    this.view = { unit: view.unit, ox: view.ox, oy: view.oy };
+    this.view = view;
     if (!this.model) return;
     var size = Math.max(4, Math.round(view.unit * 0.35));
     var chosen = this.choice && !this.choice.end ? this.choice.stroke : -1;

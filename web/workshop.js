@@ -750,18 +750,20 @@
     return reply.answer;
   };
 
-  // The pictures at whole-number scales of their pixels, so that no line of one pixel is lost
-  // to a scale below 1: the largest that fits the column (up to 960 pixels wide), at least 1
-  // (a narrower column scrolls).
+  // The pictures at whole-number scales of their pixels on the screen's own pixels, so that no
+  // line of one pixel is lost to a scale below 1: the largest that fits the column (up to 960
+  // CSS pixels wide), at least 1 (a narrower column scrolls). A zoomed page or a screen of
+  // more or fewer pixels to the CSS pixel gets the scale in its own pixels.
   function fitPictures() {
+    var ratio = window.devicePixelRatio || 1;
     document.querySelectorAll('.picture').forEach(function (box) {
       var pictures = box.querySelectorAll('canvas');
       var first = pictures[0];
-      var room = Math.min(box.clientWidth, Math.max(960, first.width));
-      var scale = Math.max(1, Math.floor(room / first.width));
+      var room = Math.min(box.clientWidth, Math.max(960, first.width / ratio));
+      var scale = Math.max(1, Math.floor((room * ratio) / first.width));
       pictures.forEach(function (canvas) {
-        canvas.style.width = scale * first.width + 'px';
-        canvas.style.height = scale * first.height + 'px';
+        canvas.style.width = (scale * first.width) / ratio + 'px';
+        canvas.style.height = (scale * first.height) / ratio + 'px';
       });
     });
   }
