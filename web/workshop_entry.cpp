@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/runs/draw_run.h"
 #include "vecfont/runs/text_run.h"
@@ -23,6 +25,7 @@
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/typeset/glyph_geometry.h"
 #include "vecfont/writers/file.h"
 #include "vecfont/writers/svg.h"
 #include "web/canvas_backend.h"
@@ -96,15 +99,27 @@ std::string numbersJson(const Array& values) {
   return out + "]";
 }
 
-// The open font of the glyph editor and what the checks say of it.
+// The open font of the glyph editor and what the checks say of it; `checked`: the report
+// covers the whole font as it is now.
 fontkit::FontFile font;
 fontkit::FontReport report;
+bool checked = false;
 
-// The line `vecfont check` prints for one code of the open font.
-std::string glyphCheckLine(int code) {
-  fontkit::FontReport one = report;
+// The checks of one glyph of the open font: a font whose other lines are empty checks in a
+// fraction of the time and says the same of that glyph.
+fontkit::FontReport checkAlone(int code) {
+  fontkit::FontFile alone;
+  alone.name = font.name;
+  alone.lines.resize(font.lines.size());
+  if (static_cast<size_t>(code) < font.lines.size()) alone.lines[code] = font.lines[code];
+  return fontkit::checkFont(alone);
+}
+
+// The line `vecfont check` prints for one code of `checks`.
+std::string glyphCheckLine(const fontkit::FontReport& checks, int code) {
+  fontkit::FontReport one = checks;
   one.glyphs.clear();
-  for (const fontkit::GlyphReport& g : report.glyphs)
+  for (const fontkit::GlyphReport& g : checks.glyphs)
     if (g.code == code) one.glyphs.push_back(g);
   const std::string text = fontkit::reportText(one);
   char head[16];
@@ -165,6 +180,67 @@ std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y,
       g.penFracY != reference.penFracY)
     return "null";
   return out + "]";
+}
+
+// A number of glyph units as JSON: whole numbers without a fraction.
+std::string unitJson(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e9) return std::to_string(static_cast<long long>(v));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Why the mouse editor cannot hold a glyph exactly; empty when it can. The editor writes a
+// glyph back as relative moves at the font's own size, so a macro that fills, colours, scales,
+// turns or goes to a fixed point of the screen would lose what it says.
+std::string notEditable(std::string_view macro, const typeset::GlyphShape& shape) {
+  for (size_t i = 0; i < macro.size(); ++i) {
+    switch (std::toupper(static_cast<unsigned char>(macro[i]))) {
+      case 'P': return "it fills (P)";
+      case 'C': return "it sets colours (C)";
+      case 'S': return "it scales (S)";
+      case 'A':
+      case 'T': return "it turns (A, TA)";
+      case 'M': {
+        size_t j = i + 1;
+        while (j < macro.size() && (macro[j] == ' ' || macro[j] == '\t')) ++j;
+        if (j == macro.size() || (macro[j] != '+' && macro[j] != '-'))
+          return "it goes to a fixed point (M x,y)";
+        break;
+      }
+      default: break;
+    }
+  }
+  auto whole = [](const typeset::GlyphPoint& p) {
+    return p.x == std::floor(p.x) && p.y == std::floor(p.y);
+  };
+  for (const typeset::GlyphStroke& stroke : shape.strokes)
+    for (const typeset::GlyphPoint& p : stroke.points)
+      if (!whole(p)) return "its points fall between units";
+  if (!whole(shape.advance)) return "its end falls between units";
+  return {};
+}
+
+// The glyph's strokes as the mouse editor takes them: "shape" with its strokes (lists of
+// [x, y] in glyph units) and its end, and "fixed": null, or why the editor only shows it.
+std::string glyphShapeJson(std::string_view macro) {
+  typeset::GlyphShape shape;
+  try {
+    shape = typeset::readGlyph(macro);
+  } catch (const typeset::GlyphError& e) {
+    return ",\"shape\":null,\"fixed\":" + jsonString(std::string("it cannot be read: ") + e.what());
+  }
+  std::string out = ",\"shape\":{\"strokes\":[";
+  for (size_t s = 0; s < shape.strokes.size(); ++s) {
+    out += s ? ",[" : "[";
+    const std::vector<typeset::GlyphPoint>& points = shape.strokes[s].points;
+    for (size_t i = 0; i < points.size(); ++i)
+      out += (i ? ",[" : "[") + unitJson(points[i].x) + "," + unitJson(points[i].y) + "]";
+    out += "]";
+  }
+  out += "],\"advance\":[" + unitJson(shape.advance.x) + "," + unitJson(shape.advance.y) + "]}";
+  const std::string why = notEditable(macro, shape);
+  return out + ",\"fixed\":" + (why.empty() ? std::string("null") : jsonString(why));
 }
 
 // Calls one toolbox routine as `vecfont render` does (see ws_render). With `svg`, the machine
@@ -260,40 +336,47 @@ EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, in
                ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
 }
 
-// Opens a .VEC font for the glyph editor, reading it as LOADFONT does, and checks it.
-EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path) {
-  font = fontkit::readFontFile(path);
-  if (!font.problem.empty()) return reply("{\"problem\":" + jsonString(font.problem) + "}");
-  report = fontkit::checkFont(font);
+// Opens a font for the glyph editor: a .VEC read as LOADFONT reads it, a source, SVG or
+// LibreCAD font by its content, compiled to code page 437. `label` is the name the checks and
+// the sheet show for it. The whole font is checked only when the sheet or ws_font_check needs
+// it, so that opening a font costly to draw answers at once.
+// A font that cannot be read leaves the open font as it was.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path, const char* label) {
+  fontkit::FontFile opened = fontkit::openFontFile(path);
+  if (!opened.problem.empty()) return reply("{\"problem\":" + jsonString(opened.problem) + "}");
+  font = std::move(opened);
+  checked = false;
+  report = {};
+  font.name = label;
   std::string lines = "[";
   for (size_t i = 0; i < font.lines.size(); ++i)
     lines += (i ? "," : "") + jsonString(font.lines[i]);
   return reply("{\"problem\":null,\"lines\":" + lines + "]}");
 }
 
-// Replaces the macro of one code in the open font (lines up to it are added empty) and checks
-// that glyph at once; the whole font's summary follows with ws_font_check.
+// Replaces the macro of one code in the open font (lines up to it are added empty). Checks of
+// the whole font are kept up to date for that glyph; their summary follows with ws_font_check.
 EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
   if (code < 0 || code > 256) return;
   if (font.lines.size() <= static_cast<size_t>(code)) font.lines.resize(code + 1);
   font.lines[code] = macro;
-  // The glyph alone: a font whose other lines are empty checks in a fraction of the time.
-  fontkit::FontFile alone;
-  alone.name = font.name;
-  alone.lines.resize(font.lines.size());
-  alone.lines[code] = font.lines[code];
-  fontkit::FontReport checked = fontkit::checkFont(alone);
   const size_t index = static_cast<size_t>(code);
-  if (report.glyphs.size() != font.lines.size() || index >= checked.glyphs.size()) {
-    report = fontkit::checkFont(font);
+  if (!checked || report.glyphs.size() != font.lines.size()) {
+    checked = false;
     return;
   }
-  report.glyphs[index] = checked.glyphs[index];
+  const fontkit::FontReport alone = checkAlone(code);
+  if (index >= alone.glyphs.size()) {
+    checked = false;
+    return;
+  }
+  report.glyphs[index] = alone.glyphs[index];
 }
 
 // Checks the whole open font again (its summary, the sheet's layout and marks).
 EMSCRIPTEN_KEEPALIVE void ws_font_check() {
   report = fontkit::checkFont(font);
+  checked = true;
 }
 
 // Writes the open font as a .VEC file: its lines, each ended by CR LF, whole or not at all.
@@ -310,16 +393,19 @@ EMSCRIPTEN_KEEPALIVE const char* ws_font_svg(const char* family) {
   return reply(fontkit::exportSvgFont(font, family).text);
 }
 
-// One glyph of the open font: its macro, what the check says, and the lines it draws at size 4
-// in mode 12 from its start (glyph units, relative to the start).
+// One glyph of the open font: its macro, what the check says, the lines it draws at size 4
+// in mode 12 from its start (glyph units, relative to the start), and its exact strokes for
+// the mouse editor (see glyphShapeJson).
 EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   if (code < 0 || code > 256) return reply("null");
   const std::string macro = static_cast<size_t>(code) < font.lines.size() ? font.lines[code] : "";
   std::string out = "{\"code\":" + std::to_string(code) + ",\"macro\":" + jsonString(macro);
+  const fontkit::FontReport checks = checked ? fontkit::FontReport{} : checkAlone(code);
+  const fontkit::FontReport& source = checked ? report : checks;
   const fontkit::GlyphReport* g = nullptr;
-  for (const fontkit::GlyphReport& r : report.glyphs)
+  for (const fontkit::GlyphReport& r : source.glyphs)
     if (r.code == code) g = &r;
-  out += ",\"check\":" + jsonString(glyphCheckLine(code));
+  out += ",\"check\":" + jsonString(glyphCheckLine(source, code));
   if (g && g->advance) out += ",\"advance\":" + numbersJson(*g->advance);
   if (g && g->bbox) out += ",\"bbox\":" + numbersJson(*g->bbox);
   if (g && g->error)
@@ -347,11 +433,17 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
     error = errorJson(e);
   }
   out += ",\"drawError\":" + error + ",\"segments\":" + segmentsJson(segments, kStartX, kStartY);
-  return reply(out + "}");
+  return reply(out + glyphShapeJson(macro) + "}");
+}
+
+// Any macro's exact strokes as ws_glyph gives them for a glyph: {"shape", "fixed"}.
+EMSCRIPTEN_KEEPALIVE const char* ws_macro_shape(const char* macro) {
+  return reply("{" + glyphShapeJson(macro).substr(1) + "}");
 }
 
 // Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.
 EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
+  if (!checked) ws_font_check();
   const fontkit::SheetLayout layout = fontkit::sheetLayout(report, {mode, std::nullopt});
   Machine m({.workLimit = kToolWorkLimit});  // as `vecfont sheet`
   fontkit::drawSheet(m, font, report, layout, mode);
