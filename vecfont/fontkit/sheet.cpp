@@ -258,7 +258,8 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     const int x = cellX + layout.originX, y = cellY + layout.originY;
     const GlyphReport* glyph =
         static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
-    const bool faulty = glyph && glyph->faulty();
+    // Faulty by the report, or stopped here by the work budget.
+    bool faulty = glyph && glyph->faulty();
     // The cell's pixels on the screen: one pitch wide and high, never off the screen.
     const int right = std::min(cellX + layout.pitchX, screen.width) - 1;
     const int bottom = std::min(cellY + layout.pitchY, screen.height) - 1;
@@ -266,15 +267,22 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     if (glyph && !glyph->empty && cellX >= 0 && cellY >= 0 && cellX <= right && cellY <= bottom) {
       const std::string& line = font.lines[static_cast<size_t>(code)];
       machine.view(cellX, cellY, right, bottom, -1, -1);
+      const auto stopped = [&](const BasicError& error) {
+        machine.noteOverrun(error, code);
+        faulty |= error.number() == kWorkLimitExceeded;
+      };
       try {
         pen.draw(x - cellX, y - cellY, line, layout.size, kGlyphColour, 0);
-      } catch (const BasicError&) {
+      } catch (const BasicError& error) {
         if (!faulty && layout.size != 4) {
           machine.view(cellX, cellY, right, bottom, 0, -1);  // what it drew goes
           try {
             pen.draw(x - cellX, y - cellY, line, 4, kGlyphColour, 0);
-          } catch (const BasicError&) {
+          } catch (const BasicError& again) {
+            stopped(again);
           }
+        } else {
+          stopped(error);
         }
       }
       machine.view();
