@@ -4,8 +4,8 @@
 # BUILD_DIR [RESULTS_FILE]. Also what Cairo would cost a process: an SVG label (Cairo never
 # loaded), the same with Cairo loaded at start-up as if linked (LD_PRELOAD), and a PDF label
 # (Cairo loaded when the page is drawn; a PNG label is drawn by AGG and loads only libpng).
-# Every command runs without a shell (hyperfine -N); the means and the fastest runs are given,
-# the latter for a busy machine. ImageMagick and pango-view are installed here, for the
+# Every command runs without a shell (hyperfine -N), in rounds; the means and the fastest runs
+# are given, the latter for a busy machine. ImageMagick and pango-view are installed here, for the
 # benchmark only, when missing and this runs as root.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -42,14 +42,24 @@ if command -v pango-view >/dev/null; then
   names+=("pango-view")
   commands+=("pango-view -q --font 'DejaVu Sans 49.5' --text 'Hello world' -o f.png")
 fi
-hyperfine -N --style basic --warmup 10 --min-runs 100 --export-json "$out/text.json" \
-  "${commands[@]}" >"$out/text.log" 2>&1 || { cat "$out/text.log"; exit 1; }
+# Five rounds of 30 runs a command, so that a machine whose load changes weighs on every
+# command alike; the rounds' times are taken together.
+rounds=5
+: >"$out/text.log"
+for round in $(seq $rounds); do
+  hyperfine -N --style basic --warmup 5 --runs 30 --export-json "$out/text-$round.json" \
+    "${commands[@]}" >>"$out/text.log" 2>&1 || { cat "$out/text.log"; exit 1; }
+done
 
-report=$(python3 - "$out/text.json" "${names[@]}" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["results"]
-names = sys.argv[2:]
-by = dict(zip(names, runs))
+report=$(python3 - "$out" "$rounds" "${names[@]}" <<'PY'
+import json, statistics, sys
+out, rounds, names = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+times = {name: [] for name in names}
+for r in range(1, rounds + 1):
+    for name, run in zip(names, json.load(open(f"{out}/text-{r}.json"))["results"]):
+        times[name] += run["times"]
+by = {name: {"mean": statistics.mean(t), "stddev": statistics.stdev(t), "times": t}
+      for name, t in times.items()}
 print(f"vecfont text 'Hello world' with 48 px capitals, whole processes (hyperfine):")
 for name, run in by.items():
     print(f"  {name:<32} {run['mean'] * 1e3:7.3f} ms +- {run['stddev'] * 1e3:.3f}"
