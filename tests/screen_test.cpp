@@ -32,7 +32,7 @@ TEST(Screen, SameModeAgainChangesNothing) {
   m.view(10, 10, 100, 100, 3, 4);
   m.draw("S8 TA45 C5 BM7,9");
   GraphicsState before = m.graphics();
-  std::vector<uint8_t> picture = m.screenBuffer().pixels;
+  Pixels picture = m.screenBuffer().pixels;
   m.screen(12);
   EXPECT_EQ(m.screenBuffer().pixels, picture);
   EXPECT_EQ(m.graphics().penX, before.penX);
