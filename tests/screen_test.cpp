@@ -58,6 +58,35 @@ TEST(Screen, RealChangeClearsAndResets) {
   for (uint8_t p : m.screenBuffer().pixels) ASSERT_EQ(p, 0);
 }
 
+// Every new picture starts black, also where its buffer takes the place of one just painted
+// all over, of the same size or another.
+TEST(Screen, ANewPictureIsBlackAfterAPaintedOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> pictures;  // mode, or 0 and a canvas of side n
+  };
+  const std::vector<Case> cases = {
+      {"12, 13, 12", {{12, 0}, {13, 0}, {12, 0}}},
+      {"13, 12, 13", {{13, 0}, {12, 0}, {13, 0}}},
+      {"canvas, canvas of the same size", {{0, 700}, {0, 700}}},
+      {"canvas, 12, a smaller canvas", {{0, 900}, {12, 0}, {0, 300}}},
+      {"12, a larger canvas", {{12, 0}, {0, 1000}}},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    for (const auto& [mode, side] : c.pictures) {
+      if (mode)
+        m.screen(mode);
+      else
+        m.canvas(side, side);
+      for (uint8_t p : m.screenBuffer().pixels) ASSERT_EQ(p, 0) << c.what;
+      const Screen& s = m.screenBuffer();
+      m.line(0, 0, s.width - 1, s.height - 1, 7, LineStyle::FilledBox);
+      ASSERT_EQ(m.screenBuffer().pixels.back(), 7) << c.what;
+    }
+  }
+}
+
 TEST(Screen, UnavailableModeIsError5AndChangesNothing) {
   MachineConfig config;
   config.modes = {12};
