@@ -188,7 +188,7 @@
     var list = [];
     if (opened && !opened.source) list.push(replay('write', { path: opened.path, bytes: opened.bytes }));
     if (font.source) {
-      list.push(replay('compile', { source: '/session/src/' + font.sourceFile, text: $('source-text').value,
+      list.push(replay('compile', { source: '/session/src/' + font.sourceFile, text: font.sourceText,
                                     vec: '/session/compiled.VEC' }));
     }
     list.push(replay('open', { path: font.openPath, label: font.name }));
@@ -227,19 +227,24 @@
     return true;
   }
 
-  // Compiles the source text; on success the result becomes the open font.
-  async function compileSource(sourceFile, sourceName, text) {
+  // Compiles the source text; on success the result becomes the open font. Its errors go
+  // below the source being edited, or, for a font being put in use (`switching`), where the
+  // font's problems go.
+  async function compileSource(sourceFile, sourceName, text, switching) {
     var reply = await request('compile', { source: '/session/src/' + sourceFile, text: text,
                                            vec: '/session/compiled.VEC' }, { key: 'compile' });
     if (reply.superseded) return false;
     var problem = unanswered(reply) || (reply.answer && reply.answer.error);
     if (problem) {
-      setOutput($('source-out'), '', problem.split('/session/src/').join(''));
+      problem = problem.split('/session/src/').join('');
+      if (switching) showFontProblem(problem);
+      else setOutput($('source-out'), '', problem);
       return false;
     }
     setOutput($('source-out'), 'compiled', '');
     if (!(await openFont('/session/compiled.VEC', sourceName))) return false;
     font.sourceLines = reply.answer.lines;
+    font.sourceText = text;
     return true;
   }
 
@@ -249,9 +254,10 @@
     $('glyph-macro').readOnly = source;
   }
 
+  // A source is compiled from a file of its own name, so that its messages name it.
   async function useSource(name, text) {
-    var file = name === 'opened.glyphs' ? name : name.toLowerCase();
-    if (!(await compileSource(file, name, text))) return false;
+    var file = name.replace(/[\/\\]/g, '_');
+    if (!(await compileSource(file, name, text, true))) return false;
     font.source = true;
     font.sourceName = name;
     font.sourceFile = file;
