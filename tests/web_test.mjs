@@ -966,6 +966,13 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(await page.textContent('#font-name'), 'costly.VEC');
     assert.equal(await page.inputValue('#font'), 'opened');
 
+    // One glyph over a shorter budget is named.
+    await page.evaluate(() => { window.workshop.budgetMs = 100; });
+    await page.fill('#glyph-code', '67');
+    await settled(page);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.equal(await page.textContent('#glyph-check'), "glyph 'C' (67) ran over the time budget (0.1 s); not drawn");
+
     // An edit survives the fresh workers: a text of the edited glyph alone is drawn from it.
     await page.fill('#glyph-code', '66');
     await page.fill('#glyph-macro', 'U6 R4 D6 L4');

@@ -11,7 +11,7 @@
   // many times the worker was started afresh, and idle(): nothing asked or due is left.
   var state = window.workshop = {
     ready: false, renderMs: null, text: null, macro: null, glyph: null, problem: null, editor: null,
-    restarts: 0, pending: 0, working: 0, sheetDue: false,
+    budgetMs: 1500, restarts: 0, pending: 0, working: 0, sheetDue: false,
     idle: function () { return state.pending === 0 && state.working === 0 && !state.sheetDue; },
   };
 
@@ -48,8 +48,8 @@
   // of the same `options.key` replaced it in the queue, { overBudget: MESSAGE } when it ran
   // over its time budget, or { failure: MESSAGE }. Requests run one at a time in the order
   // sent. Pictures the call drew are in their canvases before it resolves. `options.describe`
-  // names what ran over ("glyph 'A' (65)"); `options.budget` is in milliseconds.
-  var budgetMs = 1500;
+  // names what ran over ("glyph 'A' (65)"); `options.budget` is in milliseconds, else
+  // workshop.budgetMs.
   var worker = null;
   var queue = [];
   var running = null;
@@ -60,7 +60,7 @@
     options = options || {};
     return new Promise(function (resolve) {
       var item = { kind: kind, fields: fields || {}, key: options.key, resolve: resolve,
-                   describe: options.describe, budget: options.budget || budgetMs };
+                   describe: options.describe, budget: options.budget || state.budgetMs };
       if (item.key !== undefined) {
         queue = queue.filter(function (queued) {
           if (queued.key !== item.key) return true;
@@ -109,7 +109,11 @@
     var what = done.describe ? done.describe() : 'the request';
     done.resolve({ overBudget: what + ' ran over the time budget (' + (done.budget / 1000) + ' s); not drawn' });
     state.restarts += 1;
-    if (restoring) queue = restoring().concat(queue);
+    if (done.restore) {
+      // Never again round: the fresh worker starts without the font.
+      queue = queue.filter(function (item) { return !item.restore; });
+      showFontProblem('the font in use could not be read again; choose a font');
+    } else if (restoring) queue = restoring().concat(queue);
     pump();
   }
 
@@ -124,9 +128,10 @@
     } });
   }
 
-  // A request of the restore list: its answer is the last worker's, known already.
+  // A request of the restore list: its answer is the last worker's, known already. Reading and
+  // compiling a font that was read before takes no drawing, so its budget is a wide one.
   function replay(kind, fields) {
-    return { kind: kind, fields: fields, budget: budgetMs, resolve: function () {} };
+    return { kind: kind, fields: fields, budget: 15000, restore: true, resolve: function () {} };
   }
 
   state.request = request;
