@@ -589,6 +589,35 @@ describe('the glyph editor', () => {
     });
   }
 
+  // choice, step, the choice after it, in a model of strokes of 2 and 1 points and its end
+  const cycle = [
+    [null, 1, { stroke: 0, point: 0 }], [null, -1, { end: true }],
+    [{ stroke: 0, point: 1 }, 1, { stroke: 1, point: 0 }], [{ stroke: 1, point: 0 }, 1, { end: true }],
+    [{ end: true }, 1, { stroke: 0, point: 0 }], [{ stroke: 0, point: 0 }, -1, { end: true }],
+    [{ stroke: 1, point: 0 }, -1, { stroke: 0, point: 1 }],
+  ];
+  test('] and [ go through the points in drawing order, the end last', async () => {
+    const got = await page.evaluate((cases) => {
+      const model = vecfontGlyphEditor.fromShape({ strokes: [[[0, 0], [1, 1]], [[3, 3]]], advance: [4, 0] });
+      return cases.map(([choice, step]) => vecfontGlyphEditor.nextPoint(model, choice, step));
+    }, cycle);
+    cycle.forEach(([choice, step, after], i) => assert.deepEqual(got[i], after, JSON.stringify([choice, step])));
+    // On the page: the keys choose, the arrows then move what they chose.
+    await start('ASCII.VEC', 76, 'L');
+    await page.locator('#glyph-view').focus();
+    await page.keyboard.press('Escape');
+    await page.keyboard.press(']');
+    const first = (await glyphShape(page)).strokes[0][0];
+    assert.equal(await page.textContent('#glyph-edit-status'), `point ${first[0]},${first[1]}`);
+    await page.keyboard.press('[');
+    assert.match(await page.textContent('#glyph-edit-status'), /^end 6,0$/);
+    await page.keyboard.press('ArrowRight');
+    await settled(page);
+    assert.deepEqual((await glyphShape(page)).advance, [7, 0]);
+    await page.click('#glyph-undo');
+    await settled(page);
+  });
+
   test('the history: undo and redo in order, typing in one glyph as one step', async () => {
     const got = await page.evaluate(() => {
       const h = new vecfontGlyphEditor.History();
@@ -981,6 +1010,20 @@ describe('the glyph editor', () => {
   });
 });
 
+test('leaving the workshop asks while edits are not saved', async () => {
+  for (const edited of [false, true]) {
+    const page = await openWorkshop();
+    await page.fill('#glyph-code', '65');
+    await settled(page);
+    await page.locator('#glyph-view').scrollIntoViewIfNeeded();
+    if (edited) await dragUnit(page, [0, 8], [1, 9]);
+    else await page.click('#glyph-code');  // the page has had a gesture, as before a real close
+    await page.goto('about:blank');
+    assert.equal(page.dialogs.filter((d) => d.startsWith('beforeunload')).length, edited ? 1 : 0, 'edited: ' + edited);
+    await page.close();
+  }
+});
+
 describe('the workshop\'s pictures at whole-number scales', () => {
   // window width (CSS pixels), screen pixels to a CSS pixel, text mode
   const sizes = [[1280, 1, '12'], [1366, 1, '12'], [1366, 1, '13'], [1440, 1, '12'], [1920, 1, '13'],
@@ -1048,10 +1091,11 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(probe.clicks.length, 4);
     probe.clicks.forEach((delay) => assert.ok(delay < 300, `a click waited ${delay} ms`));
 
+    // The text ends within the module's work budget, or else the page's time budget, and says so.
     assert.match(await page.textContent('#text-out'),
-                 /^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/);
-    assert.match(await page.textContent('#sheet-out'), /^the sheet of costly\.VEC ran over the time budget/);
-    assert.ok(await page.evaluate(() => window.workshop.restarts) >= 2);
+                 /^glyphs stopped by the work limit: 65 \('A'\)|^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/m);
+    assert.match(await page.textContent('#sheet-out'),
+                 /^the sheet of costly\.VEC ran over the time budget|^glyphs stopped by the work limit: /);
     assert.equal(await page.textContent('#font-name'), 'costly.VEC');
     assert.equal(await page.inputValue('#font'), 'opened');
 
@@ -1076,10 +1120,15 @@ describe('the font workshop with a font costly to draw', () => {
     execFileSync(vecfont, ['render', '--font', edited, '--png', png, 'outtext', 'BBB', ...numbers]);
     assertSame(await picture(page, 'text-picture'), png, 'the text in the edited glyph');
 
-    // A text that runs over, then the edited glyph again in the fresh worker.
+    // A text that runs over a short time budget, then the edited glyph again in the fresh worker.
+    const restarts = await page.evaluate(() => window.workshop.restarts);
+    await page.evaluate(() => { window.workshop.budgetMs = 100; });
     await page.fill('#text', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
     await settled(page);
-    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.equal(await page.textContent('#text-out'),
+                 'the text ‘AAAAAAAAAAAAAAAAAAAAAAAA…’ ran over the time budget (0.1 s); not drawn');
+    assert.equal(await page.evaluate(() => window.workshop.restarts), restarts + 1);
     await page.fill('#text', 'BBB');
     await settled(page);
     assertSame(await picture(page, 'text-picture'), png, 'the edited glyph after a fresh worker');
