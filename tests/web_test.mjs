@@ -134,6 +134,48 @@ describe('the demonstration page', () => {
     });
   });
 
+  test('the status says the program draws once a key is taken, also through the closing animation', async () => {
+    const page = await openPage('index.html');
+    const status = () => page.evaluate(() => [window.vecfont.snapshots.length, document.getElementById('status').textContent]);
+    for (let wait = 1; wait <= 11; ++wait) {
+      await page.waitForFunction((n) => window.vecfont.snapshots.length === n, wait);
+      assert.match((await status())[1], new RegExp('^Key wait ' + wait + ': '));
+      await page.keyboard.press('Space');
+    }
+    // The closing animation runs for seconds at the window's pace, and its first statement
+    // follows the key at once.
+    const [waits, shown] = await status();
+    assert.equal(waits, 11);
+    assert.equal(shown, 'Drawing.');
+    await page.waitForFunction(() => window.vecfont.snapshots.length === 12, null, { timeout: 60000 });
+    assert.match((await status())[1], /^Key wait 12: /);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.vecfont.exitCode === 0);
+    assert.match((await status())[1], /^The program has ended/);
+    await page.close();
+  });
+
+  test('at full speed no more pictures reach the screen than the display shows frames', async () => {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1400 } });
+    await page.addInitScript(() => {
+      window.counted = { frames: 0, puts: 0 };
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.id === 'screen') ++window.counted.puts;
+        return put.apply(this, args);
+      };
+      const tick = () => { ++window.counted.frames; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    await page.goto(address + 'index.html?speed=max&keys=' + encodeURIComponent(' '.repeat(12)));
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    await page.waitForTimeout(100);  // the last picture's frame
+    const { frames, puts } = await page.evaluate(() => window.counted);
+    assert.ok(puts >= 1, 'the screen was never shown');
+    assert.ok(puts <= frames, `${puts} pictures in ${frames} frames`);
+    await page.close();
+  });
+
   test('the page\'s keys become the bytes the window gives', async () => {
     const page = await openPage('index.html?keys=' + encodeURIComponent('\\e'));
     await page.waitForFunction(() => window.vecfont.exitCode !== null);
