@@ -8,17 +8,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/screen_image.h"
 
 namespace vecfont::web {
 
 class CanvasBackend : public Backend {
  public:
   // paced: each drawing statement takes at least a short time, so a viewer can follow the
-  // drawing; unpaced draws as fast as the page can, presenting only at the frame rate. The key waits'
-  // pictures of a previous run are let go.
+  // drawing; unpaced draws as fast as the page can, presenting only at the frame rate. The
+  // pictures of a previous run's key waits are let go.
   explicit CanvasBackend(bool paced);
 
   // Presents the screen as the picture of a key wait (the page takes it as a snapshot) and
