@@ -19,6 +19,17 @@ void movePen(Machine& m, float x, float y) {
   m.pset(x, y, m.point(x, y));
 }
 
+// One copy of a letter: DRAW "cN ta=" + VARPTR$(a), DRAW "s=" + VARPTR$(size), DRAW of the
+// glyph. The settings are made directly and the glyph is drawn from its turn-free steps, as
+// those three DRAWs would draw it; a setting that DRAW refuses runs the macro for its error.
+void drawCopy(Toolbox& tb, std::string_view letter, std::string_view colourAndTurn, int colour,
+              int16_t& a, int16_t& size) {
+  Machine& m = tb.machine;
+  if (!m.setDrawColour(colour) || !m.setDrawTurn(a)) m.draw(colourAndTurn + m.varptr(a));
+  if (!m.setDrawScale(size)) m.draw("s=" + m.varptr(size));
+  tb.GLYPHTABLE.drawTurned(m, letter);
+}
+
 }  // namespace
 
 void Flight::step(int16_t d) {
@@ -45,18 +56,14 @@ void closingAnimation(Toolbox& tb) {
   const int16_t n = static_cast<int16_t>(text.size());
   int16_t d = kFirstShift;
   for (int16_t i = 1; i <= n; ++i) {
-    const std::string& glyph = tb.GLYPHTABLE[static_cast<uint8_t>(text[i - 1])];
+    const std::string_view letter(&text[static_cast<size_t>(i - 1)], 1);
     Flight flight;
     for (int16_t a = 0; a <= 360; a += kTurnStep) {
       flight.step(d);
       movePen(m, flight.x, flight.y);
-      m.draw("c9 ta=" + m.varptr(a));
-      m.draw("s=" + m.varptr(flight.size));
-      m.draw(glyph);
+      drawCopy(tb, letter, "c9 ta=", 9, a, flight.size);
       movePen(m, flight.x, flight.y);
-      m.draw("c8 ta=" + m.varptr(a));
-      m.draw("s=" + m.varptr(flight.size));
-      m.draw(glyph);
+      drawCopy(tb, letter, "c8 ta=", 8, a, flight.size);
     }
     int16_t X = flight.landingX();
     int16_t Y = flight.landingY();

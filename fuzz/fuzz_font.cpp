@@ -94,5 +94,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (...) {
     std::abort();
   }
+
+  // The same lines as the glyphs of a canvas sheet, at the size the first byte chooses.
+  std::vector<vecfont::fontkit::SheetGlyph> glyphs;
+  for (size_t k = 0; k < font.lines.size(); ++k)
+    glyphs.push_back({vecfont::fontkit::codePointLabel(static_cast<char32_t>(k)), font.lines[k]});
+  const vecfont::fontkit::GlyphSheet canvasSheet = vecfont::fontkit::glyphSheet(
+      "fuzz", glyphs, std::nullopt,
+      size > 0 && (data[0] & 2) ? std::optional<int>(data[0]) : std::nullopt, kFuzzWorkLimit);
+  if (canvasSheet.shown > glyphs.size()) std::abort();
+  vecfont::Machine canvas({.workLimit = kFuzzWorkLimit});
+  try {
+    vecfont::fontkit::drawGlyphSheet(canvas, canvasSheet);
+  } catch (...) {
+    std::abort();
+  }
   return 0;
 }

@@ -405,6 +405,68 @@ TEST(LOADFONT, LoadingTheSameFileTwiceChangesNothingMore) {
   for (int k = 0; k <= 256; ++k) EXPECT_EQ(f.tb.GLYPHTABLE[k], once[static_cast<size_t>(k)]);
 }
 
+// Loads in turn, each font's lines over what the loads before left: a table taken again from an
+// earlier load must hold exactly what the loop would have stored, also where the earlier load
+// stood over other entries, and a file changed on disk is read anew.
+TEST(LOADFONT, LoadsInTurnStoreWhatEachFileHoldsOverWhatTheLoadsBeforeLeft) {
+  const std::string a = fontText(numbered("R1D", 200)), b = fontText(numbered("U1L", 100));
+  const std::string a2 = fontText(numbered("R2D", 200));  // A.VEC rewritten, as long
+  struct Case {
+    const char* what;
+    std::vector<std::string> loads;  // "=A" rewrites A.VEC before the next load
+    std::vector<std::pair<int, std::string>> entries;
+  };
+  const std::vector<Case> cases = {
+      {"A, B, A", {"A.VEC", "B.VEC", "A.VEC"}, {{0, "R1D0"}, {150, "R1D150"}, {200, ""}}},
+      {"B, A, B: B over A's lines",
+       {"B.VEC", "A.VEC", "B.VEC"},
+       {{0, "U1L0"}, {99, "U1L99"}, {100, "R1D100"}, {199, "R1D199"}, {200, ""}}},
+      {"B, A, B, A, B",
+       {"B.VEC", "A.VEC", "B.VEC", "A.VEC", "B.VEC"},
+       {{0, "U1L0"}, {100, "R1D100"}}},
+      {"A, B, A rewritten, A", {"A.VEC", "B.VEC", "=A", "A.VEC"}, {{0, "R2D0"}, {199, "R2D199"}}},
+      {"A, A rewritten, A", {"A.VEC", "=A", "A.VEC"}, {{0, "R2D0"}, {100, "R2D100"}}},
+      {"A, B, C, D, E, A",
+       {"A.VEC", "B.VEC", "C.VEC", "D.VEC", "E.VEC", "A.VEC"},
+       {{0, "R1D0"}, {1, "R1D1"}, {199, "R1D199"}, {200, "E200"}}},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.write("A.VEC", a);
+    f.write("B.VEC", b);
+    for (const char* name : {"C", "D", "E"})
+      f.write(std::string(name) + ".VEC", fontText(numbered(name, 257)));
+    for (const std::string& load : c.loads)
+      if (load == "=A")
+        f.write("A.VEC", a2);
+      else
+        LOADFONT(f.tb, load);
+    for (const auto& [k, glyph] : c.entries)
+      EXPECT_EQ(f.tb.GLYPHTABLE[k], glyph) << c.what << " " << k;
+  }
+}
+
+// A font loaded again takes its glyphs' compiled forms with it; one that changed on disk starts
+// without any.
+TEST(LOADFONT, AFontLoadedAgainKeepsItsCompiledFormsUnlessItChanged) {
+  Folder f;
+  f.write("A.VEC", fontText(numbered("R1D", 200)));
+  f.write("B.VEC", fontText(numbered("U1L", 100)));
+  f.m.screen(12);
+  LOADFONT(f.tb, "A.VEC");
+  for (int copy = 0; copy < 2; ++copy) OUTTEXT(f.tb, "\x01\x02\x03", 10, 10, 4, 15, 0);
+  const size_t compiled = f.tb.GLYPHTABLE.compiledGlyphs();
+  ASSERT_GT(compiled, 0u);
+  LOADFONT(f.tb, "B.VEC");
+  EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), 0u);
+  LOADFONT(f.tb, "A.VEC");
+  EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), compiled);
+  f.write("A.VEC", fontText(numbered("R2D", 200)));
+  LOADFONT(f.tb, "A.VEC");
+  EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), 0u);
+  EXPECT_EQ(f.tb.GLYPHTABLE[1], "R2D1");
+}
+
 TEST(LOADFONT, The258thLineIsOutOfRangeAndTheFileIsClosed) {
   Folder f;
   f.write("BIG.VEC", fontText(numbered("big ", 258)));

@@ -37,8 +37,8 @@ after(async () => {
   rmSync(scratch, { recursive: true, force: true });
 });
 
-async function openPage(path) {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1400 } });
+async function openPage(path, viewport = { width: 1400, height: 1400 }) {
+  const page = await browser.newPage({ viewport });
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.problems = problems;
@@ -238,8 +238,16 @@ describe('the demonstration page', () => {
 
 // ---- the workshop ----
 
-async function openWorkshop() {
-  const page = await openPage('workshop.html');
+async function openWorkshop(viewport) {
+  const page = await openPage('workshop.html', viewport);
+  // A font switch over edits not saved asks first: the user agrees unless a test says
+  // otherwise (page.answer); the questions asked are kept in page.dialogs.
+  page.dialogs = [];
+  page.answer = true;
+  page.on('dialog', (dialog) => {
+    page.dialogs.push(dialog.type() + ': ' + dialog.message());
+    return page.answer ? dialog.accept() : dialog.dismiss();
+  });
   await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
   assert.equal(await page.evaluate(() => window.workshop.problem), null);
   return page;
@@ -474,4 +482,401 @@ describe('the font workshop', () => {
     await page.click('#save-source');
     assert.match(readFileSync(await (await download).path(), 'utf8'), /^glyph 'H'  0,0 4,$/m);
   });
+});
+
+// ---- the glyph editor of the workshop ----
+
+// The page position of glyph unit (x, y) in the glyph's view, as the editor last drew it.
+async function unitAt(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const canvas = document.getElementById('glyph-view');
+    const c = vecfontGlyphEditor.toCanvas(window.workshop.editor.view, { x, y });
+    const box = canvas.getBoundingClientRect();
+    return { x: box.left + (c.x * box.width) / canvas.width, y: box.top + (c.y * box.height) / canvas.height };
+  }, [x, y]);
+}
+
+async function clickUnit(page, x, y, modifiers = []) {
+  const at = await unitAt(page, x, y);
+  for (const key of modifiers) await page.keyboard.down(key);
+  await page.mouse.click(at.x, at.y);
+  for (const key of modifiers) await page.keyboard.up(key);
+}
+
+async function dragUnit(page, from, to) {
+  const a = await unitAt(page, ...from);
+  const b = await unitAt(page, ...to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 6 });
+  await page.mouse.up();
+}
+
+const glyphShape = (page) => page.evaluate(() => window.workshop.glyph.shape);
+const picture = (page, id) => page.evaluate((id) => document.getElementById(id).toDataURL('image/png'), id);
+
+describe('the glyph editor', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  // Opens a shipped font with no edits and shows one of its glyphs, the text set in it.
+  async function start(font, glyph, text = 'AHA') {
+    page.answer = true;
+    await page.selectOption('#font', 'shipped:' + font);
+    await page.selectOption('#routine', 'outtext');
+    for (const [i, v] of [[0, 40], [1, 80], [2, 12], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
+    await page.fill('#text', text);
+    await page.fill('#glyph-code', String(glyph));
+    await page.locator('#glyph-view').scrollIntoViewIfNeeded();
+  }
+
+  test('the module\'s strokes of every shipped glyph are written back as the same strokes', async () => {
+    const fonts = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.VEC'));
+    const problems = await page.evaluate(async (fonts) => {
+      const shapeOf = (macro) => window.workshop.macroShape(macro);
+      const out = [];
+      for (const font of fonts) {
+        const bytes = await (await fetch('fonts/' + font)).arrayBuffer();
+        const lines = new TextDecoder('latin1').decode(bytes).split('\r\n');
+        lines.pop();
+        lines.forEach((line, code) => {
+          const read = shapeOf(line);
+          if (read.fixed) return out.push(`${font} ${code}: ${read.fixed}`);
+          const written = vecfontGlyphEditor.toMacro(vecfontGlyphEditor.fromShape(read.shape));
+          const again = shapeOf(written);
+          if (JSON.stringify(again.shape) !== JSON.stringify(read.shape))
+            out.push(`${font} ${code}: ${line} -> ${written}`);
+        });
+      }
+      return out;
+    }, fonts);
+    assert.deepEqual(problems, []);
+  });
+
+  // model (strokes, advance), its macro
+  const written = [
+    [[], [0, 0], ''],
+    [[], [6, 0], 'BM+6,0'],
+    [[[[0, 0], [4, 0]]], [4, 0], 'M+4,0'],
+    [[[[1, 2], [3, 2], [4, 3], [4, 7]]], [4, 7], 'BM+1,2M+2,0M+1,1M+0,4'],
+    [[[[2, -3], [2, -3]]], [5, 0], 'BM+2,-3M+0,0BM+3,3'],
+    [[[[0, 5], [4, 5]], [[-1, 8], [-1, 8], [0, 2]]], [6, -1], 'BM+0,5M+4,0BM-5,3M+0,0M+1,-6BM+6,-3'],  // a dot that a line goes on from
+  ];
+  test('a model is written as blind moves to each stroke and moves along it', async () => {
+    const got = await page.evaluate((cases) => cases.map(([strokes, advance]) =>
+      vecfontGlyphEditor.toMacro(vecfontGlyphEditor.fromShape({ strokes, advance }))), written);
+    written.forEach(([strokes, , macro], i) => assert.equal(got[i], macro, JSON.stringify(strokes)));
+  });
+
+  // edit, its arguments, the strokes after it, the choice after it
+  const L = [[0, 0], [0, 4], [3, 4]];
+  const edits = [
+    ['extendStroke', [{ stroke: 0, point: 2 }, { x: 3, y: 1 }], [[...L, [3, 1]]], { stroke: 0, point: 3 }],
+    ['extendStroke', [{ stroke: 0, point: 0 }, { x: 2, y: 0 }], [[[2, 0], ...L]], { stroke: 0, point: 0 }],
+    ['extendStroke', [{ stroke: 0, point: 1 }, { x: 2, y: 0 }], [L], null],
+    ['extendStroke', [{ stroke: 1, point: 0 }, { x: 2, y: 0 }], [L, [[5, 5], [2, 0]]], { stroke: 1, point: 1 }, [[5, 5], [5, 5]]],
+    ['startStroke', [{ x: 7, y: 1 }], [L, [[7, 1], [7, 1]]], { stroke: 1, point: 1 }],
+    ['insertPoint', [0, 1, { x: 1, y: 4 }], [[[0, 0], [0, 4], [1, 4], [3, 4]]], { stroke: 0, point: 2 }],
+    ['deletePoint', [{ stroke: 0, point: 1 }], [[[0, 0], [3, 4]]], { stroke: 0, point: 0 }],
+    ['deletePoint', [{ stroke: 0, point: 0 }], [[[0, 4], [3, 4]]], { stroke: 0, point: 0 }],
+    ['deletePoint', [{ stroke: 1, point: 1 }], [L], null, [[5, 5], [6, 6]]],
+    ['deletePoint', [{ end: true }], [L], { end: true }],
+    ['deleteStroke', [{ stroke: 0, point: 2 }], [[[5, 5], [6, 6]]], null, [[5, 5], [6, 6]]],
+    ['movePoint', [{ stroke: 0, point: 1 }, { x: -1, y: 9 }], [[[0, 0], [-1, 9], [3, 4]]], { stroke: 0, point: 1 }],
+  ];
+  for (const [edit, args, strokes, choice, second] of edits) {
+    test(`${edit} ${JSON.stringify(args)}`, async () => {
+      const got = await page.evaluate(([edit, args, second, L]) => {
+        const model = vecfontGlyphEditor.fromShape({ strokes: second ? [L, second] : [L], advance: [4, 0] });
+        const choice = vecfontGlyphEditor[edit](model, ...args);
+        return { strokes: vecfontGlyphEditor.toShape(model).strokes, choice };
+      }, [edit, args, second, L]);
+      assert.deepEqual(got.strokes, strokes);
+      assert.deepEqual(got.choice, choice);
+    });
+  }
+
+  test('the history: undo and redo in order, typing in one glyph as one step', async () => {
+    const got = await page.evaluate(() => {
+      const h = new vecfontGlyphEditor.History();
+      const out = [];
+      h.record({ code: 65, before: 'a0', after: 'a1' });
+      h.record({ code: 65, before: 'a1', after: 'a2', typing: true });
+      h.record({ code: 65, before: 'a2', after: 'a3', typing: true });  // joins the last
+      h.record({ code: 66, before: 'b0', after: 'b1', typing: true });  // another glyph
+      h.record({ code: 66, before: 'b1', after: 'b1' });                // no change: nothing
+      out.push(h.undo(), h.undo(), h.redo(), h.undo(), h.undo(), h.undo());
+      h.record({ code: 65, before: 'a0', after: 'c1' });               // a new edit drops the redo
+      out.push(h.redo(), h.undo(), h.undo());
+      h.record({ code: 65, before: 'x', after: 'y', typing: true });
+      h.record({ code: 65, before: 'y', after: 'x', typing: true });    // typed back: no step
+      out.push(h.undo());
+      return out;
+    });
+    assert.deepEqual(got, [
+      { code: 66, macro: 'b0' }, { code: 65, macro: 'a1' }, { code: 65, macro: 'a3' },
+      { code: 65, macro: 'a1' }, { code: 65, macro: 'a0' }, null,
+      null, { code: 65, macro: 'a0' }, null,
+      null,
+    ]);
+  });
+
+  // macro, why the mouse leaves it alone (null: it may edit it)
+  const fixed = [
+    ['BM+1,2R3', null], ['bm-1, 2 nr3 d', null], ['M +3,4', null], ['', null],
+    ['P1,2', /fills/], ['C4R2', /colours/], ['S8R2', /scales/], ['A1R2', /turns/], ['TA45R2', /turns/],
+    ['M3,4', /fixed point/], ['R2 M 3,4', /fixed point/], ['XA$;', /cannot be read/], ['U4 Q', /cannot be read/],
+  ];
+  test('glyphs the mouse cannot hold exactly are only shown', async () => {
+    await start('ASCII.VEC', 90, 'Z');
+    for (const [macro, why] of fixed) {
+      await page.fill('#glyph-macro', macro);
+      const glyph = await page.evaluate(() => window.workshop.glyph);
+      const status = await page.textContent('#glyph-edit-status');
+      if (why === null) {
+        assert.equal(glyph.fixed, null, macro);
+        assert.doesNotMatch(status, /leaves this glyph/, macro);
+        continue;
+      }
+      assert.match(glyph.fixed, why, macro);
+      assert.match(status, why, macro);
+      // A click, a drag and the keys change nothing.
+      await page.mouse.click(...Object.values(await unitAt(page, 1, 1)));
+      await dragUnit(page, [0, 0], [3, 3]);
+      await page.keyboard.press('Delete');
+      await page.keyboard.press('ArrowLeft');
+      assert.equal(await page.inputValue('#glyph-macro'), macro);
+    }
+    await page.fill('#glyph-macro', 'BD5R4BD3U5H1L2G1D5BM+6,-8');
+  });
+
+  test('a source font is edited in its lines, not with the mouse', async () => {
+    await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await page.fill('#glyph-code', '72');
+    assert.match(await page.textContent('#glyph-edit-status'), /source/);
+    const before = await page.inputValue('#source-text');
+    await dragUnit(page, [0, 0], [2, 2]);
+    assert.equal(await page.inputValue('#source-text'), before);
+  });
+
+  test('dragging a point changes the macro, the glyph\'s picture and the text, and the saved font', async () => {
+    await start('ASCII.VEC', 65);
+    const text = await picture(page, 'text-picture');
+    const view = await picture(page, 'glyph-view');
+    await dragUnit(page, [0, 8], [-1, 9]);
+    const edited = 'BM+0,5M+4,0BM+0,3M+0,-5M-1,-1M-2,0M-1,1M-1,6BM+7,-9';
+    assert.equal(await page.inputValue('#glyph-macro'), edited);
+    assert.deepEqual((await glyphShape(page)).strokes[1], [[4, 8], [4, 3], [3, 2], [1, 2], [0, 3], [-1, 9]]);
+    assert.notEqual(await picture(page, 'text-picture'), text);
+    assert.notEqual(await picture(page, 'glyph-view'), view);
+    assert.match(await page.textContent('#glyph-check'), /^\s*65 'A'\s+advance 6,0\s+box -1,2\.\.4,9/);
+    assert.equal(await page.textContent('#glyph-edit-status'), 'point -1,9');
+
+    // Saved: only line 65 is new; the tool sets the text from it as the page did; opened
+    // again, the glyph is the one edited.
+    const download = page.waitForEvent('download');
+    await page.click('#save-vec');
+    const file = join(scratch, 'DRAGGED.VEC');
+    execFileSync('cp', [await (await download).path(), file]);
+    const saved = readFileSync(file, 'latin1').split('\r\n');
+    const shipped = readFileSync(join(source, 'fonts', 'ASCII.VEC'), 'latin1').split('\r\n');
+    assert.equal(saved.length, shipped.length);
+    saved.forEach((line, i) => assert.equal(line, i === 65 ? edited : shipped[i], 'line ' + i));
+    const png = join(scratch, 'dragged.png');
+    execFileSync(vecfont, ['render', '--font', file, '--png', png, 'outtext', 'AHA', '40', '80', '12', '15', '0']);
+    assertSame(await picture(page, 'text-picture'), png, 'the text in the edited font');
+    const shape = await glyphShape(page);
+    page.dialogs = [];
+    await page.setInputFiles('#open', file);
+    await page.waitForFunction(() => document.getElementById('font-name').textContent === 'DRAGGED.VEC');
+    await page.fill('#glyph-code', '65');
+    assert.equal(await page.inputValue('#glyph-macro'), edited);
+    assert.deepEqual(await glyphShape(page), shape);
+    assert.deepEqual(page.dialogs, [], 'a saved font is switched without asking');
+  });
+
+  test('the end of the glyph is dragged like a point: its advance', async () => {
+    await start('ASCII.VEC', 73, 'II');
+    await dragUnit(page, [6, 0], [8, 0]);
+    assert.match(await page.inputValue('#glyph-macro'), /BM\+\d+,-?\d+$/);
+    assert.deepEqual((await glyphShape(page)).advance, [8, 0]);
+    assert.match(await page.textContent('#glyph-check'), /advance 8,0/);
+    await page.click('#glyph-undo');
+    assert.deepEqual((await glyphShape(page)).advance, [6, 0]);
+  });
+
+  test('a drag beyond the view stops at the edge of its grid', async () => {
+    await start('ASCII.VEC', 76, 'L');
+    const view = await page.evaluate(() => window.workshop.editor.view);
+    const from = await unitAt(page, 0, 8);
+    const box = await page.locator('#glyph-view').boundingBox();
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width + 400, box.y + box.height + 400, { steps: 4 });
+    await page.mouse.up();
+    const points = (await glyphShape(page)).strokes.flat();
+    assert.ok(points.some(([x, y]) => x === view.maxX - 1 && y === view.maxY - 1), JSON.stringify(points));
+    await page.click('#glyph-undo');
+  });
+
+  test('a point added to a stroke, a stroke started and grown, points and strokes deleted, all undone and redone', async () => {
+    await start('ASCII.VEC', 65);
+    const original = await page.inputValue('#glyph-macro');
+    const steps = [original];
+    const strokes = async () => (await glyphShape(page)).strokes;
+    const step = async () => steps.push(await page.inputValue('#glyph-macro'));
+
+    // A click on the middle of the bar adds a point there, chosen; a drag bends the bar.
+    await clickUnit(page, 2, 5);
+    assert.deepEqual((await strokes())[0], [[0, 5], [2, 5], [4, 5]]);
+    await step();
+    await dragUnit(page, [2, 5], [2, 7]);
+    assert.deepEqual((await strokes())[0], [[0, 5], [2, 7], [4, 5]]);
+    await step();
+
+    // Escape chooses nothing; a click on the grid starts a stroke as a dot, the next grows it.
+    await page.keyboard.press('Escape');
+    await clickUnit(page, -2, 1);
+    assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 1]]);
+    await step();
+    await clickUnit(page, -2, 4);
+    assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4]]);
+    await step();
+    await clickUnit(page, 0, 9);
+    assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4], [0, 9]]);
+    await step();
+    // Shift: a new stroke although an end is chosen.
+    await clickUnit(page, 7, 7, ['Shift']);
+    assert.equal((await strokes()).length, 4);
+    await step();
+
+    // The arrows move the chosen point a unit each.
+    await clickUnit(page, 0, 9);
+    for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp']) {
+      await page.keyboard.press(key);
+      await step();
+    }
+    assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4], [2, 8]]);
+
+    // Delete removes the chosen point, Shift+Delete (or the button) its stroke; a stroke left
+    // with one point goes.
+    await clickUnit(page, -2, 4);
+    await page.keyboard.press('Delete');
+    assert.deepEqual((await strokes())[2], [[-2, 1], [2, 8]]);
+    await step();
+    await clickUnit(page, 7, 7);
+    await page.click('#glyph-delete-point');
+    assert.equal((await strokes()).length, 3);
+    await step();
+    await clickUnit(page, 2, 8);
+    await page.keyboard.press('Shift+Delete');
+    assert.deepEqual(await strokes(), [[[0, 5], [2, 7], [4, 5]], [[4, 8], [4, 3], [3, 2], [1, 2], [0, 3], [0, 8]]]);
+    await step();
+    await clickUnit(page, 2, 7);
+    await page.click('#glyph-delete-stroke');
+    assert.equal((await strokes()).length, 1);
+    await step();
+
+    // Undo walks back through every step to the font's own text, redo forward again, with
+    // the buttons and with the keys; the text picture follows.
+    const last = await picture(page, 'text-picture');
+    await page.locator('#glyph-view').focus();
+    for (let i = steps.length - 2; i >= 0; --i) {
+      await (i % 2 ? page.keyboard.press('Control+z') : page.click('#glyph-undo'));
+      assert.equal(await page.inputValue('#glyph-macro'), steps[i], 'undo to step ' + i);
+    }
+    assert.equal(await page.isDisabled('#glyph-undo'), true);
+    const first = await picture(page, 'text-picture');
+    assert.notEqual(first, last);
+    for (let i = 1; i < steps.length; ++i) {
+      const keys = ['Control+y', 'Control+Shift+Z'];
+      await (i % 3 ? page.keyboard.press(keys[i % 2]) : page.click('#glyph-redo'));
+      assert.equal(await page.inputValue('#glyph-macro'), steps[i], 'redo to step ' + i);
+    }
+    assert.equal(await page.isDisabled('#glyph-redo'), true);
+    assert.equal(await picture(page, 'text-picture'), last);
+  });
+
+  test('undo goes back across glyphs and over typing', async () => {
+    await start('ASCII.VEC', 72, 'HI');
+    const h = await page.inputValue('#glyph-macro');
+    await dragUnit(page, [0, 0], [1, 0]);
+    const dragged = await page.inputValue('#glyph-macro');
+    assert.notEqual(dragged, h);
+    await page.fill('#glyph-code', '73');
+    const i = await page.inputValue('#glyph-macro');
+    await page.click('#glyph-macro');
+    await page.keyboard.type(' R1');
+    // Ctrl+Z in the macro box is the box's own; the button undoes the typing at once.
+    await page.click('#glyph-undo');
+    assert.equal(await page.inputValue('#glyph-macro'), i);
+    await page.click('#glyph-undo');
+    assert.equal(await page.inputValue('#glyph-code'), '72');
+    assert.equal(await page.inputValue('#glyph-macro'), h);
+    await page.click('#glyph-redo');
+    assert.equal(await page.inputValue('#glyph-macro'), dragged);
+  });
+
+  test('a font switch asks before it throws edits away', async () => {
+    await start('ASCII.VEC', 65);
+    page.dialogs = [];
+    await page.selectOption('#font', 'shipped:SMALL.VEC');
+    assert.deepEqual(page.dialogs, [], 'no edits: no question');
+    await page.fill('#glyph-code', '65');
+    await dragUnit(page, [0, 0], [0, 1]);
+    const edited = await page.inputValue('#glyph-macro');
+
+    // No: the font and its edit stay.
+    page.answer = false;
+    await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    assert.equal(page.dialogs.length, 1);
+    assert.match(page.dialogs[0], /^confirm: .*SMALL\.VEC/);
+    assert.equal(await page.inputValue('#font'), 'shipped:SMALL.VEC');
+    assert.equal(await page.textContent('#font-name'), 'SMALL.VEC');
+    assert.equal(await page.inputValue('#glyph-macro'), edited);
+    await page.setInputFiles('#open', join(source, 'fonts', 'ASCII.VEC'));
+    assert.equal(page.dialogs.length, 2);
+    assert.equal(await page.textContent('#font-name'), 'SMALL.VEC');
+    assert.equal(await page.inputValue('#glyph-macro'), edited);
+    await page.click('#glyph-undo');
+    assert.notEqual(await page.inputValue('#glyph-macro'), edited, 'the history stays too');
+    await page.click('#glyph-redo');
+
+    // Yes: the other font, its glyph as shipped, no history.
+    page.answer = true;
+    await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    assert.equal(page.dialogs.length, 3);
+    assert.equal(await page.textContent('#font-name'), 'OUTLINE.VEC');
+    assert.equal(await page.inputValue('#glyph-macro'), readFileSync(join(source, 'fonts', 'OUTLINE.VEC'), 'latin1').split('\r\n')[65]);
+    assert.equal(await page.isDisabled('#glyph-undo'), true);
+  });
+});
+
+describe('the workshop\'s pictures at whole-number scales', () => {
+  // window width (CSS pixels), screen pixels to a CSS pixel, text mode
+  const sizes = [[1280, 1, '12'], [1366, 1, '12'], [1366, 1, '13'], [1440, 1, '12'], [1920, 1, '13'],
+                 [700, 1, '12'], [1093, 1.25, '12'], [1366, 2, '13'], [1600, 0.8, '12']];
+  for (const [width, ratio, mode] of sizes) {
+    test(`at ${width} pixels wide, ${ratio} screen pixels a pixel, mode ${mode}`, async () => {
+      const page = await browser.newPage({ viewport: { width, height: 900 }, deviceScaleFactor: ratio });
+      await page.goto(address + 'workshop.html');
+      await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
+      await page.selectOption('#mode', mode);
+      await page.fill('#text', 'o');
+      const scales = await page.evaluate(() => ['text-picture', 'macro-picture', 'sheet'].map((id) => {
+        const canvas = document.getElementById(id);
+        const box = canvas.getBoundingClientRect();
+        const r = window.devicePixelRatio;
+        return [id, canvas.width, canvas.height, (box.width * r) / canvas.width, (box.height * r) / canvas.height];
+      }));
+      for (const [id, w, h, sx, sy] of scales) {
+        const whole = Math.round(sx);
+        assert.ok(whole >= 1 && Math.abs(sx - whole) < 1e-6 && Math.abs(sy - whole) < 1e-6,
+                  `${id} ${w}x${h} shown at ${sx} x ${sy} screen pixels a pixel`);
+      }
+      if (mode === '13') assert.equal(scales[0][1], 320);
+      await page.close();
+    });
+  }
 });

@@ -1,5 +1,7 @@
-// vecfont sheet: the whole font on one picture, codes 0-255 in 8 rows of 32, each glyph over
-// a marker of its advance and labelled with its code.
+// vecfont sheet: the whole font on one picture, each glyph over a marker of its advance and
+// labelled: a .VEC's codes 0-255 in 8 rows of 32 on a BASIC screen, any other font's glyphs
+// by code point on a canvas sized for the font.
+#include <cmath>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -7,40 +9,120 @@
 #include "tools/commands.h"
 #include "tools/numbers.h"
 #include "tools/output.h"
+#include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/registry.h"
+#include "vecfont/typeset/glyph_geometry.h"
 
 namespace vecfont::tools {
 
 using namespace vecfont::fontkit;
 
+namespace {
+
+struct Options {
+  std::string font, png, output;
+  VectorSettings vector;
+  std::optional<int> size;
+  int mode = 12;
+};
+
+// A font's glyphs for its sheet, by code point. Fonts of fine units (an SVG font's 2000 to the
+// em, a LibreCAD font's 100 to its unit) would pass the cap height a sheet needs many times
+// over even at size 1, the smallest DRAW has: their points are divided by `divisor` and
+// rounded, each point on its own, so that no error adds up along a stroke. A glyph that cannot
+// be read so stays as it is.
+std::vector<SheetGlyph> sheetGlyphs(const LoadedFont& font, int divisor) {
+  std::vector<SheetGlyph> glyphs;
+  glyphs.reserve(font.glyphs.size());
+  const auto divided = [divisor](double v) { return static_cast<int>(std::lround(v / divisor)); };
+  for (const auto& [code, macro] : font.glyphs) {
+    std::string drawn = macro;
+    if (divisor > 1) {
+      try {
+        const typeset::GlyphShape shape = typeset::readGlyph(macro);
+        Glyph glyph;
+        glyph.defined = true;
+        glyph.advance = divided(shape.advance.x);
+        for (const typeset::GlyphStroke& stroke : shape.strokes) {
+          Stroke points;
+          for (const typeset::GlyphPoint& p : stroke.points) {
+            const Point q{divided(p.x), divided(p.y)};
+            if (points.empty() || !(points.back() == q)) points.push_back(q);
+          }
+          glyph.strokes.push_back(std::move(points));
+        }
+        drawn = encodeGlyph(glyph);
+      } catch (const typeset::GlyphError&) {
+      } catch (const FontSourceError&) {
+      }
+    }
+    glyphs.push_back({codePointLabel(code), std::move(drawn)});
+  }
+  return glyphs;
+}
+
+// The sheet of every glyph of a font that is no .VEC (`file`, resolved and found a font), on a
+// canvas; the exit code.
+int glyphSheetOf(const std::string& file, const std::string& picture, const Options& options) {
+  LoadedFont font;
+  try {
+    font = loadFont(file);
+  } catch (const FontError& e) {
+    std::cerr << "vecfont sheet: " << e.what() << "\n";
+    return kExitUnreadable;
+  }
+  // The divisor that leaves the capitals about 36 units high, drawn at size 4: one unit a pixel.
+  const int divisor = options.size || !font.capHeight ? 1 : std::max(1, *font.capHeight / 36);
+  const GlyphSheet sheet = glyphSheet(font.path.filename().string(), sheetGlyphs(font, divisor),
+                                      font.capHeight, options.size, kToolWorkLimit, divisor);
+  StrokeLog strokes;  // for the vector formats
+  Machine machine(
+      {.strokeLog = needsStrokes(picture) ? &strokes : nullptr, .workLimit = kToolWorkLimit});
+  drawGlyphSheet(machine, sheet);
+  if (options.output.empty() ? !savePicture(machine, picture, "vecfont sheet")
+                             : !saveOutput(machine, picture, "vecfont sheet", &options.vector))
+    return kExitUnwritable;
+  if (!sheet.note.empty()) std::cerr << "vecfont sheet: " << sheet.note << "\n";
+  std::cout << picture << ": " << sheet.width << "x" << sheet.height << ", size " << sheet.size
+            << ", " << sheet.shown << " glyphs labelled with their code points";
+  if (sheet.capPixels()) std::cout << ", cap height " << *sheet.capPixels() << " px";
+  std::cout << "\n";
+  if (!sheet.ok()) {
+    std::cout << "faulty glyphs (red): see the sheet's summary and vecfont check\n";
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
+}  // namespace
+
 void addSheetCommand(CLI::App& app, int& exitCode) {
-  struct Options {
-    std::string font, png, output;
-    VectorSettings vector;
-    std::optional<int> size;
-    int mode = 12;
-  };
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand(
       "sheet",
-      "Draw all 256 codes of a .VEC font in a grid of 8 rows by 32 columns and save it as a PNG "
-      "(640x480 in mode 12, 320x200 in mode 13). Faulty glyphs are marked red. Exit codes as "
-      "for check; 4 when the picture cannot be written.");
+      "Draw a font's glyphs in a grid and save the picture. A .VEC font: all 256 codes in 8 rows "
+      "of 32 on the screen of a mode (640x480 in mode 12, 320x200 in mode 13). Any other font "
+      "(a .glyphs source, an SVG font, a LibreCAD font): every glyph it holds, labelled with its "
+      "code point (U+XXXX), 16 a row, on a picture as large as the font needs, the capitals at "
+      "least 32 pixels high. Faulty glyphs are marked red. Exit codes as for check; 4 when the "
+      "picture cannot be written.");
   // The options are made when the command is named: a run of another command does not pay
   // for them.
   cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
-    cmd->add_option("font", options->font, "the .VEC font file")->required();
+    cmd->add_option("font", options->font, "the font: a file or a name (futural, ASCII)")
+        ->required();
     addOutputOption(*cmd, options->output);
     addVectorOptions(*cmd, options->vector);
     cmd->add_option("--png", options->png, "the PNG picture to write")->type_name("FILE");
     cmd->add_option("--size", options->size,
-                    "glyph size (4 = one unit a pixel); default: the largest multiple of 4 that "
-                    "fits; a size that does not fit is lowered")
+                    "glyph size (4 = one unit a pixel); default: a .VEC's the largest multiple of "
+                    "4 that fits the screen (a size that does not fit is lowered), another "
+                    "font's the smallest that gives its capitals 32 pixels")
         ->transform(wholeIn(1, 255));
-    cmd->add_option("--mode", options->mode, "screen mode, 12 or 13")
-        ->transform(wholeOneOf({12, 13}));
-    cmd->callback([options, &exitCode] {
+    auto* mode = cmd->add_option("--mode", options->mode, "a .VEC font's screen mode, 12 or 13")
+                     ->transform(wholeOneOf({12, 13}));
+    cmd->callback([options, mode, &exitCode] {
       if (options->png.empty() == options->output.empty())
         throw CLI::ValidationError("-o", "name the picture with -o FILE or --png FILE, once");
       const std::string& picture = options->output.empty() ? options->png : options->output;
@@ -52,6 +134,13 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       if (!font.problem.empty()) {
         std::cerr << "vecfont sheet: " << font.problem << "\n";
         exitCode = kExitUnreadable;
+        return;
+      }
+      if (!loadsAsVec(font.name)) {
+        if (mode->count())
+          throw CLI::ValidationError("--mode", "only for a .VEC font; '" + options->font +
+                                                   "' is drawn on a picture of its own size");
+        exitCode = glyphSheetOf(font.name, picture, *options);
         return;
       }
       FontReport report = checkFont(font);

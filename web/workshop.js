@@ -10,7 +10,7 @@
 
   // What scripts and tests read: the time of the last text redraw (ms) and the last answers.
   var state = window.workshop = { ready: false, renderMs: null, text: null, macro: null, glyph: null,
-                                  problem: null, redraw: null };
+                                  problem: null, redraw: null, editor: null };
 
   // The text routines as the module tables them: name -> the names of their numbers.
   var routines = {};
@@ -34,6 +34,7 @@
   var page = {
     show: function (target, pixels, width, height) {
       vecfontCommon.blit(canvases[target], pixels, width, height);
+      fitPictures();
     },
   };
 
@@ -141,8 +142,24 @@
     return openVec(path, name);
   }
 
-  function chooseFont() {
+  // Where the open font came from (a value of the font list), and whether it was edited since.
+  var fontChoice = null;
+
+  // Whether the open font's edits may go: asks when there are any.
+  function mayDropEdits() {
+    return !font.edited || window.confirm('The edits of ' + font.name + ' are not saved. Open another font and lose them?');
+  }
+
+  // `asked`: the user already agreed to lose the edits.
+  function chooseFont(asked) {
+    if (asked !== true && !mayDropEdits()) {
+      $('font').value = fontChoice;
+      return;
+    }
     var choice = $('font').value;
+    fontChoice = choice;
+    font.edited = false;
+    editor.reset();
     if (choice.startsWith('shipped:')) {
       var name = choice.slice(8);
       if (/\.glyphs$/.test(name))
@@ -159,6 +176,7 @@
   // own name only labels it.
   var opened = null;
   async function openFromDisk(file) {
+    if (!mayDropEdits()) return;
     var bytes = new Uint8Array(await file.arrayBuffer());
     var source = /\.glyphs$/i.test(file.name);
     opened = { name: file.name, source: source };
@@ -172,7 +190,7 @@
     }
     option.textContent = file.name + ' (opened)';
     $('font').value = 'opened';
-    chooseFont();
+    chooseFont(true);
   }
 
   // ---- setting the text ----
@@ -340,6 +358,7 @@
   function showGlyph(fillEditor) {
     var glyph = json('ws_glyph', ['number'], [code]);
     state.glyph = glyph;
+    editor.show(code, glyph, font.source ? 'the font is a source, whose lines are edited below' : null);
     $('glyph-char').textContent = code > 32 ? '\u2018' + table.toChar[code] + '\u2019' : '';
     if (fillEditor) $('glyph-macro').value = glyph.macro;
     var lines = [glyph.check || (glyph.macro.trim() ? '' : 'empty')];
@@ -363,9 +382,18 @@
       minY = Math.min(minY, s[1] - 1, s[3] - 1);
       maxY = Math.max(maxY, s[1] + 2, s[3] + 2);
     });
+    if (glyph.shape && !glyph.fixed) {
+      // Room around the glyph for the mouse to add points.
+      minX -= 2, maxX += 2, minY -= 2, maxY += 2;
+    }
     var unit = Math.max(2, Math.floor(Math.min(canvas.width / (maxX - minX), canvas.height / (maxY - minY))));
     var ox = Math.floor((canvas.width - unit * (maxX - minX)) / 2) - minX * unit;
     var oy = Math.floor((canvas.height - unit * (maxY - minY)) / 2) - minY * unit;
+    var frame = editor.frame();
+    if (frame) {
+      unit = frame.unit, ox = frame.ox, oy = frame.oy;
+      minX = frame.minX, maxX = frame.maxX, minY = frame.minY, maxY = frame.maxY;
+    }
     var X = function (x) { return ox + (x + 0.5) * unit; };
     var Y = function (y) { return oy + (y + 0.5) * unit; };
     g.fillStyle = '#000';
@@ -417,6 +445,7 @@
     };
     dot(0, 0, '#40e070');
     if (glyph.advance) dot(advance, endY, '#ff5050');
+    editor.drawOver(g, { unit: unit, ox: ox, oy: oy, minX: minX, maxX: maxX, minY: minY, maxY: maxY });
     g.fillStyle = '#9aa0ac';
     g.font = '12px sans-serif';
     g.fillText('code ' + glyph.code + (glyph.advance ? '  advance ' + glyph.advance.join(',') : '') +
@@ -426,12 +455,14 @@
   function editMacro() {
     if (font.source) return;
     module.ccall('ws_font_set', null, ['number', 'string'], [code, $('glyph-macro').value]);
+    font.edited = true;
     saveSessionFont();
     font.renderPath = sessionFont;
     refreshAfterEdit();
   }
 
   function editSource() {
+    font.edited = true;
     if (compileSource()) refreshAfterEdit();
   }
 
@@ -456,9 +487,11 @@
   }
 
   function saveVec() {
+    if (!font.source) font.edited = false;
     vecfontCommon.download(font.name.replace(/[^\w.-]/g, '_'), module.FS.readFile(sessionFont), 'application/octet-stream');
   }
   function saveSource() {
+    font.edited = false;
     vecfontCommon.download(font.sourceName.replace(/[^\w.-]/g, '_'), $('source-text').value, 'text/plain');
   }
 
@@ -482,6 +515,41 @@
       module._free(args[3]);
     }
     vecfontCommon.download('vecfont-text.svg', svg, 'image/svg+xml');
+  }
+
+  // The mouse editor of the glyph's view; its edits go through the macro box as typing does.
+  var editor = new vecfontGlyphEditor.Editor({
+    canvas: $('glyph-view'),
+    status: $('glyph-edit-status'),
+    buttons: { undo: $('glyph-undo'), redo: $('glyph-redo'), deletePoint: $('glyph-delete-point'),
+               deleteStroke: $('glyph-delete-stroke') },
+    apply: function (glyphCode, macro) {
+      if (glyphCode !== code) selectGlyph(glyphCode);
+      $('glyph-macro').value = macro;
+      editMacro();
+    },
+    redraw: function () { if (state.glyph) drawGlyphView(state.glyph); },
+  });
+  state.editor = editor;
+  // Any macro's exact strokes, as the editor takes a glyph's.
+  state.macroShape = function (macro) { return json('ws_macro_shape', ['string'], [macro]); };
+
+  // The pictures at whole-number scales of their pixels on the screen's own pixels, so that no
+  // line of one pixel is lost to a scale below 1: the largest that fits the column (up to 960
+  // CSS pixels wide), at least 1 (a narrower column scrolls). A zoomed page or a screen of
+  // more or fewer pixels to the CSS pixel gets the scale in its own pixels.
+  function fitPictures() {
+    var ratio = window.devicePixelRatio || 1;
+    document.querySelectorAll('.picture').forEach(function (box) {
+      var pictures = box.querySelectorAll('canvas');
+      var first = pictures[0];
+      var room = Math.min(box.clientWidth, Math.max(960, first.width / ratio));
+      var scale = Math.max(1, Math.floor((room * ratio) / first.width));
+      pictures.forEach(function (canvas) {
+        canvas.style.width = (scale * first.width) / ratio + 'px';
+        canvas.style.height = (scale * first.height) / ratio + 'px';
+      });
+    });
   }
 
   // ---- wiring ----
@@ -508,7 +576,12 @@
       $('font').append(option);
     });
     showRoutine();
+    fitPictures();
     $('font').addEventListener('change', chooseFont);
+    window.addEventListener('beforeunload', function (event) {
+      if (font.edited) event.preventDefault();
+    });
+    window.addEventListener('resize', fitPictures);
     $('open-button').addEventListener('click', function () { $('open').click(); });
     $('open').addEventListener('change', function () {
       if ($('open').files[0]) openFromDisk($('open').files[0]);
@@ -522,7 +595,10 @@
     });
     $('sheet').addEventListener('click', pickFromSheet);
     $('glyph-code').addEventListener('input', function () { selectGlyph(Number($('glyph-code').value)); });
-    $('glyph-macro').addEventListener('input', editMacro);
+    $('glyph-macro').addEventListener('input', function () {
+      editor.typed(code, state.glyph ? state.glyph.macro : '', $('glyph-macro').value);
+      editMacro();
+    });
     $('source-text').addEventListener('input', editSource);
     $('save-vec').addEventListener('click', saveVec);
     $('save-source').addEventListener('click', saveSource);
@@ -530,6 +606,7 @@
     $('export-png').addEventListener('click', exportPng);
     $('export-svg').addEventListener('click', exportSvg);
     useVec('/fonts/ASCII.VEC', 'ASCII.VEC');
+    fontChoice = $('font').value;
     refreshAll();
     renderMacro();
     state.ready = true;

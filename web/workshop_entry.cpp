@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/typeset/glyph_geometry.h"
 #include "vecfont/writers/file.h"
 #include "vecfont/writers/svg.h"
 #include "web/canvas_backend.h"
@@ -165,6 +167,67 @@ std::string penPathJson(std::string_view macro, int mode, bool at, int x, int y,
       g.penFracY != reference.penFracY)
     return "null";
   return out + "]";
+}
+
+// A number of glyph units as JSON: whole numbers without a fraction.
+std::string unitJson(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 1e9) return std::to_string(static_cast<long long>(v));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// Why the mouse editor cannot hold a glyph exactly; empty when it can. The editor writes a
+// glyph back as relative moves at the font's own size, so a macro that fills, colours, scales,
+// turns or goes to a fixed point of the screen would lose what it says.
+std::string notEditable(std::string_view macro, const typeset::GlyphShape& shape) {
+  for (size_t i = 0; i < macro.size(); ++i) {
+    switch (std::toupper(static_cast<unsigned char>(macro[i]))) {
+      case 'P': return "it fills (P)";
+      case 'C': return "it sets colours (C)";
+      case 'S': return "it scales (S)";
+      case 'A':
+      case 'T': return "it turns (A, TA)";
+      case 'M': {
+        size_t j = i + 1;
+        while (j < macro.size() && (macro[j] == ' ' || macro[j] == '\t')) ++j;
+        if (j == macro.size() || (macro[j] != '+' && macro[j] != '-'))
+          return "it goes to a fixed point (M x,y)";
+        break;
+      }
+      default: break;
+    }
+  }
+  auto whole = [](const typeset::GlyphPoint& p) {
+    return p.x == std::floor(p.x) && p.y == std::floor(p.y);
+  };
+  for (const typeset::GlyphStroke& stroke : shape.strokes)
+    for (const typeset::GlyphPoint& p : stroke.points)
+      if (!whole(p)) return "its points fall between units";
+  if (!whole(shape.advance)) return "its end falls between units";
+  return {};
+}
+
+// The glyph's strokes as the mouse editor takes them: "shape" with its strokes (lists of
+// [x, y] in glyph units) and its end, and "fixed": null, or why the editor only shows it.
+std::string glyphShapeJson(std::string_view macro) {
+  typeset::GlyphShape shape;
+  try {
+    shape = typeset::readGlyph(macro);
+  } catch (const typeset::GlyphError& e) {
+    return ",\"shape\":null,\"fixed\":" + jsonString(std::string("it cannot be read: ") + e.what());
+  }
+  std::string out = ",\"shape\":{\"strokes\":[";
+  for (size_t s = 0; s < shape.strokes.size(); ++s) {
+    out += s ? ",[" : "[";
+    const std::vector<typeset::GlyphPoint>& points = shape.strokes[s].points;
+    for (size_t i = 0; i < points.size(); ++i)
+      out += (i ? ",[" : "[") + unitJson(points[i].x) + "," + unitJson(points[i].y) + "]";
+    out += "]";
+  }
+  out += "],\"advance\":[" + unitJson(shape.advance.x) + "," + unitJson(shape.advance.y) + "]}";
+  const std::string why = notEditable(macro, shape);
+  return out + ",\"fixed\":" + (why.empty() ? std::string("null") : jsonString(why));
 }
 
 // Calls one toolbox routine as `vecfont render` does (see ws_render). With `svg`, the machine
@@ -310,8 +373,9 @@ EMSCRIPTEN_KEEPALIVE const char* ws_font_svg(const char* family) {
   return reply(fontkit::exportSvgFont(font, family).text);
 }
 
-// One glyph of the open font: its macro, what the check says, and the lines it draws at size 4
-// in mode 12 from its start (glyph units, relative to the start).
+// One glyph of the open font: its macro, what the check says, the lines it draws at size 4
+// in mode 12 from its start (glyph units, relative to the start), and its exact strokes for
+// the mouse editor (see glyphShapeJson).
 EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   if (code < 0 || code > 256) return reply("null");
   const std::string macro = static_cast<size_t>(code) < font.lines.size() ? font.lines[code] : "";
@@ -347,7 +411,12 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
     error = errorJson(e);
   }
   out += ",\"drawError\":" + error + ",\"segments\":" + segmentsJson(segments, kStartX, kStartY);
-  return reply(out + "}");
+  return reply(out + glyphShapeJson(macro) + "}");
+}
+
+// Any macro's exact strokes as ws_glyph gives them for a glyph: {"shape", "fixed"}.
+EMSCRIPTEN_KEEPALIVE const char* ws_macro_shape(const char* macro) {
+  return reply("{" + glyphShapeJson(macro).substr(1) + "}");
 }
 
 // Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.

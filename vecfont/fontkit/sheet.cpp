@@ -2,16 +2,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "vecfont/fontkit/glyphcheck_report.h"
 #include "vecfont/fontkit/glyphcheck_sheet.h"
+#include "vecfont/fontkit/registry.h"
+#include "vecfont/services/screen.h"
 
 namespace vecfont::fontkit {
 
 namespace {
 
-// Digits of 3x5 pixels, one row a byte, the left pixel in bit 2.
-constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
+// Digits of 3x5 pixels, one row a byte, the left pixel in bit 2; then the hex digits, U and +
+// of the code point labels.
+constexpr std::string_view kLabelCharacters = "0123456789ABCDEFU+";
+constexpr std::array<std::array<uint8_t, 5>, kLabelCharacters.size()> kDigits{{
     {7, 5, 5, 5, 7},  // 0
     {2, 6, 2, 2, 7},  // 1
     {7, 1, 7, 4, 7},  // 2
@@ -22,6 +28,14 @@ constexpr std::array<std::array<uint8_t, 5>, 10> kDigits{{
     {7, 1, 1, 1, 1},  // 7
     {7, 5, 7, 5, 7},  // 8
     {7, 5, 7, 1, 7},  // 9
+    {2, 5, 7, 5, 5},  // A
+    {6, 5, 6, 5, 6},  // B
+    {3, 4, 4, 4, 3},  // C
+    {6, 5, 5, 5, 6},  // D
+    {7, 4, 6, 4, 7},  // E
+    {7, 4, 6, 4, 4},  // F
+    {5, 5, 5, 5, 7},  // U
+    {0, 2, 7, 2, 0},  // +
 }};
 constexpr int kDigitWidth = 3, kDigitHeight = 5, kDigitPitch = 4;
 constexpr int kLabelWidth = 3 * kDigitPitch - 1;  // three digits
@@ -31,12 +45,17 @@ constexpr int kMarkerBand = 2;                    // the advance marker under th
 constexpr int kMargin = 2;
 constexpr int kRowLabelBand = kLabelWidth + 4;  // row labels left of the grid
 
-// A number in the 3x5 digits, drawn as lines: every run of two or more pixels down a column or
-// along a row is one line, a pixel in no such run a dot. The pixels are those of the digits.
-void drawNumber(Machine& machine, int x, int y, int number, int colour) {
-  std::string digits = std::to_string(number);
-  for (char d : digits) {
-    const auto& rows = kDigits[static_cast<size_t>(d - '0')];
+// A label in the 3x5 characters, drawn as lines: every run of two or more pixels down a column
+// or along a row is one line, a pixel in no such run a dot. The pixels are those of the
+// characters; one outside kLabelCharacters leaves a blank.
+void drawLabel(Machine& machine, int x, int y, std::string_view label, int colour) {
+  for (char d : label) {
+    const size_t index = kLabelCharacters.find(d);
+    if (index == std::string_view::npos) {
+      x += kDigitPitch;
+      continue;
+    }
+    const auto& rows = kDigits[index];
     const auto set = [&rows](int r, int c) {
       return r >= 0 && r < kDigitHeight && c >= 0 && c < kDigitWidth &&
              (rows[static_cast<size_t>(r)] & (4 >> c)) != 0;
@@ -66,6 +85,10 @@ void drawNumber(Machine& machine, int x, int y, int number, int colour) {
   }
 }
 
+void drawNumber(Machine& machine, int x, int y, int number, int colour) {
+  drawLabel(machine, x, y, std::to_string(number), colour);
+}
+
 int floorDiv(int a, int b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -76,11 +99,12 @@ int ceilDiv(int a, int b) {
 // The cell contents in units at size 4, relative to the start: the ink of every sound glyph,
 // the start itself and the advance. A faulty glyph (an absolute move, a scale) would make
 // every cell as large as its own mistake, so it is left out.
-std::array<int, 4> cellExtent(const FontReport& report) {
+// Only codes 0-255 count: a 257th line of a .VEC is no glyph.
+std::array<int, 4> cellExtent(const std::vector<GlyphReport>& glyphs) {
   std::array<int, 4> extent{0, 0, 0, 0};
   bool any = false;
   for (int pass = 0; pass < 2 && !any; ++pass) {
-    for (const GlyphReport& g : report.glyphs) {
+    for (const GlyphReport& g : glyphs) {
       if (g.code > 255 || !g.bbox || (pass == 0 && g.faulty())) continue;
       const auto& b = *g.bbox;
       int advance = g.advance ? (*g.advance)[0] : 0;
@@ -169,11 +193,66 @@ std::vector<std::string> summaryLines(const FontReport& report, size_t columns) 
   return lines;
 }
 
+// One cell of a sheet: pixels of the screen, and where its glyph starts and its marker lies.
+struct CellBox {
+  int x, y, width, height;
+};
+struct CellPlaces {
+  int originX, originY, markerY;
+};
+
+// Draws a glyph in its cell under a viewport of the cell, from the cell's origin: the viewport
+// clips it to its cell and keeps a fill out of the labels, and what it draws stays lines (in
+// the stroke log too). Its marker comes after it, where a sound glyph never reaches: the
+// advance as a line from the start to the next character's start, cut at the cell's right
+// edge (grey, red for a faulty glyph). A glyph that fails only at `size` (its pen runs out of
+// range, or out of work) is shown at size 4 instead; a faulty one keeps what it drew. No
+// report: a code the font does not define, nothing drawn.
+void drawCell(Machine& machine, GlyphPen& pen, CellBox cell, CellPlaces at, int size,
+              std::string_view line, const GlyphReport* glyph) {
+  constexpr int kGlyphColour = 15, kMarkerColour = 8, kFaultColour = 12;
+  const Screen& screen = machine.screenBuffer();
+  const int cellX = cell.x, cellY = cell.y;
+  const int x = cellX + at.originX, y = cellY + at.originY;
+  const bool faulty = glyph && glyph->faulty();
+  // The cell's pixels on the screen: one pitch wide and high, never off the screen.
+  const int right = std::min(cellX + cell.width, screen.width) - 1;
+  const int bottom = std::min(cellY + cell.height, screen.height) - 1;
+
+  if (glyph && !glyph->empty && cellX >= 0 && cellY >= 0 && cellX <= right && cellY <= bottom) {
+    machine.view(cellX, cellY, right, bottom, -1, -1);
+    try {
+      pen.draw(x - cellX, y - cellY, line, size, kGlyphColour, 0);
+    } catch (const BasicError&) {
+      if (!faulty && size != 4) {
+        machine.view(cellX, cellY, right, bottom, 0, -1);  // what it drew goes
+        try {
+          pen.draw(x - cellX, y - cellY, line, 4, kGlyphColour, 0);
+        } catch (const BasicError&) {
+        }
+      }
+    }
+    machine.view();
+  }
+
+  const int markerY = cellY + at.markerY;
+  const long long advance =
+      glyph && glyph->advance ? static_cast<long long>((*glyph->advance)[0]) * size / 4 : 0;
+  if (glyph) {
+    int colour = faulty ? kFaultColour : kMarkerColour;
+    const long long end = std::min<long long>(x + advance - 1, std::max(right, x));
+    if (end > x)
+      machine.line(x, markerY, static_cast<double>(end), markerY, colour);
+    else
+      machine.pset(x, markerY, colour);
+  }
+}
+
 }  // namespace
 
 SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options) {
   const Geometry geo = geometryOf(options.mode);
-  const std::array<int, 4> extent = cellExtent(report);
+  const std::array<int, 4> extent = cellExtent(report.glyphs);
   const std::string screen = std::to_string(geo.width) + "x" + std::to_string(geo.height);
 
   // Candidates from the largest down: multiples of 4 first (whole pixels per unit), then
@@ -216,7 +295,7 @@ SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options) {
 
 void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                const SheetLayout& layout, int mode) {
-  constexpr int kGlyphColour = 15, kMarkerColour = 8, kLabelColour = 7, kFaultColour = 12;
+  constexpr int kMarkerColour = 8, kLabelColour = 7, kFaultColour = 12;
   machine.screen(mode);
   machine.cls();
 
@@ -245,55 +324,20 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                  row * 32, kLabelColour);
   }
 
-  // Each glyph is drawn on the sheet itself under a viewport of its cell, from the cell's
-  // origin: the viewport clips it to its cell and keeps a fill out of the labels, and what it
-  // draws stays lines (in the stroke log too). Its marker and label come after it, where a
-  // sound glyph never reaches. A glyph that fails only at the sheet's size (its pen runs out of
-  // range, or out of work) is shown at size 4 instead; a faulty one keeps what it drew.
+  // Each glyph is drawn on the sheet itself under a viewport of its cell (see drawCell).
   GlyphPen pen(machine);
-  const Screen& screen = machine.screenBuffer();
   for (int code = 0; code < 256; ++code) {
     const int cellX = layout.left + (code % 32) * layout.pitchX;
     const int cellY = layout.top + (code / 32) * layout.pitchY;
-    const int x = cellX + layout.originX, y = cellY + layout.originY;
     const GlyphReport* glyph =
         static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
     const bool faulty = glyph && glyph->faulty();
-    // The cell's pixels on the screen: one pitch wide and high, never off the screen.
-    const int right = std::min(cellX + layout.pitchX, screen.width) - 1;
-    const int bottom = std::min(cellY + layout.pitchY, screen.height) - 1;
-
-    if (glyph && !glyph->empty && cellX >= 0 && cellY >= 0 && cellX <= right && cellY <= bottom) {
-      const std::string& line = font.lines[static_cast<size_t>(code)];
-      machine.view(cellX, cellY, right, bottom, -1, -1);
-      try {
-        pen.draw(x - cellX, y - cellY, line, layout.size, kGlyphColour, 0);
-      } catch (const BasicError&) {
-        if (!faulty && layout.size != 4) {
-          machine.view(cellX, cellY, right, bottom, 0, -1);  // what it drew goes
-          try {
-            pen.draw(x - cellX, y - cellY, line, 4, kGlyphColour, 0);
-          } catch (const BasicError&) {
-          }
-        }
-      }
-      machine.view();
-    }
-
-    // The advance as a line under the cell, from the start to the next character's start,
-    // cut at the cell's right edge.
-    const int markerY = cellY + layout.markerY;
-    const long long advance = glyph && glyph->advance
-                                  ? static_cast<long long>((*glyph->advance)[0]) * layout.size / 4
-                                  : 0;
-    if (glyph) {
-      int colour = faulty ? kFaultColour : kMarkerColour;
-      const long long end = std::min<long long>(x + advance - 1, std::max(right, x));
-      if (end > x)
-        machine.line(x, markerY, static_cast<double>(end), markerY, colour);
-      else
-        machine.pset(x, markerY, colour);
-    }
+    drawCell(machine, pen, {cellX, cellY, layout.pitchX, layout.pitchY},
+             {layout.originX, layout.originY, layout.markerY}, layout.size,
+             glyph && static_cast<size_t>(code) < font.lines.size()
+                 ? std::string_view(font.lines[static_cast<size_t>(code)])
+                 : std::string_view(),
+             glyph);
     if (layout.cellLabels)
       drawNumber(machine, cellX, cellY, code,
                  faulty  ? kFaultColour
@@ -309,6 +353,216 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     if (row > console.rows) break;
     machine.locate(row++, 1);
     machine.print(line, false);
+  }
+}
+
+// ---- the sheet of every glyph ----
+
+namespace {
+
+constexpr int kSheetGap = 6;         // between neighbouring cells of a glyph sheet
+constexpr int kSheetMargin = 8;      // round the canvas
+constexpr int kTextRow = 16;         // a console text row on a canvas
+constexpr int kSheetMinWidth = 320;  // room for the title and summary of a small font
+
+// The glyphs' middle ink height, glyph units: the cap height of a font without capitals.
+std::optional<int> middleHeight(const std::vector<GlyphReport>& checks) {
+  std::vector<int> heights;
+  for (const GlyphReport& g : checks)
+    if (g.bbox && !g.faulty()) heights.push_back((*g.bbox)[3] - (*g.bbox)[1]);
+  if (heights.empty()) return {};
+  std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+  return heights[heights.size() / 2];
+}
+
+// The smallest size at which `cap` units are kSheetCapPixels or more.
+int legibleSize(int cap) {
+  if (cap <= 0) return 4;
+  const int needed = (4 * kSheetCapPixels + cap - 1) / cap;
+  return needed <= 4 ? needed : std::min(255, (needed + 3) / 4 * 4);
+}
+
+// The grid of `sheet` at its size: cells, canvas and how many glyphs it shows.
+void layOut(GlyphSheet& sheet, const std::array<int, 4>& extent, std::size_t labelChars) {
+  const int size = sheet.size;
+  const int x0 = floorDiv(extent[0] * size, 4), y0 = floorDiv(extent[1] * size, 4);
+  const int x1 = ceilDiv((extent[2] + 1) * size, 4), y1 = ceilDiv((extent[3] + 1) * size, 4);
+  const int labelWidth = static_cast<int>(labelChars) * kDigitPitch - 1;
+  sheet.pitchX = std::max(x1 - x0, labelWidth) + kSheetGap;
+  sheet.pitchY = kLabelBand + (y1 - y0) + kMarkerBand + kSheetGap;
+  sheet.originX = -x0;
+  sheet.originY = kLabelBand - y0;
+  sheet.markerY = kLabelBand + (y1 - y0) + 1;
+  const int count = static_cast<int>(sheet.glyphs.size());
+  sheet.columns = std::clamp(count, 1, kSheetColumns);
+  while (sheet.columns > 1 && 2 * kSheetMargin + sheet.columns * sheet.pitchX > kCanvasMaxSide)
+    --sheet.columns;
+  sheet.left = kSheetMargin;
+  sheet.top = kTextRow + kSheetMargin;
+  sheet.width = std::min(kCanvasMaxSide,
+                         std::max(kSheetMinWidth, 2 * kSheetMargin + sheet.columns * sheet.pitchX));
+  // Below the grid: a free text row, the summary, a row for a note and the margin.
+  const int below = (2 + static_cast<int>(sheet.summary.size())) * kTextRow + kSheetMargin;
+  const long maxHeight = std::min<long>(kCanvasMaxSide, kCanvasMaxPixels / sheet.width);
+  const int rows = (count + sheet.columns - 1) / sheet.columns;
+  const long roomRows = std::max<long>(0, (maxHeight - sheet.top - below) / sheet.pitchY);
+  const int shownRows = static_cast<int>(std::min<long>(rows, roomRows));
+  sheet.shown = std::min<std::size_t>(sheet.glyphs.size(),
+                                      static_cast<std::size_t>(shownRows) * sheet.columns);
+  // The text rows start at a multiple of 16 pixels: the grid ends on one.
+  const int gridBottom = sheet.top + shownRows * sheet.pitchY;
+  sheet.height = static_cast<int>(
+      std::min<long>(maxHeight, (gridBottom + kTextRow - 1) / kTextRow * kTextRow + below));
+}
+
+std::string labelList(const GlyphSheet& sheet, const std::vector<std::size_t>& which) {
+  std::string out;
+  for (std::size_t k = 0; k < which.size(); ++k) {
+    if (k == 8) return out + " and " + std::to_string(which.size() - 8) + " more";
+    out += (k ? ", " : "") + sheet.glyphs[which[k]].label;
+  }
+  return out;
+}
+
+std::vector<std::string> glyphSummary(const GlyphSheet& sheet) {
+  std::vector<std::size_t> errors, breaking;
+  std::optional<std::array<int, 2>> advance;
+  for (std::size_t k = 0; k < sheet.checks.size(); ++k) {
+    const GlyphReport& g = sheet.checks[k];
+    if (g.error) errors.push_back(k);
+    if (!g.breaks.empty()) breaking.push_back(k);
+    if (g.advance && !g.faulty()) {
+      const int a = (*g.advance)[0];
+      advance = advance ? std::array<int, 2>{std::min((*advance)[0], a), std::max((*advance)[1], a)}
+                        : std::array<int, 2>{a, a};
+    }
+  }
+  std::string first = std::to_string(sheet.glyphs.size()) + " glyphs";
+  const int d = sheet.divisor;
+  if (advance && d == 1)
+    first += ", advance " + std::to_string((*advance)[0]) + ".." + std::to_string((*advance)[1]) +
+             " units";
+  first += sheet.capHeight ? ", cap height " + std::to_string(*sheet.capHeight) + " units (" +
+                                 std::to_string(*sheet.capPixels()) + " px at size " +
+                                 std::to_string(sheet.size) + ")"
+                           : std::string(", no capitals");
+  if (d > 1) first += ", drawn at 1/" + std::to_string(d) + " of the font's units";
+  std::vector<std::string> lines{first};
+  if (errors.empty() && breaking.empty()) lines.push_back("no errors, no rule breaks");
+  if (!errors.empty()) lines.push_back("errors: " + labelList(sheet, errors));
+  if (!breaking.empty()) lines.push_back("rule breaks: " + labelList(sheet, breaking));
+  return lines;
+}
+
+}  // namespace
+
+std::optional<int> GlyphSheet::capPixels() const {
+  if (!capHeight) return {};
+  return static_cast<int>(static_cast<long long>(*capHeight) * size / (4LL * divisor));
+}
+
+bool GlyphSheet::ok() const noexcept {
+  return std::none_of(checks.begin(), checks.end(),
+                      [](const GlyphReport& g) { return g.faulty(); });
+}
+
+std::string codePointLabel(char32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
+                      std::optional<int> capHeight, std::optional<int> size, uint64_t workLimit,
+                      int divisor) {
+  GlyphSheet sheet;
+  sheet.divisor = std::max(1, divisor);
+  sheet.title = std::move(title);
+  sheet.glyphs = std::move(glyphs);
+  // Measured as checkFont measures a font, 256 glyphs a run: the first code of a run is as any
+  // other (no 257th line).
+  for (std::size_t first = 0; first < sheet.glyphs.size(); first += 256) {
+    FontFile part;
+    part.name = sheet.title;
+    for (std::size_t k = first; k < std::min(sheet.glyphs.size(), first + 256); ++k)
+      part.lines.push_back(sheet.glyphs[k].macro);
+    FontReport report = checkFont(part, std::nullopt, workLimit);
+    for (GlyphReport& g : report.glyphs) {
+      g.code = 0;  // all count for the cells
+      sheet.checks.push_back(std::move(g));
+    }
+  }
+  const std::array<int, 4> extent = cellExtent(sheet.checks);
+  for (std::size_t k = 0; k < sheet.checks.size(); ++k) sheet.checks[k].code = static_cast<int>(k);
+
+  sheet.capHeight = capHeight;
+  const std::optional<int> cap =
+      capHeight ? std::optional<int>(*capHeight / sheet.divisor) : middleHeight(sheet.checks);
+  sheet.size = size ? std::clamp(*size, 1, 255) : legibleSize(cap.value_or(0));
+  std::size_t labelChars = 1;
+  for (const SheetGlyph& g : sheet.glyphs) labelChars = std::max(labelChars, g.label.size());
+  sheet.summary = glyphSummary(sheet);
+  layOut(sheet, extent, labelChars);
+  // Too large for the largest canvas: smaller sizes, then the rows that fit.
+  while (sheet.shown < sheet.glyphs.size() && sheet.size > 1) {
+    sheet.size = sheet.size > 4 ? sheet.size - 4 : sheet.size - 1;
+    layOut(sheet, extent, labelChars);
+  }
+  const int asked = size ? *size : legibleSize(cap.value_or(0));
+  if (sheet.size != asked)
+    sheet.note = "size " + std::to_string(asked) + " makes a sheet larger than a canvas holds; " +
+                 "drawn at size " + std::to_string(sheet.size);
+  if (sheet.shown < sheet.glyphs.size())
+    sheet.note = "the sheet holds " + std::to_string(sheet.shown) + " of the " +
+                 std::to_string(sheet.glyphs.size()) + " glyphs even at size 1; from " +
+                 sheet.glyphs[sheet.shown].label + " on they are left out";
+  sheet.summary = glyphSummary(sheet);  // the cap height in pixels at the size drawn
+  if (!sheet.note.empty()) sheet.summary.push_back(sheet.note);
+  return sheet;
+}
+
+GlyphSheet glyphSheet(const LoadedFont& font, std::optional<int> size) {
+  std::vector<SheetGlyph> glyphs;
+  glyphs.reserve(font.glyphs.size());
+  for (const auto& [code, macro] : font.glyphs) glyphs.push_back({codePointLabel(code), macro});
+  std::string title = font.path.filename().string();
+  return glyphSheet(std::move(title), std::move(glyphs), font.capHeight, size);
+}
+
+void drawGlyphSheet(Machine& machine, const GlyphSheet& sheet) {
+  constexpr int kMarkerColour = 8, kLabelColour = 7, kFaultColour = 12;
+  machine.canvas(sheet.width, sheet.height);
+  const std::size_t columns = static_cast<std::size_t>(machine.console().columns);
+  const auto fit = [columns](std::string line) {
+    if (line.size() > columns) line = line.substr(0, columns > 3 ? columns - 3 : 0) + "...";
+    return line;
+  };
+  machine.locate(1, 1);
+  machine.print(fit(sheet.title + "  size " + std::to_string(sheet.size) +
+                    "  grey: advance   red: error or rule break"),
+                false);
+
+  GlyphPen pen(machine);
+  for (std::size_t k = 0; k < sheet.shown; ++k) {
+    const int cellX = sheet.left + static_cast<int>(k) % sheet.columns * sheet.pitchX;
+    const int cellY = sheet.top + static_cast<int>(k) / sheet.columns * sheet.pitchY;
+    const GlyphReport& glyph = sheet.checks[k];
+    drawCell(machine, pen, {cellX, cellY, sheet.pitchX, sheet.pitchY},
+             {sheet.originX, sheet.originY, sheet.markerY}, sheet.size, sheet.glyphs[k].macro,
+             &glyph);
+    drawLabel(machine, cellX, cellY, sheet.glyphs[k].label,
+              glyph.faulty() ? kFaultColour
+              : glyph.empty  ? kMarkerColour
+                             : kLabelColour);
+  }
+
+  const int rows = static_cast<int>((sheet.shown + sheet.columns - 1) / sheet.columns);
+  const int gridBottom = sheet.top + rows * sheet.pitchY;
+  int row = (gridBottom + kTextRow - 1) / kTextRow + 2;  // 1-based, one text row of space
+  for (const std::string& line : sheet.summary) {
+    if (row > machine.console().rows) break;
+    machine.locate(row++, 1);
+    machine.print(fit(line), false);
   }
 }
 

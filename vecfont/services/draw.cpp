@@ -322,6 +322,8 @@ struct DrawInterpreter {
                                                         const GlyphShape& shape);
   static void compileSteps(Machine& m, std::string_view macro, GlyphForms::StepForm& form,
                            StepShape& shape);
+  static void formFromSteps(const Machine& m, const GlyphForms::StepForm& steps,
+                            const StepShape& from, GlyphForms::Form& form, GlyphShape& shape);
   static bool replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
                           const StepShape& shape);
 
@@ -657,6 +659,28 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
   return &victim;
 }
 
+// The points of the glyph's lines in `form`: its polylines in the order DRAW draws them, a new
+// one wherever a line does not start where the line before it ended. In whole-pixel steps when
+// every point lies on a whole pixel from the start.
+static void placeLines(GlyphForms::Form& form, GlyphShape& shape, size_t first) {
+  shape.first = static_cast<uint32_t>(first);
+  shape.count = static_cast<uint32_t>(form.points.size() - first);
+  bool whole = true;
+  for (size_t i = first; i < form.points.size(); ++i)
+    whole &= ((form.points[i].x | form.points[i].y) & 255) == 0;
+  if (whole) {
+    // (x + pen) >> 8 is then x / 256 + (pen >> 8) exactly, for every pen.
+    int32_t x = 0, y = 0;
+    for (GlyphPoint* point = form.points.data() + first;
+         point != form.points.data() + form.points.size(); ++point) {
+      const int32_t px = point->x >> 8, py = point->y >> 8;
+      point->x = px - x, point->y = py - y;
+      x = px, y = py;
+    }
+  }
+  shape.whole = whole;
+}
+
 // Scans a glyph into `form` under the current scale, turn and mode, drawing nothing: Lines when
 // it only draws lines from relative moves in the current colour and leaves colour, scale and
 // turn as they were; Scan otherwise, or when the scan raises an error.
@@ -683,33 +707,81 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
     work += (along >> 8) + 2;
   }
   if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return;
-  shape.first = static_cast<uint32_t>(form.points.size());
-  bool whole = true;
+  const size_t first = form.points.size();
   for (size_t i = 0; i < ops.size(); ++i) {
     const CompiledOp& op = ops[i];
     if (i == 0 || ops[i - 1].x1 != op.x0 || ops[i - 1].y1 != op.y0)
       form.points.push_back({op.x0, op.y0, false});
     form.points.push_back({op.x1, op.y1, true});
-    whole &= ((op.x0 | op.y0 | op.x1 | op.y1) & 255) == 0;
   }
-  shape.count = static_cast<uint32_t>(form.points.size() - shape.first);
-  if (whole) {
-    // (x + pen) >> 8 is then x / 256 + (pen >> 8) exactly, for every pen.
-    int32_t x = 0, y = 0;
-    for (GlyphPoint* point = form.points.data() + shape.first;
-         point != form.points.data() + form.points.size(); ++point) {
-      const int32_t px = point->x >> 8, py = point->y >> 8;
-      point->x = px - x, point->y = py - y;
-      x = px, y = py;
-    }
-    shape.whole = true;
-  }
+  placeLines(form, shape, first);
   shape.minX = recorder.minX, shape.maxX = recorder.maxX;
   shape.minY = recorder.minY, shape.maxY = recorder.maxY;
   shape.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   shape.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
   shape.endBlind = scratch.blind;
   shape.endNoUpdate = scratch.noUpdate;
+  shape.state = GlyphShape::Lines;
+}
+
+// The form compileGlyph makes, from the glyph's steps instead of a scan of its macro: each step
+// scaled and turned as replaySteps (and so DRAW) scales and turns it, relative to the start pen,
+// which a turn does not depend on. A glyph that reaches further than 16 bits from its start is
+// left to DRAW (Scan).
+void DrawInterpreter::formFromSteps(const Machine& m, const GlyphForms::StepForm& steps,
+                                    const StepShape& from, GlyphForms::Form& form,
+                                    GlyphShape& shape) {
+  shape = {};
+  shape.state = GlyphShape::Scan;
+  const GraphicsState& g = m.graphics_;
+  const size_t first = form.points.size();
+  constexpr int64_t kFurthest = int64_t{65536} * 256;
+  int64_t px = 0, py = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int64_t lastX = 0, lastY = 0;  // where the last line ended
+  bool drawn = false;
+  uint64_t work = from.bytes;
+  const GlyphStep* step = steps.steps.data() + from.first;
+  for (uint32_t i = 0; i < from.count; ++i, ++step) {
+    int64_t dx = step->dx, dy = step->dy, tx, ty;
+    if (g.scale) {
+      dx = dx * g.scale / 4;
+      dy = dy * g.scale / 4;
+    }
+    if (g.turnSet) {
+      tx =
+          px + roundToEven(static_cast<double>(dx) * g.turnXX + static_cast<double>(dy) * g.turnXY);
+      ty =
+          py + roundToEven(static_cast<double>(dx) * g.turnYX + static_cast<double>(dy) * g.turnYY);
+    } else {
+      tx = px + dx * 256;
+      ty = py + dy * 256;
+    }
+    if (std::abs(tx) > kFurthest || std::abs(ty) > kFurthest) {
+      form.points.resize(first);
+      return;
+    }
+    minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+    minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    if (!step->blind) {
+      // The bound compileGlyph takes: one pixel per step of the longer axis and two more.
+      work += static_cast<uint64_t>(std::max(std::abs(tx - px), std::abs(ty - py)) >> 8) + 2;
+      if (!drawn || lastX != px || lastY != py)
+        form.points.push_back({static_cast<int32_t>(px), static_cast<int32_t>(py), false});
+      form.points.push_back({static_cast<int32_t>(tx), static_cast<int32_t>(ty), true});
+      lastX = tx, lastY = ty, drawn = true;
+    }
+    if (!step->noUpdate) px = tx, py = ty;
+  }
+  if (const uint64_t limit = m.config_.workLimit; limit && work > limit) {
+    form.points.resize(first);
+    return;
+  }
+  placeLines(form, shape, first);
+  shape.minX = static_cast<int32_t>(minX), shape.maxX = static_cast<int32_t>(maxX);
+  shape.minY = static_cast<int32_t>(minY), shape.maxY = static_cast<int32_t>(maxY);
+  shape.endX = static_cast<int32_t>(px), shape.endY = static_cast<int32_t>(py);
+  shape.endBlind = from.endBlind;
+  shape.endNoUpdate = from.endNoUpdate;
   shape.state = GlyphShape::Lines;
 }
 
@@ -971,8 +1043,14 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
       form = nullptr;
       continue;
     }
-    if (shape.state == GlyphShape::Seen)
-      DrawInterpreter::compileGlyph(*this, glyphs[code], *form, shape);
+    if (shape.state == GlyphShape::Seen) {
+      // From its steps where it has them, which spares a scan of the macro.
+      const GlyphForms::StepForm* steps = forms.steps_.get();
+      if (steps && steps->glyphs[code].state == StepShape::Steps)
+        DrawInterpreter::formFromSteps(*this, *steps, steps->glyphs[code], *form, shape);
+      else
+        DrawInterpreter::compileGlyph(*this, glyphs[code], *form, shape);
+    }
     if (shape.state == GlyphShape::Lines) {
       graphics_.blind = graphics_.noUpdate = false;
       if (DrawInterpreter::replayGlyph(*this, *form, shape)) {

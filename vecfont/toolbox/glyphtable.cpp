@@ -1,4 +1,5 @@
 // GLYPHTABLE and LOADFONT: a font file's lines become the glyphs of the codes 0, 1, 2, ...
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,6 +77,38 @@ GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
   return table;
 }
 
+// Lines 0..count-1 of tb.fontLines into GLYPHTABLE. A table the loads made before with the
+// same entries is taken as it is, with the forms compiled from it so far.
+void takeLoadedLines(Toolbox& tb, int count) {
+  const auto n = static_cast<size_t>(count);
+  std::vector<std::string>& lines = tb.fontLines;
+  const GlyphTable::Entries& now = *tb.GLYPHTABLE.entries_;
+  const auto holdsTheLoad = [&](const GlyphTable::Entries& entries) {
+    if (&entries == &now) {
+      for (size_t k = 0; k < n; ++k)
+        if (entries[k] != lines[k]) return false;
+      return true;
+    }
+    for (size_t k = 0; k < entries.size(); ++k)
+      if (entries[k] != (k < n ? lines[k] : now[k])) return false;
+    return true;
+  };
+  std::vector<GlyphTable>& recent = tb.recentFonts;
+  auto found = recent.begin();
+  while (found != recent.end() && !holdsTheLoad(*found->entries_)) ++found;
+  if (found != recent.end()) {
+    tb.GLYPHTABLE = *found;
+    std::rotate(recent.begin(), found, found + 1);
+    return;
+  }
+  if (!holdsTheLoad(now))
+    for (size_t k = 0; k < n; ++k)
+      if ((*tb.GLYPHTABLE.entries_)[k] != lines[k])
+        tb.GLYPHTABLE.entry(static_cast<int>(k)).swap(lines[k]);
+  if (recent.size() == Toolbox::kRecentFonts) recent.pop_back();
+  recent.insert(recent.begin(), tb.GLYPHTABLE);
+}
+
 // A failure names the file and, while reading, the line in BasicError::detail; the error
 // itself (number, message, statement) stays the machine's.
 void LOADFONT(Toolbox& tb, const std::string& fileName) {
@@ -122,15 +155,23 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
     // WHILE NOT EOF(1): LINE INPUT #1, GLYPHTABLE(counter): counter = counter + 1: WEND in one
     // call. The entry is looked up before its line is read: a 258th line fails with error 9
     // and leaves the file where it was.
+    // The lines go aside first and into the table at the end (also when the reading stops
+    // with an error), which then holds what the loop would have stored.
     readFontLines(
         m, 1,
-        [](void* table, int index) -> std::string& {
-          return static_cast<GlyphTable*>(table)->entry(index);
+        [](void* lines, int index) -> std::string& {
+          if (index > GlyphTable::kUpperBound) raiseError(kSubscriptOutOfRange);
+          auto& l = *static_cast<std::vector<std::string>*>(lines);
+          if (static_cast<size_t>(index) == l.size()) l.emplace_back();
+          return l[static_cast<size_t>(index)];
         },
-        &tb.GLYPHTABLE, line);
+        &tb.fontLines, line);
     guard.done = true;
+    takeLoadedLines(tb, line);
     m.close();
   } catch (BasicError& error) {
+    // The lines before the one that failed were stored.
+    if (line > 1) takeLoadedLines(tb, line - 1);
     if (error.detail().empty()) error.setDetail(loadFailure(m, fileName, error.number(), line));
     throw;
   }

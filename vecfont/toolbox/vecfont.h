@@ -85,6 +85,7 @@ class GlyphTable {
 
  private:
   friend void LOADFONT(Toolbox& tb, const std::string& fileName);
+  friend void takeLoadedLines(Toolbox& tb, int count);
   // Write access to an entry; counts as a write (the compiled forms are forgotten).
   std::string& entry(int index);
   using Entries = std::array<std::string, kUpperBound + 1>;
@@ -98,6 +99,13 @@ struct Toolbox {
   explicit Toolbox(Machine& m) noexcept : machine(m) {}
   Machine& machine;
   GlyphTable GLYPHTABLE;
+
+  // LOADFONT's own: the tables the last loads left (sharing entries and compiled forms with
+  // them), so that a font loaded again to the same entries takes that table, compiled forms
+  // and all, instead of compiling its glyphs anew; and the lines of the file being read.
+  static constexpr size_t kRecentFonts = 4;
+  std::vector<GlyphTable> recentFonts;
+  std::vector<std::string> fontLines;
 };
 
 // LOADFONT name: reads a .VEC file (line k = glyph of code k, at most 257 lines) into
