@@ -250,7 +250,17 @@ async function openWorkshop(viewport) {
   });
   await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
   assert.equal(await page.evaluate(() => window.workshop.problem), null);
+  await settled(page);
   return page;
+}
+
+// Waits until the workshop's worker has answered everything asked of it and nothing is due.
+async function settled(page) {
+  await page.waitForFunction(() => window.workshop.idle(), null, { timeout: 30000 });
+}
+
+function picture(page, id) {
+  return page.evaluate((id) => document.getElementById(id).toDataURL('image/png'), id);
 }
 
 async function setText(page, { font, routine, text, numbers, mode = '12', seed = '' }) {
@@ -260,7 +270,8 @@ async function setText(page, { font, routine, text, numbers, mode = '12', seed =
   await page.fill('#seed', seed);
   for (let i = 0; i < numbers.length; ++i) await page.fill('#n' + i, String(numbers[i]));
   await page.fill('#text', text);
-  return page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
+  await settled(page);
+  return picture(page, 'text-picture');
 }
 
 // Puts a long text into a field as a paste would: the value at once, then one input event.
@@ -270,6 +281,7 @@ async function paste(page, selector, value) {
     field.value = value;
     field.dispatchEvent(new Event('input', { bubbles: true }));
   }, [selector, value]);
+  await settled(page);
 }
 
 function render(font, routine, text, numbers, mode, seed) {
@@ -322,6 +334,7 @@ describe('the font workshop', () => {
       await page.selectOption('#routine', 'outtext');
       for (const [i, v] of [[0, 30], [1, 60], [2, 12], [3, 10], [4, 0]]) await page.fill('#n' + i, String(v));
       await page.fill('#text', 'ABC abc 123');
+      await settled(page);
       const png = join(scratch, 'opened.png');
       const out = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', 'ABC abc 123', '30', '60', '12', '10', '0'], { encoding: 'utf8' });
       assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), png, 'the text picture');
@@ -342,9 +355,11 @@ describe('the font workshop', () => {
     await page.selectOption('#routine', 'outtext');
     for (const [i, v] of [[0, 4], [1, 20], [2, 4], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
     await page.fill('#text', 'small text, 80 a line');
+    await settled(page);
     const expected = render('SMALL.VEC', 'outtext', 'small text, 80 a line', [4, 20, 4, 15, 0], '13');
     assertSame(await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png')), expected.png, 'the text picture');
     await page.selectOption('#mode', '12');
+    await settled(page);
   });
 
   test('a run-time error of the call is shown as the tool words it', async () => {
@@ -363,6 +378,7 @@ describe('the font workshop', () => {
     test(`the macro line ${macro}`, async () => {
       await page.fill('#macro-at', '100,100');
       await page.fill('#macro-text', macro);
+      await settled(page);
       const shown = await page.textContent('#macro-out');
       assert.match(shown, expected);
       const tool = spawnSync(vecfont, ['draw', '--at', '100,100', '--', macro], { encoding: 'utf8' });
@@ -373,6 +389,7 @@ describe('the font workshop', () => {
   test('the macro line draws what vecfont draw draws', async () => {
     await page.fill('#macro-at', '100,100');
     await page.fill('#macro-text', 'S8 C12 U8 R4 D8 L4 BR6 E3 F3');
+    await settled(page);
     const png = join(scratch, 'draw.png');
     const out = execFileSync(vecfont, ['draw', '--at', '100,100', '--png', png, 'S8 C12 U8 R4 D8 L4 BR6 E3 F3'], { encoding: 'utf8' });
     assertSame(await page.evaluate(() => document.getElementById('macro-picture').toDataURL('image/png')), png, 'the macro picture');
@@ -392,6 +409,7 @@ describe('the font workshop', () => {
     test(`the pen's path of ${macro}`, async () => {
       await page.fill('#macro-at', '100,100');
       await page.fill('#macro-text', macro);
+      await settled(page);
       assert.deepEqual(await page.evaluate(() => window.workshop.macro.path), path);
     });
   }
@@ -402,6 +420,7 @@ describe('the font workshop', () => {
     await page.fill('#glyph-code', '65');
     const edited = 'BD8 E3 F3 BU8';
     await page.fill('#glyph-macro', edited);
+    await settled(page);
     const afterEdit = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
     assert.notEqual(afterEdit, before);
     assert.match(await page.textContent('#glyph-check'), /^\s*65 'A'\s+advance 6,0/);
@@ -425,6 +444,7 @@ describe('the font workshop', () => {
 
   test('the SVG font saved is the one vecfont export writes', async () => {
     await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    await settled(page);
     const download = page.waitForEvent('download');
     await page.click('#save-svg');
     const saved = await download;
@@ -463,6 +483,7 @@ describe('the font workshop', () => {
     await setText(page, { font: 'ASCII.VEC', routine: 'outtext', text: 'AB', numbers: [50, 50, 8, 15, 0] });
     await page.fill('#glyph-code', '66');
     await page.fill('#glyph-macro', 'U4 R4 Z9');
+    await settled(page);
     assert.match(await page.textContent('#glyph-check'), /ERROR 5 Illegal function call/);
     assert.match(await page.textContent('#text-out'), /^error 5: Illegal function call/m);
   });
@@ -470,6 +491,7 @@ describe('the font workshop', () => {
   test('a font source: its glyph lines are edited and compiled live', async () => {
     await page.selectOption('#font', 'shipped:ascii.glyphs');
     await page.fill('#text', 'HI');
+    await settled(page);
     const before = await page.evaluate(() => document.getElementById('text-picture').toDataURL('image/png'));
     const text = await page.inputValue('#source-text');
     const edited = text.replace(/^glyph 'H'.*$/m, "glyph 'H'  0,0 4,8");
@@ -510,10 +532,10 @@ async function dragUnit(page, from, to) {
   await page.mouse.down();
   await page.mouse.move(b.x, b.y, { steps: 6 });
   await page.mouse.up();
+  await settled(page);
 }
 
 const glyphShape = (page) => page.evaluate(() => window.workshop.glyph.shape);
-const picture = (page, id) => page.evaluate((id) => document.getElementById(id).toDataURL('image/png'), id);
 
 describe('the glyph editor', () => {
   let page;
@@ -524,29 +546,32 @@ describe('the glyph editor', () => {
   async function start(font, glyph, text = 'AHA') {
     page.answer = true;
     await page.selectOption('#font', 'shipped:' + font);
+    await settled(page);
     await page.selectOption('#routine', 'outtext');
+    await settled(page);
     for (const [i, v] of [[0, 40], [1, 80], [2, 12], [3, 15], [4, 0]]) await page.fill('#n' + i, String(v));
     await page.fill('#text', text);
+    await settled(page);
     await page.fill('#glyph-code', String(glyph));
+    await settled(page);
     await page.locator('#glyph-view').scrollIntoViewIfNeeded();
   }
 
   test('the module\'s strokes of every shipped glyph are written back as the same strokes', async () => {
     const fonts = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.VEC'));
     const problems = await page.evaluate(async (fonts) => {
-      const shapeOf = (macro) => window.workshop.macroShape(macro);
       const out = [];
       for (const font of fonts) {
         const bytes = await (await fetch('fonts/' + font)).arrayBuffer();
         const lines = new TextDecoder('latin1').decode(bytes).split('\r\n');
         lines.pop();
+        const read = await window.workshop.macroShapes(lines);
+        const written = read.map((r) => (r.fixed ? '' : vecfontGlyphEditor.toMacro(vecfontGlyphEditor.fromShape(r.shape))));
+        const again = await window.workshop.macroShapes(written);
         lines.forEach((line, code) => {
-          const read = shapeOf(line);
-          if (read.fixed) return out.push(`${font} ${code}: ${read.fixed}`);
-          const written = vecfontGlyphEditor.toMacro(vecfontGlyphEditor.fromShape(read.shape));
-          const again = shapeOf(written);
-          if (JSON.stringify(again.shape) !== JSON.stringify(read.shape))
-            out.push(`${font} ${code}: ${line} -> ${written}`);
+          if (read[code].fixed) return out.push(`${font} ${code}: ${read[code].fixed}`);
+          if (JSON.stringify(again[code].shape) !== JSON.stringify(read[code].shape))
+            out.push(`${font} ${code}: ${line} -> ${written[code]}`);
         });
       }
       return out;
@@ -632,6 +657,7 @@ describe('the glyph editor', () => {
     await start('ASCII.VEC', 90, 'Z');
     for (const [macro, why] of fixed) {
       await page.fill('#glyph-macro', macro);
+      await settled(page);
       const glyph = await page.evaluate(() => window.workshop.glyph);
       const status = await page.textContent('#glyph-edit-status');
       if (why === null) {
@@ -644,19 +670,26 @@ describe('the glyph editor', () => {
       // A click, a drag and the keys change nothing.
       await page.mouse.click(...Object.values(await unitAt(page, 1, 1)));
       await dragUnit(page, [0, 0], [3, 3]);
+      await settled(page);
       await page.keyboard.press('Delete');
+      await settled(page);
       await page.keyboard.press('ArrowLeft');
+      await settled(page);
       assert.equal(await page.inputValue('#glyph-macro'), macro);
     }
     await page.fill('#glyph-macro', 'BD5R4BD3U5H1L2G1D5BM+6,-8');
+    await settled(page);
   });
 
   test('a source font is edited in its lines, not with the mouse', async () => {
     await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await settled(page);
     await page.fill('#glyph-code', '72');
+    await settled(page);
     assert.match(await page.textContent('#glyph-edit-status'), /source/);
     const before = await page.inputValue('#source-text');
     await dragUnit(page, [0, 0], [2, 2]);
+    await settled(page);
     assert.equal(await page.inputValue('#source-text'), before);
   });
 
@@ -665,6 +698,7 @@ describe('the glyph editor', () => {
     const text = await picture(page, 'text-picture');
     const view = await picture(page, 'glyph-view');
     await dragUnit(page, [0, 8], [-1, 9]);
+    await settled(page);
     const edited = 'BM+0,5M+4,0BM+0,3M+0,-5M-1,-1M-2,0M-1,1M-1,6BM+7,-9';
     assert.equal(await page.inputValue('#glyph-macro'), edited);
     assert.deepEqual((await glyphShape(page)).strokes[1], [[4, 8], [4, 3], [3, 2], [1, 2], [0, 3], [-1, 9]]);
@@ -677,6 +711,7 @@ describe('the glyph editor', () => {
     // again, the glyph is the one edited.
     const download = page.waitForEvent('download');
     await page.click('#save-vec');
+    await settled(page);
     const file = join(scratch, 'DRAGGED.VEC');
     execFileSync('cp', [await (await download).path(), file]);
     const saved = readFileSync(file, 'latin1').split('\r\n');
@@ -689,8 +724,10 @@ describe('the glyph editor', () => {
     const shape = await glyphShape(page);
     page.dialogs = [];
     await page.setInputFiles('#open', file);
+    await settled(page);
     await page.waitForFunction(() => document.getElementById('font-name').textContent === 'DRAGGED.VEC');
     await page.fill('#glyph-code', '65');
+    await settled(page);
     assert.equal(await page.inputValue('#glyph-macro'), edited);
     assert.deepEqual(await glyphShape(page), shape);
     assert.deepEqual(page.dialogs, [], 'a saved font is switched without asking');
@@ -699,10 +736,12 @@ describe('the glyph editor', () => {
   test('the end of the glyph is dragged like a point: its advance', async () => {
     await start('ASCII.VEC', 73, 'II');
     await dragUnit(page, [6, 0], [8, 0]);
+    await settled(page);
     assert.match(await page.inputValue('#glyph-macro'), /BM\+\d+,-?\d+$/);
     assert.deepEqual((await glyphShape(page)).advance, [8, 0]);
     assert.match(await page.textContent('#glyph-check'), /advance 8,0/);
     await page.click('#glyph-undo');
+    await settled(page);
     assert.deepEqual((await glyphShape(page)).advance, [6, 0]);
   });
 
@@ -729,32 +768,41 @@ describe('the glyph editor', () => {
 
     // A click on the middle of the bar adds a point there, chosen; a drag bends the bar.
     await clickUnit(page, 2, 5);
+    await settled(page);
     assert.deepEqual((await strokes())[0], [[0, 5], [2, 5], [4, 5]]);
     await step();
     await dragUnit(page, [2, 5], [2, 7]);
+    await settled(page);
     assert.deepEqual((await strokes())[0], [[0, 5], [2, 7], [4, 5]]);
     await step();
 
     // Escape chooses nothing; a click on the grid starts a stroke as a dot, the next grows it.
     await page.keyboard.press('Escape');
+    await settled(page);
     await clickUnit(page, -2, 1);
+    await settled(page);
     assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 1]]);
     await step();
     await clickUnit(page, -2, 4);
+    await settled(page);
     assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4]]);
     await step();
     await clickUnit(page, 0, 9);
+    await settled(page);
     assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4], [0, 9]]);
     await step();
     // Shift: a new stroke although an end is chosen.
     await clickUnit(page, 7, 7, ['Shift']);
+    await settled(page);
     assert.equal((await strokes()).length, 4);
     await step();
 
     // The arrows move the chosen point a unit each.
     await clickUnit(page, 0, 9);
+    await settled(page);
     for (const key of ['ArrowRight', 'ArrowRight', 'ArrowUp']) {
       await page.keyboard.press(key);
+      await settled(page);
       await step();
     }
     assert.deepEqual((await strokes())[2], [[-2, 1], [-2, 4], [2, 8]]);
@@ -762,19 +810,27 @@ describe('the glyph editor', () => {
     // Delete removes the chosen point, Shift+Delete (or the button) its stroke; a stroke left
     // with one point goes.
     await clickUnit(page, -2, 4);
+    await settled(page);
     await page.keyboard.press('Delete');
+    await settled(page);
     assert.deepEqual((await strokes())[2], [[-2, 1], [2, 8]]);
     await step();
     await clickUnit(page, 7, 7);
+    await settled(page);
     await page.click('#glyph-delete-point');
+    await settled(page);
     assert.equal((await strokes()).length, 3);
     await step();
     await clickUnit(page, 2, 8);
+    await settled(page);
     await page.keyboard.press('Shift+Delete');
+    await settled(page);
     assert.deepEqual(await strokes(), [[[0, 5], [2, 7], [4, 5]], [[4, 8], [4, 3], [3, 2], [1, 2], [0, 3], [0, 8]]]);
     await step();
     await clickUnit(page, 2, 7);
+    await settled(page);
     await page.click('#glyph-delete-stroke');
+    await settled(page);
     assert.equal((await strokes()).length, 1);
     await step();
 
@@ -784,6 +840,7 @@ describe('the glyph editor', () => {
     await page.locator('#glyph-view').focus();
     for (let i = steps.length - 2; i >= 0; --i) {
       await (i % 2 ? page.keyboard.press('Control+z') : page.click('#glyph-undo'));
+      await settled(page);
       assert.equal(await page.inputValue('#glyph-macro'), steps[i], 'undo to step ' + i);
     }
     assert.equal(await page.isDisabled('#glyph-undo'), true);
@@ -792,6 +849,7 @@ describe('the glyph editor', () => {
     for (let i = 1; i < steps.length; ++i) {
       const keys = ['Control+y', 'Control+Shift+Z'];
       await (i % 3 ? page.keyboard.press(keys[i % 2]) : page.click('#glyph-redo'));
+      await settled(page);
       assert.equal(await page.inputValue('#glyph-macro'), steps[i], 'redo to step ' + i);
     }
     assert.equal(await page.isDisabled('#glyph-redo'), true);
@@ -802,19 +860,26 @@ describe('the glyph editor', () => {
     await start('ASCII.VEC', 72, 'HI');
     const h = await page.inputValue('#glyph-macro');
     await dragUnit(page, [0, 0], [1, 0]);
+    await settled(page);
     const dragged = await page.inputValue('#glyph-macro');
     assert.notEqual(dragged, h);
     await page.fill('#glyph-code', '73');
+    await settled(page);
     const i = await page.inputValue('#glyph-macro');
     await page.click('#glyph-macro');
+    await settled(page);
     await page.keyboard.type(' R1');
+    await settled(page);
     // Ctrl+Z in the macro box is the box's own; the button undoes the typing at once.
     await page.click('#glyph-undo');
+    await settled(page);
     assert.equal(await page.inputValue('#glyph-macro'), i);
     await page.click('#glyph-undo');
+    await settled(page);
     assert.equal(await page.inputValue('#glyph-code'), '72');
     assert.equal(await page.inputValue('#glyph-macro'), h);
     await page.click('#glyph-redo');
+    await settled(page);
     assert.equal(await page.inputValue('#glyph-macro'), dragged);
   });
 
@@ -822,30 +887,38 @@ describe('the glyph editor', () => {
     await start('ASCII.VEC', 65);
     page.dialogs = [];
     await page.selectOption('#font', 'shipped:SMALL.VEC');
+    await settled(page);
     assert.deepEqual(page.dialogs, [], 'no edits: no question');
     await page.fill('#glyph-code', '65');
+    await settled(page);
     await dragUnit(page, [0, 0], [0, 1]);
+    await settled(page);
     const edited = await page.inputValue('#glyph-macro');
 
     // No: the font and its edit stay.
     page.answer = false;
     await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    await settled(page);
     assert.equal(page.dialogs.length, 1);
     assert.match(page.dialogs[0], /^confirm: .*SMALL\.VEC/);
     assert.equal(await page.inputValue('#font'), 'shipped:SMALL.VEC');
     assert.equal(await page.textContent('#font-name'), 'SMALL.VEC');
     assert.equal(await page.inputValue('#glyph-macro'), edited);
     await page.setInputFiles('#open', join(source, 'fonts', 'ASCII.VEC'));
+    await settled(page);
     assert.equal(page.dialogs.length, 2);
     assert.equal(await page.textContent('#font-name'), 'SMALL.VEC');
     assert.equal(await page.inputValue('#glyph-macro'), edited);
     await page.click('#glyph-undo');
+    await settled(page);
     assert.notEqual(await page.inputValue('#glyph-macro'), edited, 'the history stays too');
     await page.click('#glyph-redo');
+    await settled(page);
 
     // Yes: the other font, its glyph as shipped, no history.
     page.answer = true;
     await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+    await settled(page);
     assert.equal(page.dialogs.length, 3);
     assert.equal(await page.textContent('#font-name'), 'OUTLINE.VEC');
     assert.equal(await page.inputValue('#glyph-macro'), readFileSync(join(source, 'fonts', 'OUTLINE.VEC'), 'latin1').split('\r\n')[65]);
@@ -864,6 +937,7 @@ describe('the workshop\'s pictures at whole-number scales', () => {
       await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
       await page.selectOption('#mode', mode);
       await page.fill('#text', 'o');
+      await settled(page);
       const scales = await page.evaluate(() => ['text-picture', 'macro-picture', 'sheet'].map((id) => {
         const canvas = document.getElementById(id);
         const box = canvas.getBoundingClientRect();
@@ -879,4 +953,79 @@ describe('the workshop\'s pictures at whole-number scales', () => {
       await page.close();
     });
   }
+});
+
+describe('the font workshop with a font costly to draw', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  // Every glyph floods the screen again and again, staying just under the work limit of one
+  // DRAW: each glyph alone is drawn in a fraction of a second, a text or the sheet is not.
+  const fill = Array.from({ length: 105 }, (_, i) => `P${i % 2 ? 4 : 2},15`).join('');
+  const costly = join(scratch, 'costly.VEC');
+  writeFileSync(costly, Array.from({ length: 256 }, () => fill).join('\r\n') + '\r\n');
+
+  test('the page keeps answering, says what ran over and keeps the font and its edits', async () => {
+    await page.fill('#text', 'ABABABABABABABABABAB');
+    await settled(page);
+    // The longest the page's main thread stops answering while the worker is busy.
+    await page.evaluate(() => {
+      window.probe = { last: performance.now(), longest: 0, clicks: [] };
+      window.probe.timer = setInterval(() => {
+        const now = performance.now();
+        window.probe.longest = Math.max(window.probe.longest, now - window.probe.last);
+        window.probe.last = now;
+      }, 20);
+      document.getElementById('macro-path').addEventListener('click', (event) => {
+        window.probe.clicks.push(performance.now() - event.timeStamp);
+      });
+    });
+    await page.setInputFiles('#open', costly);
+    await page.waitForFunction(() => document.getElementById('font-name').textContent === 'costly.VEC');
+    for (let i = 0; i < 4; ++i) {
+      await page.click('#macro-path');
+      await page.waitForTimeout(250);
+    }
+    await settled(page);
+    const probe = await page.evaluate(() => { clearInterval(window.probe.timer); return window.probe; });
+    assert.ok(probe.longest < 300, `the page stopped answering for ${probe.longest} ms`);
+    assert.equal(probe.clicks.length, 4);
+    probe.clicks.forEach((delay) => assert.ok(delay < 300, `a click waited ${delay} ms`));
+
+    assert.match(await page.textContent('#text-out'),
+                 /^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/);
+    assert.match(await page.textContent('#sheet-out'), /^the sheet of costly\.VEC ran over the time budget/);
+    assert.ok(await page.evaluate(() => window.workshop.restarts) >= 2);
+    assert.equal(await page.textContent('#font-name'), 'costly.VEC');
+    assert.equal(await page.inputValue('#font'), 'opened');
+
+    // An edit survives the fresh workers: a text of the edited glyph alone is drawn from it.
+    await page.fill('#glyph-code', '66');
+    await page.fill('#glyph-macro', 'U6 R4 D6 L4');
+    await page.fill('#text', 'BBB');
+    await settled(page);
+    const edited = join(scratch, 'costly-edited.VEC');
+    const lines = readFileSync(costly, 'latin1').split('\r\n');
+    lines[66] = 'U6 R4 D6 L4';
+    writeFileSync(edited, lines.join('\r\n'), 'latin1');
+    const png = join(scratch, 'costly-edited.png');
+    const numbers = await Promise.all([0, 1, 2, 3, 4].map((i) => page.inputValue('#n' + i)));
+    execFileSync(vecfont, ['render', '--font', edited, '--png', png, 'outtext', 'BBB', ...numbers]);
+    assertSame(await picture(page, 'text-picture'), png, 'the text in the edited glyph');
+
+    // A text that runs over, then the edited glyph again in the fresh worker.
+    await page.fill('#text', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
+    await settled(page);
+    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    await page.fill('#text', 'BBB');
+    await settled(page);
+    assertSame(await picture(page, 'text-picture'), png, 'the edited glyph after a fresh worker');
+
+    // Back on a shipped font, everything is drawn again.
+    await page.selectOption('#font', 'shipped:ASCII.VEC');
+    await settled(page);
+    assert.equal(await page.textContent('#sheet-out'), '');
+    assert.doesNotMatch(await page.textContent('#text-out'), /time budget/);
+  });
 });

@@ -1,16 +1,25 @@
 // The font workshop: sets a text with a toolbox routine in a shipped or opened font, runs a
 // macro line through DRAW, and edits glyphs with the sheet, a large view and the checks, all
-// in the module loaded into this page.
+// in the module, which runs in a worker (workshop_worker.js) so that the page always answers.
 'use strict';
 
 (function () {
   var $ = function (id) { return document.getElementById(id); };
-  var module = null;
   var table = null;
 
-  // What scripts and tests read: the time of the last text redraw (ms) and the last answers.
-  var state = window.workshop = { ready: false, renderMs: null, text: null, macro: null, glyph: null,
-                                  problem: null, redraw: null, editor: null };
+  // What scripts and tests read: the time of the last text redraw (ms), the last answers, how
+  // many times the worker was started afresh, and idle(): nothing asked or due is left.
+  var state = window.workshop = {
+    ready: false, renderMs: null, text: null, macro: null, glyph: null, problem: null, editor: null,
+    restarts: 0, pending: 0, working: 0, sheetDue: false,
+    idle: function () { return state.pending === 0 && state.working === 0 && !state.sheetDue; },
+  };
+
+  // Counts a page operation that awaits more than requests (reading a file) while it runs.
+  function track(promise) {
+    state.working += 1;
+    return promise.finally(function () { state.working -= 1; });
+  }
 
   // The text routines as the module tables them: name -> the names of their numbers.
   var routines = {};
@@ -31,24 +40,101 @@
   }
 
   var canvases = [$('text-picture'), $('macro-picture'), $('sheet')];
-  var page = {
-    show: function (target, pixels, width, height) {
-      vecfontCommon.blit(canvases[target], pixels, width, height);
-      fitPictures();
-    },
-  };
 
-  function call(name, types, args) {
-    return module.ccall(name, 'string', types, args);
+  // ---- the module in its worker ----
+  //
+  // workshop.request(kind, fields, options) posts one request (workshop_worker.js lists them)
+  // and resolves to { answer } once it is answered, { superseded: true } when a newer request
+  // of the same `options.key` replaced it in the queue, { overBudget: MESSAGE } when it ran
+  // over its time budget, or { failure: MESSAGE }. Requests run one at a time in the order
+  // sent. Pictures the call drew are in their canvases before it resolves. `options.describe`
+  // names what ran over ("glyph 'A' (65)"); `options.budget` is in milliseconds.
+  var budgetMs = 1500;
+  var worker = null;
+  var queue = [];
+  var running = null;
+  var nextId = 1;
+  var restoring = null;  // the requests that bring a fresh worker to where the last one was
+
+  function request(kind, fields, options) {
+    options = options || {};
+    return new Promise(function (resolve) {
+      var item = { kind: kind, fields: fields || {}, key: options.key, resolve: resolve,
+                   describe: options.describe, budget: options.budget || budgetMs };
+      if (item.key !== undefined) {
+        queue = queue.filter(function (queued) {
+          if (queued.key !== item.key) return true;
+          queued.resolve({ superseded: true });
+          return false;
+        });
+      }
+      queue.push(item);
+      state.pending = queue.length + (running ? 1 : 0);
+      pump();
+    });
   }
-  function json(name, types, args) {
-    return JSON.parse(call(name, types, args));
+
+  function pump() {
+    state.pending = queue.length + (running ? 1 : 0);
+    if (running || !queue.length) return;
+    if (!worker) startWorker();
+    running = queue.shift();
+    running.id = nextId++;
+    var message = Object.assign({ id: running.id, kind: running.kind }, running.fields);
+    running.timer = setTimeout(overBudget, running.budget);
+    worker.postMessage(message);
   }
+
+  function answered(event) {
+    var reply = event.data;
+    if (!running || reply.id !== running.id) return;
+    var done = running;
+    clearTimeout(done.timer);
+    running = null;
+    (reply.pictures || []).forEach(function (p) {
+      vecfontCommon.blit(canvases[p.target], p.pixels, p.width, p.height);
+    });
+    if (reply.pictures && reply.pictures.length) fitPictures();
+    done.resolve(reply.failure !== undefined ? { failure: reply.failure } : { answer: reply.answer });
+    pump();
+  }
+
+  // The request in progress ran over its budget: the worker is ended with it, and a fresh one
+  // is brought back to the font in use and its edits before the queue goes on.
+  function overBudget() {
+    var done = running;
+    running = null;
+    worker.terminate();
+    worker = null;
+    var what = done.describe ? done.describe() : 'the request';
+    done.resolve({ overBudget: what + ' ran over the time budget (' + (done.budget / 1000) + ' s); not drawn' });
+    state.restarts += 1;
+    if (restoring) queue = restoring().concat(queue);
+    pump();
+  }
+
+  function startWorker() {
+    worker = new Worker('workshop_worker.js');
+    worker.onmessage = answered;
+    worker.onerror = function (event) {
+      state.problem = 'the worker failed: ' + (event.message || 'no message');
+    };
+    queue.unshift({ kind: 'start', fields: {}, budget: 120000, resolve: function (reply) {
+      if (reply.failure || reply.overBudget) state.problem = reply.failure || reply.overBudget;
+    } });
+  }
+
+  // A request of the restore list: its answer is the last worker's, known already.
+  function replay(kind, fields) {
+    return { kind: kind, fields: fields, budget: budgetMs, resolve: function () {} };
+  }
+
+  state.request = request;
 
   // The names the page gives its files in the module's memory, as the user knows them.
   function userNames(text) {
-    return text.split('/session/user/opened.VEC').join(opened ? opened.name : 'opened.VEC')
-      .split(sessionFont).join(font.name)
+    if (opened) text = text.split(opened.path).join(opened.name);
+    return text.split(sessionFont).join(font.name)
       .split('/session/compiled.VEC').join(font.name)
       .split('/session/src/').join('')
       .split('/fonts/').join('');
@@ -80,108 +166,173 @@
     }
   }
 
+  // What a reply that brought no answer says, for the output it belongs to; null for an answer.
+  function unanswered(reply) {
+    if (reply.overBudget) return reply.overBudget;
+    if (reply.failure !== undefined) return 'the module failed: ' + reply.failure;
+    return null;
+  }
+
   // ---- the font: the one open in the editor is also the one the text is set in ----
 
   var sessionFont = '/session/font.VEC';
-  var font = { name: 'ASCII.VEC', source: null, sourceName: null, lines: [], sourceLines: null };
+  // name: the label of the font in use (the file's own name); choice: its selector's value;
+  // edits: the glyphs changed since it was opened (code -> macro), replayed into a fresh worker.
+  var font = { name: 'ASCII.VEC', choice: 'shipped:ASCII.VEC', source: null, sourceName: null,
+               sourceFile: null, lines: [], sourceLines: null, renderPath: '/fonts/ASCII.VEC',
+               openPath: '/fonts/ASCII.VEC', edits: new Map() };
 
-  function saveSessionFont() {
-    var problem = call('ws_font_save', ['string'], [sessionFont]);
-    if (problem) state.problem = problem;
+  // The requests that bring a fresh worker to the font in use: the opened file and the source
+  // text written again, the font opened, its edits applied.
+  restoring = function () {
+    var list = [];
+    if (opened && !opened.source) list.push(replay('write', { path: opened.path, bytes: opened.bytes }));
+    if (font.source) {
+      list.push(replay('compile', { source: '/session/src/' + font.sourceFile, text: $('source-text').value,
+                                    vec: '/session/compiled.VEC' }));
+    }
+    list.push(replay('open', { path: font.openPath, label: font.name }));
+    list.push(replay('save', { path: sessionFont }));
+    font.edits.forEach(function (macro, code) {
+      list.push(replay('set', { code: code, macro: macro, save: sessionFont }));
+    });
+    return list;
+  };
+
+  function showFontProblem(problem) {
+    setOutput($('font-out'), '', problem ? userNames(problem) : '');
   }
 
-  // Opens a .VEC file of the memory file system in the editor.
-  function openVec(path, name) {
-    var answer = json('ws_font_open', ['string'], [path]);
-    if (answer.problem) {
-      setOutput($('glyph-check'), '', answer.problem);
+  // Opens a font file of the memory file system in the editor, labelled `name`; answers
+  // whether it could be read (if not, the font in use stays and the reason is shown).
+  async function openFont(path, name) {
+    var reply = await request('open', { path: path, label: name });
+    var problem = unanswered(reply) || (reply.answer && reply.answer.problem);
+    if (problem) {
+      showFontProblem(problem);
       return false;
     }
+    showFontProblem('');
     font.name = name;
-    font.lines = answer.lines;
+    font.lines = reply.answer.lines;
+    font.openPath = path;
+    font.edits = new Map();
     // The text is set from the file itself until a glyph is edited, so that a file LOADFONT
     // takes differently from its lines (too many of them) is taken as the tool takes it.
     font.renderPath = path;
-    saveSessionFont();
+    request('save', { path: sessionFont }).then(function (saved) {
+      if (saved.answer) state.problem = saved.answer;
+    });
     $('font-name').textContent = name;
     return true;
   }
 
   // Compiles the source text; on success the result becomes the open font.
-  function compileSource() {
-    module.FS.writeFile('/session/src/' + font.sourceFile, $('source-text').value);
-    var answer = json('ws_source_compile', ['string', 'string'],
-                      ['/session/src/' + font.sourceFile, '/session/compiled.VEC']);
-    if (answer.error) {
-      setOutput($('source-out'), '', answer.error.replace('/session/src/', ''));
+  async function compileSource(sourceFile, sourceName, text) {
+    var reply = await request('compile', { source: '/session/src/' + sourceFile, text: text,
+                                           vec: '/session/compiled.VEC' }, { key: 'compile' });
+    if (reply.superseded) return false;
+    var problem = unanswered(reply) || (reply.answer && reply.answer.error);
+    if (problem) {
+      setOutput($('source-out'), '', problem.split('/session/src/').join(''));
       return false;
     }
     setOutput($('source-out'), 'compiled', '');
-    font.sourceLines = answer.lines;
-    return openVec('/session/compiled.VEC', font.sourceName.replace(/\.glyphs$/i, '') + '.VEC');
+    if (!(await openFont('/session/compiled.VEC', sourceName))) return false;
+    font.sourceLines = reply.answer.lines;
+    return true;
   }
 
-  function useSource(name, text) {
+  function showSourceMode(source) {
+    $('source-area').hidden = !source;
+    $('save-source').hidden = !source;
+    $('glyph-macro').readOnly = source;
+  }
+
+  async function useSource(name, text) {
+    var file = name === 'opened.glyphs' ? name : name.toLowerCase();
+    if (!(await compileSource(file, name, text))) return false;
     font.source = true;
     font.sourceName = name;
-    font.sourceFile = name === 'opened.glyphs' ? name : name.toLowerCase();
+    font.sourceFile = file;
     $('source-text').value = text;
-    $('source-area').hidden = false;
-    $('save-source').hidden = false;
-    $('glyph-macro').readOnly = true;
-    return compileSource();
+    showSourceMode(true);
+    return true;
   }
 
-  function useVec(path, name) {
+  async function useVec(path, name) {
+    if (!(await openFont(path, name))) return false;
     font.source = false;
     font.sourceName = null;
     font.sourceLines = null;
-    $('source-area').hidden = true;
-    $('save-source').hidden = true;
-    $('glyph-macro').readOnly = false;
-    return openVec(path, name);
+    showSourceMode(false);
+    return true;
   }
-
-  // Where the open font came from (a value of the font list), and whether it was edited since.
-  var fontChoice = null;
 
   // Whether the open font's edits may go: asks when there are any.
   function mayDropEdits() {
     return !font.edited || window.confirm('The edits of ' + font.name + ' are not saved. Open another font and lose them?');
   }
 
-  // `asked`: the user already agreed to lose the edits.
-  function chooseFont(asked) {
+  // Puts the font of the selector in use; one that cannot be read leaves the font in use, and
+  // the selector goes back to it. `asked`: the user already agreed to lose the edits.
+  async function chooseFont(asked) {
     if (asked !== true && !mayDropEdits()) {
-      $('font').value = fontChoice;
+      $('font').value = font.choice;
       return;
     }
     var choice = $('font').value;
-    fontChoice = choice;
-    font.edited = false;
-    editor.reset();
+    var ok = false;
     if (choice.startsWith('shipped:')) {
       var name = choice.slice(8);
-      if (/\.glyphs$/.test(name))
-        useSource(name, new TextDecoder().decode(module.FS.readFile('/fonts/' + name)));
-      else useVec('/fonts/' + name, name);
-    } else if (choice === 'opened') {
-      if (opened.source) useSource(opened.name, opened.text);
-      else useVec('/session/user/opened.VEC', opened.name);
+      if (/\.glyphs$/.test(name)) {
+        var read = await request('read', { path: '/fonts/' + name });
+        if (read.answer) ok = await useSource(name, new TextDecoder().decode(read.answer));
+      } else ok = await useVec('/fonts/' + name, name);
+    } else if (choice === 'opened' && opened) {
+      if (opened.source) ok = await useSource(opened.name, opened.text);
+      else ok = await useVec(opened.path, opened.name);
     }
+    if (!ok) {
+      $('font').value = font.choice;
+      return;
+    }
+    font.choice = choice;
+    fontChanged();
     refreshAll();
   }
 
+  // A font put in use has no edits.
+  function fontChanged() {
+    font.edited = false;
+    editor.reset();
+  }
+
   // A font from the user's disk: kept under a fixed name in the memory file system, so its
-  // own name only labels it.
+  // own name only labels it. `opened` is the last one read.
   var opened = null;
   async function openFromDisk(file) {
     if (!mayDropEdits()) return;
     var bytes = new Uint8Array(await file.arrayBuffer());
     var source = /\.glyphs$/i.test(file.name);
-    opened = { name: file.name, source: source };
-    if (source) opened.text = new TextDecoder().decode(bytes);
-    else module.FS.writeFile('/session/user/opened.VEC', bytes);
+    var extension = (/\.[A-Za-z0-9]{1,8}$/.exec(file.name) || ['.font'])[0];
+    var candidate = { name: file.name, source: source, path: '/session/user/opened' + extension };
+    if (source) candidate.text = new TextDecoder().decode(bytes);
+    else {
+      candidate.bytes = bytes;
+      await request('write', { path: candidate.path, bytes: bytes });
+    }
+    var before = opened;
+    opened = candidate;
+    var ok = source ? await useSource(candidate.name, candidate.text)
+                    : await useVec(candidate.path, candidate.name);
+    if (!ok) {
+      // The file stays out of the selector; the font in use, and what was opened before, stay.
+      opened = before;
+      if (before && !before.source) request('write', { path: before.path, bytes: before.bytes });
+      $('font').value = font.choice;
+      return;
+    }
     var option = $('font').querySelector('option[value=opened]');
     if (!option) {
       option = document.createElement('option');
@@ -190,7 +341,9 @@
     }
     option.textContent = file.name + ' (opened)';
     $('font').value = 'opened';
-    chooseFont(true);
+    font.choice = 'opened';
+    fontChanged();
+    refreshAll();
   }
 
   // ---- setting the text ----
@@ -203,12 +356,11 @@
     });
   }
 
-  // The text's call as the entry points take it: font, routine, text, numbers (in the module's
-  // memory, freed by the caller), mode, seeded, seed.
+  // The text's call as the worker takes it (workshop_worker.js).
   function textCall() {
     var routine = $('routine').value;
     var count = routines[routine].length;
-    var numbers = new Int32Array(7);
+    var numbers = [0, 0, 0, 0, 0, 0, 0];
     for (var i = 0; i < count; ++i) {
       var v = Math.trunc(Number(numberInputs[i].input.value));
       numbers[i] = Number.isFinite(v) ? Math.max(-32768, Math.min(32767, v)) : 0;
@@ -216,30 +368,41 @@
     var seedText = $('seed').value.trim();
     var seed = Number(seedText);
     var seeded = seedText !== '' && Number.isFinite(seed);
-    var at = module._malloc(numbers.byteLength);
-    module.HEAP32.set(numbers, at >> 2);
-    return [font.renderPath, routine, $('text').value, at, Number($('mode').value), seeded ? 1 : 0,
-            seeded ? seed : 0];
+    return { font: font.renderPath, routine: routine, text: $('text').value, numbers: numbers,
+             mode: Number($('mode').value), seeded: seeded, seed: seeded ? seed : 0 };
   }
-  var textCallTypes = ['string', 'string', 'string', 'number', 'number', 'number', 'number'];
 
-  function renderText() {
-    var args = textCall();
+  // A text in messages: its first characters in quotes.
+  function quoted(text) {
+    var chars = Array.from(text);
+    return '\u2018' + chars.slice(0, 24).join('') + (chars.length > 24 ? '\u2026' : '') + '\u2019';
+  }
+
+  async function renderText() {
+    var c = textCall();
     var started = performance.now();
-    var answer;
-    try {
-      answer = json('ws_render', textCallTypes, args);
-    } finally {
-      module._free(args[3]);
-    }
+    var reply = await request('render', { call: c }, {
+      key: 'render', describe: function () { return 'the text ' + quoted(c.text); } });
+    if (reply.superseded) return;
     state.renderMs = performance.now() - started;
+    var problem = unanswered(reply);
+    if (problem) {
+      state.text = null;
+      var g = $('text-picture').getContext('2d');
+      g.fillStyle = '#000';
+      g.fillRect(0, 0, $('text-picture').width, $('text-picture').height);
+      setOutput($('text-out'), '', problem);
+      $('timing').textContent = '';
+      return;
+    }
+    var answer = reply.answer;
     state.text = answer;
     var lines = [];
     if (answer.called) {
       lines.push('args ' + answer.args.join(' '));
       lines.push('pen ' + answer.pen.join(' '));
     }
-    answer.warnings.forEach(function (warning) { lines.push('warning: ' + warning); });
+    answer.warnings.forEach(function (warning) { lines.push('warning: ' + userNames(warning)); });
     var console = answer.console.replace(/^[\r\n]+/, '').trimEnd();
     if (console) lines.push(console);
     if (answer.exitCode && !answer.error) lines.push('the program ended with exit code ' + answer.exitCode);
@@ -249,7 +412,7 @@
 
   // ---- the macro line ----
 
-  function renderMacro() {
+  async function renderMacro() {
     var macro = $('macro-text').value;
     var atText = $('macro-at').value.trim();
     var point = /^(-?\d+),(-?\d+)$/.exec(atText);
@@ -259,9 +422,19 @@
       setOutput($('macro-out'), '', 'At wants X,Y (whole numbers), not \u2018' + atText + '\u2019');
       return;
     }
-    var answer = json('ws_draw', ['string', 'number', 'number', 'number', 'number', 'number'],
-                      [macro, mode, point ? 1 : 0, point ? Number(point[1]) : 0, point ? Number(point[2]) : 0,
-                       Math.max(-32768, Math.min(32767, colour))]);
+    var reply = await request('draw', {
+      macro: macro, mode: mode, at: !!point, x: point ? Number(point[1]) : 0, y: point ? Number(point[2]) : 0,
+      colour: Math.max(-32768, Math.min(32767, colour)) }, {
+      key: 'draw', describe: function () { return 'the macro ' + quoted(macro); } });
+    if (reply.superseded) return;
+    var problem = unanswered(reply);
+    if (problem) {
+      state.macro = null;
+      setOutput($('macro-out'), '', problem);
+      drawPath({});
+      return;
+    }
+    var answer = reply.answer;
     state.macro = answer;
     setOutput($('macro-out'), answer.pen ? 'pen ' + answer.pen.join(' ') : '',
               answer.error ? describeError(answer.error, macro, answer.place) : '');
@@ -319,8 +492,13 @@
   var sheetLayout = null;
   var code = 65;
 
-  function drawSheet() {
-    sheetLayout = json('ws_sheet', ['number'], [12]);
+  async function drawSheet() {
+    var reply = await request('sheet', { mode: 12 }, {
+      key: 'sheet', describe: function () { return 'the sheet of ' + font.name; } });
+    if (reply.superseded) return;
+    var problem = unanswered(reply);
+    sheetLayout = problem ? null : reply.answer;
+    setOutput($('sheet-out'), '', problem || '');
   }
 
   function pickFromSheet(event) {
@@ -355,12 +533,32 @@
     area.scrollTop = Math.max(0, (line - 4) * lineHeight);
   }
 
-  function showGlyph(fillEditor) {
-    var glyph = json('ws_glyph', ['number'], [code]);
+  // The name of a code in messages: "glyph 'A' (65)".
+  function glyphName(c) {
+    return 'glyph ' + (c > 32 && table ? "'" + table.toChar[c] + "' " : '') + '(' + c + ')';
+  }
+
+  // The glyph's macro goes into the box at once, from the page's own copy of the font's lines;
+  // an answer that an edit overtook on its way is dropped (the edit asks again).
+  var editCount = 0;
+  async function showGlyph(fillEditor) {
+    var shown = code;
+    var edits = editCount;
+    if (fillEditor) $('glyph-macro').value = font.lines[shown] || '';
+    var reply = await request('glyph', { code: shown }, {
+      key: 'glyph', describe: function () { return glyphName(shown); } });
+    if (reply.superseded || edits !== editCount) return;
+    $('glyph-char').textContent = shown > 32 ? '\u2018' + table.toChar[shown] + '\u2019' : '';
+    var problem = unanswered(reply);
+    if (problem) {
+      state.glyph = null;
+      setOutput($('glyph-check'), '', problem);
+      drawGlyphView({ code: shown, segments: [] });
+      return;
+    }
+    var glyph = reply.answer;
     state.glyph = glyph;
-    editor.show(code, glyph, font.source ? 'the font is a source, whose lines are edited below' : null);
-    $('glyph-char').textContent = code > 32 ? '\u2018' + table.toChar[code] + '\u2019' : '';
-    if (fillEditor) $('glyph-macro').value = glyph.macro;
+    editor.show(shown, glyph, font.source ? 'the font is a source, whose lines are edited below' : null);
     var lines = [glyph.check || (glyph.macro.trim() ? '' : 'empty')];
     setOutput($('glyph-check'), lines.join('\n'), glyph.drawError ? describeError(glyph.drawError) : '');
     drawGlyphView(glyph);
@@ -454,30 +652,37 @@
 
   function editMacro() {
     if (font.source) return;
-    module.ccall('ws_font_set', null, ['number', 'string'], [code, $('glyph-macro').value]);
+    var macro = $('glyph-macro').value;
     font.edited = true;
-    saveSessionFont();
+    editCount += 1;
+    font.edits.set(code, macro);
+    font.lines[code] = macro;
+    request('set', { code: code, macro: macro, save: sessionFont }, { key: 'set:' + code }).then(function (reply) {
+      if (reply.answer) state.problem = reply.answer;
+    });
     font.renderPath = sessionFont;
     refreshAfterEdit();
   }
 
-  function editSource() {
+  async function editSource() {
     font.edited = true;
-    if (compileSource()) refreshAfterEdit();
+    editCount += 1;
+    var text = $('source-text').value;
+    if (await compileSource(font.sourceFile, font.sourceName, text)) refreshAfterEdit();
   }
 
   // After an edit the text and the glyph follow at once; the sheet once typing pauses.
   var sheetTimer = 0;
   function refreshAfterEdit() {
-    var started = performance.now();
     renderText();
     showGlyph(font.source);
     clearTimeout(sheetTimer);
+    state.sheetDue = true;
     sheetTimer = setTimeout(function () {
-      if (!font.source) module.ccall('ws_font_check', null, [], []);
+      state.sheetDue = false;
+      if (!font.source) request('check', {}, { key: 'check', describe: function () { return 'checking ' + font.name; } });
       drawSheet();
     }, 120);
-    state.redraw = performance.now() - started;
   }
 
   function refreshAll() {
@@ -486,19 +691,25 @@
     showGlyph(true);
   }
 
-  function saveVec() {
+  // The name a font is saved under: its own with the extension of what is saved.
+  function savedName(extension) {
+    return font.name.replace(/\.[^.]*$/, '').replace(/[^\w.-]/g, '_') + extension;
+  }
+
+  async function saveVec() {
     if (!font.source) font.edited = false;
-    vecfontCommon.download(font.name.replace(/[^\w.-]/g, '_'), module.FS.readFile(sessionFont), 'application/octet-stream');
+    var reply = await request('read', { path: sessionFont });
+    if (reply.answer) vecfontCommon.download(savedName('.VEC'), reply.answer, 'application/octet-stream');
   }
   function saveSource() {
     font.edited = false;
     vecfontCommon.download(font.sourceName.replace(/[^\w.-]/g, '_'), $('source-text').value, 'text/plain');
   }
 
-  function saveSvgFont() {
+  async function saveSvgFont() {
     var family = font.name.replace(/\.[^.]*$/, '');
-    var svg = call('ws_font_svg', ['string'], [family]);
-    vecfontCommon.download(family.replace(/[^\w.-]/g, '_') + '.svg', svg, 'image/svg+xml');
+    var reply = await request('svgFont', { family: family });
+    if (reply.answer !== undefined) vecfontCommon.download(savedName('.svg'), reply.answer, 'image/svg+xml');
   }
 
   function exportPng() {
@@ -506,15 +717,16 @@
   }
 
   // The same call drawn again with its lines kept: the SVG `vecfont render -o FILE.svg` writes.
-  function exportSvg() {
-    var args = textCall();
-    var svg;
-    try {
-      svg = call('ws_render_svg', textCallTypes, args);
-    } finally {
-      module._free(args[3]);
+  async function exportSvg() {
+    var c = textCall();
+    var reply = await request('renderSvg', { call: c }, {
+      describe: function () { return 'the text ' + quoted(c.text); } });
+    var problem = unanswered(reply);
+    if (problem) {
+      setOutput($('text-out'), '', problem);
+      return;
     }
-    vecfontCommon.download('vecfont-text.svg', svg, 'image/svg+xml');
+    vecfontCommon.download('vecfont-text.svg', reply.answer, 'image/svg+xml');
   }
 
   // The mouse editor of the glyph's view; its edits go through the macro box as typing does.
@@ -531,8 +743,12 @@
     redraw: function () { if (state.glyph) drawGlyphView(state.glyph); },
   });
   state.editor = editor;
-  // Any macro's exact strokes, as the editor takes a glyph's.
-  state.macroShape = function (macro) { return json('ws_macro_shape', ['string'], [macro]); };
+  // The exact strokes of macros, as the editor takes a glyph's: a promise of [{ shape, fixed }].
+  state.macroShapes = async function (macros) {
+    var reply = await request('shapes', { macros: macros }, { budget: 30000 });
+    if (reply.answer === undefined) throw new Error(unanswered(reply));
+    return reply.answer;
+  };
 
   // The pictures at whole-number scales of their pixels on the screen's own pixels, so that no
   // line of one pixel is lost to a scale below 1: the largest that fits the column (up to 960
@@ -554,10 +770,15 @@
 
   // ---- wiring ----
 
-  function start(loaded) {
-    module = loaded;
-    table = vecfontCommon.cp437Table(module);
-    json('ws_routines', [], []).forEach(function (routine) {
+  async function start() {
+    // The worker starts its module with its first request; this one answers what it knows.
+    var reply = await request('start', {}, { budget: 120000 });
+    if (!reply.answer) throw new Error(unanswered(reply) || 'no answer');
+    var started = reply.answer;
+    table = { toChar: started.cp437 };
+    vecfontCommon.shipped.fonts = started.shipped.fonts;
+    vecfontCommon.shipped.sources = started.shipped.sources;
+    started.routines.forEach(function (routine) {
       routines[routine.name] = routine.numbers;
       var option = document.createElement('option');
       option.value = routine.name;
@@ -565,11 +786,7 @@
       option.title = routine.help;
       $('routine').append(option);
     });
-    ['/session', '/session/src', '/session/user'].forEach(function (dir) { module.FS.mkdir(dir); });
-    vecfontCommon.shipped.sources.forEach(function (name) {
-      module.FS.writeFile('/session/src/' + name, module.FS.readFile('/fonts/' + name));
-    });
-    vecfontCommon.shipped.fonts.concat(vecfontCommon.shipped.sources).forEach(function (name) {
+    started.shipped.fonts.concat(started.shipped.sources).forEach(function (name) {
       var option = document.createElement('option');
       option.value = 'shipped:' + name;
       option.textContent = /\.glyphs$/.test(name) ? name + ' (source)' : name;
@@ -577,15 +794,16 @@
     });
     showRoutine();
     fitPictures();
-    $('font').addEventListener('change', chooseFont);
+    $('font').addEventListener('change', function () { track(chooseFont()); });
     window.addEventListener('beforeunload', function (event) {
       if (font.edited) event.preventDefault();
     });
     window.addEventListener('resize', fitPictures);
     $('open-button').addEventListener('click', function () { $('open').click(); });
     $('open').addEventListener('change', function () {
-      if ($('open').files[0]) openFromDisk($('open').files[0]);
+      var file = $('open').files[0];
       $('open').value = '';
+      if (file) track(openFromDisk(file));
     });
     $('routine').addEventListener('change', function () { showRoutine(); renderText(); });
     ['mode', 'seed', 'text'].forEach(function (id) { $(id).addEventListener('input', renderText); });
@@ -599,20 +817,19 @@
       editor.typed(code, state.glyph ? state.glyph.macro : '', $('glyph-macro').value);
       editMacro();
     });
-    $('source-text').addEventListener('input', editSource);
+    $('source-text').addEventListener('input', function () { track(editSource()); });
     $('save-vec').addEventListener('click', saveVec);
     $('save-source').addEventListener('click', saveSource);
     $('save-svg').addEventListener('click', saveSvgFont);
     $('export-png').addEventListener('click', exportPng);
     $('export-svg').addEventListener('click', exportSvg);
-    useVec('/fonts/ASCII.VEC', 'ASCII.VEC');
-    fontChoice = $('font').value;
+    await useVec('/fonts/ASCII.VEC', 'ASCII.VEC');
     refreshAll();
     renderMacro();
     state.ready = true;
   }
 
-  vecfontCommon.load(page).then(start).catch(function (error) {
+  start().catch(function (error) {
     state.problem = String(error);
     setOutput($('text-out'), '', 'The page could not start: ' + error);
   });

@@ -17,6 +17,7 @@
 
 #include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/runs/draw_run.h"
 #include "vecfont/runs/text_run.h"
@@ -98,15 +99,27 @@ std::string numbersJson(const Array& values) {
   return out + "]";
 }
 
-// The open font of the glyph editor and what the checks say of it.
+// The open font of the glyph editor and what the checks say of it; `checked`: the report
+// covers the whole font as it is now.
 fontkit::FontFile font;
 fontkit::FontReport report;
+bool checked = false;
 
-// The line `vecfont check` prints for one code of the open font.
-std::string glyphCheckLine(int code) {
-  fontkit::FontReport one = report;
+// The checks of one glyph of the open font: a font whose other lines are empty checks in a
+// fraction of the time and says the same of that glyph.
+fontkit::FontReport checkAlone(int code) {
+  fontkit::FontFile alone;
+  alone.name = font.name;
+  alone.lines.resize(font.lines.size());
+  if (static_cast<size_t>(code) < font.lines.size()) alone.lines[code] = font.lines[code];
+  return fontkit::checkFont(alone);
+}
+
+// The line `vecfont check` prints for one code of `checks`.
+std::string glyphCheckLine(const fontkit::FontReport& checks, int code) {
+  fontkit::FontReport one = checks;
   one.glyphs.clear();
-  for (const fontkit::GlyphReport& g : report.glyphs)
+  for (const fontkit::GlyphReport& g : checks.glyphs)
     if (g.code == code) one.glyphs.push_back(g);
   const std::string text = fontkit::reportText(one);
   char head[16];
@@ -323,40 +336,47 @@ EMSCRIPTEN_KEEPALIVE const char* ws_draw(const char* macro, int mode, int at, in
                ",\"segments\":" + segmentsJson(segments) + ",\"path\":" + path + "}");
 }
 
-// Opens a .VEC font for the glyph editor, reading it as LOADFONT does, and checks it.
-EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path) {
-  font = fontkit::readFontFile(path);
-  if (!font.problem.empty()) return reply("{\"problem\":" + jsonString(font.problem) + "}");
-  report = fontkit::checkFont(font);
+// Opens a font for the glyph editor: a .VEC read as LOADFONT reads it, a source, SVG or
+// LibreCAD font by its content, compiled to code page 437. `label` is the name the checks and
+// the sheet show for it. The whole font is checked only when the sheet or ws_font_check needs
+// it, so that opening a font costly to draw answers at once.
+// A font that cannot be read leaves the open font as it was.
+EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path, const char* label) {
+  fontkit::FontFile opened = fontkit::openFontFile(path);
+  if (!opened.problem.empty()) return reply("{\"problem\":" + jsonString(opened.problem) + "}");
+  font = std::move(opened);
+  checked = false;
+  report = {};
+  font.name = label;
   std::string lines = "[";
   for (size_t i = 0; i < font.lines.size(); ++i)
     lines += (i ? "," : "") + jsonString(font.lines[i]);
   return reply("{\"problem\":null,\"lines\":" + lines + "]}");
 }
 
-// Replaces the macro of one code in the open font (lines up to it are added empty) and checks
-// that glyph at once; the whole font's summary follows with ws_font_check.
+// Replaces the macro of one code in the open font (lines up to it are added empty). Checks of
+// the whole font are kept up to date for that glyph; their summary follows with ws_font_check.
 EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
   if (code < 0 || code > 256) return;
   if (font.lines.size() <= static_cast<size_t>(code)) font.lines.resize(code + 1);
   font.lines[code] = macro;
-  // The glyph alone: a font whose other lines are empty checks in a fraction of the time.
-  fontkit::FontFile alone;
-  alone.name = font.name;
-  alone.lines.resize(font.lines.size());
-  alone.lines[code] = font.lines[code];
-  fontkit::FontReport checked = fontkit::checkFont(alone);
   const size_t index = static_cast<size_t>(code);
-  if (report.glyphs.size() != font.lines.size() || index >= checked.glyphs.size()) {
-    report = fontkit::checkFont(font);
+  if (!checked || report.glyphs.size() != font.lines.size()) {
+    checked = false;
     return;
   }
-  report.glyphs[index] = checked.glyphs[index];
+  const fontkit::FontReport alone = checkAlone(code);
+  if (index >= alone.glyphs.size()) {
+    checked = false;
+    return;
+  }
+  report.glyphs[index] = alone.glyphs[index];
 }
 
 // Checks the whole open font again (its summary, the sheet's layout and marks).
 EMSCRIPTEN_KEEPALIVE void ws_font_check() {
   report = fontkit::checkFont(font);
+  checked = true;
 }
 
 // Writes the open font as a .VEC file: its lines, each ended by CR LF, whole or not at all.
@@ -380,10 +400,12 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   if (code < 0 || code > 256) return reply("null");
   const std::string macro = static_cast<size_t>(code) < font.lines.size() ? font.lines[code] : "";
   std::string out = "{\"code\":" + std::to_string(code) + ",\"macro\":" + jsonString(macro);
+  const fontkit::FontReport checks = checked ? fontkit::FontReport{} : checkAlone(code);
+  const fontkit::FontReport& source = checked ? report : checks;
   const fontkit::GlyphReport* g = nullptr;
-  for (const fontkit::GlyphReport& r : report.glyphs)
+  for (const fontkit::GlyphReport& r : source.glyphs)
     if (r.code == code) g = &r;
-  out += ",\"check\":" + jsonString(glyphCheckLine(code));
+  out += ",\"check\":" + jsonString(glyphCheckLine(source, code));
   if (g && g->advance) out += ",\"advance\":" + numbersJson(*g->advance);
   if (g && g->bbox) out += ",\"bbox\":" + numbersJson(*g->bbox);
   if (g && g->error)
@@ -421,6 +443,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_macro_shape(const char* macro) {
 
 // Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.
 EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
+  if (!checked) ws_font_check();
   const fontkit::SheetLayout layout = fontkit::sheetLayout(report, {mode, std::nullopt});
   Machine m({.workLimit = kToolWorkLimit});  // as `vecfont sheet`
   fontkit::drawSheet(m, font, report, layout, mode);
