@@ -1,15 +1,21 @@
 // vecfont fonts: the shipped fonts and the fonts in the current folder, one a line, with what
 // each holds.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tools/commands.h"
+#include "tools/numbers.h"
+#include "tools/outputs.h"
 #include "vecfont/fontkit/glyphcheck.h"
 #include "vecfont/fontkit/registry.h"
+#include "vecfont/runs/fonts_preview.h"
 #include "vecfont/toolbox/cp437text.h"
+#include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_svg.h"
 
 namespace vecfont::tools {
 
@@ -95,6 +101,43 @@ Entry describe(const fs::path& file, bool shipped) {
   return e;
 }
 
+std::string lowerExtension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+struct PreviewRequest {
+  bool preview = false;
+  std::string output, sample;
+  double dpi = 150;
+};
+
+// Writes the preview of the fonts listed; the exit code.
+int writePreview(const std::vector<Entry>& entries, const PreviewRequest& request) {
+  std::vector<runs::PreviewFont> fonts;
+  for (const Entry& e : entries)
+    if (e.problem.empty()) fonts.push_back({e.name, e.file});
+  runs::PreviewOptions options;
+  options.sample = request.sample;
+  const runs::FontsPreview preview = runs::previewFonts(fonts, options);
+  for (const std::string& why : preview.skipped)
+    std::cerr << "vecfont fonts: warning: left out of the preview: " << shownText(why) << "\n";
+  const std::string ext = lowerExtension(request.output);
+  const std::string problem = ext == ".svg" ? writeDrawingSvg(preview.drawing, request.output)
+                              : ext == ".pdf"
+                                  ? writeDrawingPdf(preview.drawing, request.output)
+                                  : writeDrawingPng(preview.drawing, request.dpi, request.output);
+  if (!problem.empty()) {
+    std::cerr << "vecfont fonts: " << shownText(problem) << "\n";
+    return kExitUnwritable;
+  }
+  std::cout << shownText(request.output) << ": " << preview.lines << " fonts, "
+            << static_cast<long>(std::lround(preview.drawing.width)) << "x"
+            << static_cast<long>(std::lround(preview.drawing.height)) << " mm\n";
+  return kExitDone;
+}
+
 }  // namespace
 
 void addFontsCommand(CLI::App& app, int& exitCode) {
@@ -106,8 +149,39 @@ void addFontsCommand(CLI::App& app, int& exitCode) {
       "covered and the licence. Any of these names works "
       "as --font NAME in every command.");
   auto json = std::make_shared<bool>(false);
+  auto request = std::make_shared<PreviewRequest>();
   cmd->add_flag("--json", *json, "print one JSON document instead of text");
-  cmd->callback([json, &exitCode] {
+  cmd->add_flag("--preview", request->preview,
+                "instead of the list, write a picture (-o FILE) with one line a font: its name "
+                "and a sample text set in it");
+  cmd->add_option("-o,--output", request->output,
+                  "with --preview: the picture, .png, .svg (millimetres) or .pdf")
+      ->type_name("FILE");
+  cmd->add_option("--sample", request->sample,
+                  "with --preview: the text each font shows (UTF-8); default: a pangram of the "
+                  "font's script, else its first glyphs")
+      ->type_name("TEXT");
+  auto* dpi = cmd->add_option("--dpi", request->dpi, "with --preview: PNG pixels an inch")
+                  ->type_name("DPI")
+                  ->default_str("150");
+  cmd->callback([json, request, dpi, &exitCode] {
+    if (request->preview && request->output.empty())
+      throw CLI::ValidationError("--preview", "name the picture with -o FILE");
+    if (!request->preview && !request->output.empty())
+      throw CLI::ValidationError("-o", "only with --preview");
+    if (!request->preview && !request->sample.empty())
+      throw CLI::ValidationError("--sample", "only with --preview");
+    if (!request->preview && dpi->count())
+      throw CLI::ValidationError("--dpi", "only with --preview");
+    if (request->preview && *json) throw CLI::ValidationError("--json", "not with --preview");
+    if (request->preview) {
+      if (const std::string problem =
+              outputProblem("-o", request->output, {".png", ".svg", ".pdf"}, "a picture", {});
+          !problem.empty())
+        throw CLI::ValidationError(problem);
+      if (!(request->dpi >= 1 && request->dpi <= 10000))
+        throw CLI::ValidationError("--dpi", "takes 1 to 10000");
+    }
     std::vector<std::pair<fs::path, bool>> files;
     for (const fs::path& f : shippedFonts()) files.push_back({f, true});
     std::error_code ec;
@@ -129,6 +203,10 @@ void addFontsCommand(CLI::App& app, int& exitCode) {
       // A file of the current folder that is no font (an SVG picture) is not listed.
       if (!shipped && e.problem.find("not a font") != std::string::npos) continue;
       entries.push_back(std::move(e));
+    }
+    if (request->preview) {
+      exitCode = writePreview(entries, *request);
+      return;
     }
     if (*json) {
       std::string out = "[\n";
