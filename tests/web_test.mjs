@@ -586,6 +586,7 @@ describe('the glyph editor', () => {
     [[[[0, 0], [4, 0]]], [4, 0], 'M+4,0'],
     [[[[1, 2], [3, 2], [4, 3], [4, 7]]], [4, 7], 'BM+1,2M+2,0M+1,1M+0,4'],
     [[[[2, -3], [2, -3]]], [5, 0], 'BM+2,-3M+0,0BM+3,3'],
+    [[[[3, 4]]], [6, 0], 'BM+3,4M+0,0BM+3,-4'],
     [[[[0, 5], [4, 5]], [[-1, 8], [-1, 8], [0, 2]]], [6, -1], 'BM+0,5M+4,0BM-5,3M+0,0M+1,-6BM+6,-3'],  // a dot that a line goes on from
   ];
   test('a model is written as blind moves to each stroke and moves along it', async () => {
@@ -681,16 +682,104 @@ describe('the glyph editor', () => {
     await settled(page);
   });
 
-  test('a source font is edited in its lines, not with the mouse', async () => {
+  test('every glyph line of strokes in the shipped sources is written back as it was', async () => {
+    const sources = readdirSync(join(source, 'fonts')).filter((f) => f.endsWith('.glyphs'))
+      .map((f) => readFileSync(join(source, 'fonts', f), 'utf8')).filter((text) => !/^\s*outline\s/m.test(text));
+    const problems = await page.evaluate((sources) => {
+      const out = [];
+      for (const text of sources) {
+        const advance = Number(/^\s*advance\s+(-?\d+)/m.exec(text)[1]);
+        for (const line of text.split('\n').filter((l) => /^\s*glyph\s/.test(l))) {
+          const form = vecfontGlyphEditor.sourceForm(line, advance);
+          if (form.fixed) continue;
+          const back = form.write(vecfontGlyphEditor.fromShape(form.shape));
+          if (back !== line) out.push(line + ' -> ' + back);
+        }
+      }
+      return out;
+    }, sources);
+    assert.deepEqual(problems, []);
+  });
+
+  // a glyph line, the strokes the editor reads in it (or why it leaves it), its line after
+  // the first stroke's first point moved to 9,9 and the advance set to 7
+  const sourceLines = [
+    ["glyph 'A'  0,8 0,3 1,2 ; 0,5 4,5", [[[0, 8], [0, 3], [1, 2]], [[0, 5], [4, 5]]], "glyph 'A' advance 7  9,9 0,3 1,2 ; 0,5 4,5"],
+    ["glyph 'i' advance 3  1,4 1,8 ; 1,2   # a dot", [[[1, 4], [1, 8]], [[1, 2]]], "glyph 'i' advance 7  9,9 1,8 ; 1,2   # a dot"],
+    ["glyph ''' 2,2 2,4", [[[2, 2], [2, 4]]], "glyph ''' advance 7 9,9 2,4"],
+    ["glyph ' '", [], "glyph ' ' advance 7"],
+    ["glyph '#'  1,1 2,2;3,3 # hash", [[[1, 1], [2, 2]], [[3, 3]]], "glyph '#' advance 7  9,9 2,2 ; 3,3 # hash"],
+    ['glyph 0x41 0,0 1,1', [[[0, 0], [1, 1]]], 'glyph 0x41 advance 7 9,9 1,1'],
+    ['glyph U+00C4 0,0 1,1', [[[0, 0], [1, 1]]], 'glyph U+00C4 advance 7 9,9 1,1'],
+    ["glyph 'ä'  = 'a' + dots", /composed/],
+    ["glyph '!'  2,2 2,5 + dot@1,7", /composed/],
+    ['glyph 7    rows 4 .XXX. .XXX.', /bitmap/],
+    ["glyph 'x'  1,1 ; ; 2,2", /empty stroke/],
+    ["glyph 'x'  1,1 ;", /empty stroke/],
+    ["glyph 'x'  1,1 2", /not one of strokes/],
+    ["part dot 0,0 1,1", /not one of strokes/],
+  ];
+  test('a source\'s glyph lines as the editor reads and writes them', async () => {
+    const got = await page.evaluate((lines) => lines.map(([line]) => {
+      const form = vecfontGlyphEditor.sourceForm(line, 6);
+      if (form.fixed) return { fixed: form.fixed };
+      const model = vecfontGlyphEditor.fromShape(form.shape);
+      const strokes = vecfontGlyphEditor.toShape(model).strokes;
+      if (model.strokes.length) vecfontGlyphEditor.movePoint(model, { stroke: 0, point: 0 }, { x: 9, y: 9 });
+      model.advance.x = 7;
+      return { strokes, written: form.write(model), advance: form.shape.advance };
+    }), sourceLines);
+    sourceLines.forEach(([line, strokes, written], i) => {
+      if (strokes instanceof RegExp) return assert.match(got[i].fixed || '', strokes, line);
+      assert.deepEqual(got[i].strokes, strokes, line);
+      assert.equal(got[i].written, written, line);
+      assert.deepEqual(got[i].advance, [/advance 3/.test(line) ? 3 : 6, 0], line);
+    });
+  });
+
+  test('a source\'s glyph lines are edited with the mouse and compiled at once', async () => {
     await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await settled(page);
+    await page.fill('#text', 'HI');
+    await page.fill('#glyph-code', '72');
+    await settled(page);
+    await page.locator('#glyph-view').scrollIntoViewIfNeeded();
+    const original = await page.inputValue('#source-text');
+    const text = await picture(page, 'text-picture');
+    const macro = await page.inputValue('#glyph-macro');
+    assert.match(original, /^glyph 'H'  0,2 0,8 ; 4,2 4,8 ; 0,5 4,5$/m);
+    await dragUnit(page, [0, 2], [1, 3]);
+    assert.match(await page.inputValue('#source-text'), /^glyph 'H'  1,3 0,8 ; 4,2 4,8 ; 0,5 4,5$/m);
+    assert.equal(await page.textContent('#source-out'), 'compiled');
+    assert.notEqual(await page.inputValue('#glyph-macro'), macro);
+    assert.notEqual(await picture(page, 'text-picture'), text);
+    // The end moves along the baseline only: the glyph's own advance.
+    await dragUnit(page, [6, 0], [8, 1]);
+    assert.match(await page.inputValue('#source-text'), /^glyph 'H' advance 8  1,3 0,8 ; 4,2 4,8 ; 0,5 4,5$/m);
+    assert.match(await page.textContent('#glyph-check'), /advance 8,0/);
+    const download = page.waitForEvent('download');
+    await page.click('#save-source');
+    assert.match(readFileSync(await (await download).path(), 'utf8'), /^glyph 'H' advance 8  1,3 0,8 ; 4,2 4,8 ; 0,5 4,5$/m);
+    await page.click('#glyph-undo');
+    await settled(page);
+    await page.click('#glyph-undo');
+    await settled(page);
+    assert.equal(await page.inputValue('#source-text'), original);
+    assert.equal(await page.inputValue('#glyph-macro'), macro);
+
+    // Composed glyphs and bitmaps are left to their lines, as is every glyph of an outline font.
+    for (const [glyph, why] of [[142, /composed/], [8, /bitmap/]]) {
+      await page.fill('#glyph-code', String(glyph));
+      await settled(page);
+      assert.match(await page.textContent('#glyph-edit-status'), why);
+      await dragUnit(page, [0, 0], [2, 2]);
+      assert.equal(await page.inputValue('#source-text'), original);
+    }
+    await page.selectOption('#font', 'shipped:outline.glyphs');
     await settled(page);
     await page.fill('#glyph-code', '72');
     await settled(page);
-    assert.match(await page.textContent('#glyph-edit-status'), /source/);
-    const before = await page.inputValue('#source-text');
-    await dragUnit(page, [0, 0], [2, 2]);
-    await settled(page);
-    assert.equal(await page.inputValue('#source-text'), before);
+    assert.match(await page.textContent('#glyph-edit-status'), /outline font/);
   });
 
   test('dragging a point changes the macro, the glyph\'s picture and the text, and the saved font', async () => {

@@ -2,7 +2,7 @@
 // mouse and the keys and written back as a macro of relative moves, with an undo history.
 //
 // A model is { strokes: [[{x, y}, ...], ...], advance: {x, y} } in glyph units (x right, y
-// down, from the glyph's origin); a stroke has at least two points, a dot two equal ones. A
+// down, from the glyph's origin); a stroke that draws a dot has one point or equal ones. A
 // choice (the point the keys act on) is { stroke, point }, { end: true } for the advance, or
 // null. The model functions change the model they are given and answer the new choice.
 'use strict';
@@ -36,8 +36,8 @@ var vecfontGlyphEditor = (function () {
   function relative(dx, dy) { return (dx < 0 ? '' : '+') + dx + ',' + dy; }
 
   // The macro of a model in the fonts' own form: each stroke a blind move to its first point
-  // (none when the pen is there) and a move to each next point (a dot's a move of nothing),
-  // then a blind move to the advance. Read again it gives the same strokes, but that a stroke
+  // (none when the pen is there) and a move to each next point (a dot of one point a move of
+  // nothing), then a blind move to the advance. Read again it gives the same strokes, but that a stroke
   // which starts where the one before ends continues it.
   function toMacro(model) {
     var pen = { x: 0, y: 0 };
@@ -46,6 +46,7 @@ var vecfontGlyphEditor = (function () {
       var first = stroke[0];
       if (!same(first, pen)) out += 'BM' + relative(first.x - pen.x, first.y - pen.y);
       pen = first;
+      if (stroke.length === 1) out += 'M+0,0';
       stroke.slice(1).forEach(function (p) {
         out += 'M' + relative(p.x - pen.x, p.y - pen.y);
         pen = p;
@@ -128,6 +129,68 @@ var vecfontGlyphEditor = (function () {
     if (!pointOf(model, choice) || choice.end) return choice;
     model.strokes.splice(choice.stroke, 1);
     return null;
+  }
+
+  // ---- a glyph line of a font source ----
+  // glyph CODE [advance N] STROKES [# comment], STROKES points x,y with ';' between strokes.
+
+  var glyphLine = /^(\s*glyph\s+(?:'''|'[^']+'|0[xX][0-9a-fA-F]+|\d+|U\+[0-9A-Fa-f]+))(\s+advance\s+(-?\d+))?(?=\s|$)(.*)$/;
+
+  function sourceFixed(why) {
+    return { text: null, shape: null, fixed: why, hint: 'Its line can be edited in the source below.' };
+  }
+
+  // A glyph line as the editor takes it: { text, shape, fixed, hint, write, flatEnd }, write
+  // giving the line of a model; `fontAdvance`: the advance of glyphs that set none. Lines that
+  // compose parts or draw bitmaps are only shown.
+  function sourceForm(line, fontAdvance) {
+    var m = glyphLine.exec(line);
+    if (!m) return sourceFixed('its line is not one of strokes');
+    var rest = m[4];
+    var hash = rest.indexOf('#');
+    var body = hash < 0 ? rest : rest.slice(0, hash);
+    var comment = hash < 0 ? '' : rest.slice(hash);
+    var lead = /^\s*/.exec(body)[0];
+    var trail = /\s*$/.exec(body)[0];
+    var words = body.replace(/;/g, ' ; ').trim().split(/\s+/).filter(Boolean);
+    var strokes = [[]];
+    for (var i = 0; i < words.length; ++i) {
+      var w = words[i];
+      if (w === ';') {
+        if (!strokes[strokes.length - 1].length) return sourceFixed('its line has an empty stroke');
+        strokes.push([]);
+        continue;
+      }
+      var point = /^(-?\d+),(-?\d+)$/.exec(w);
+      if (!point) {
+        if (w === 'rows') return sourceFixed('it is a bitmap (rows)');
+        if (/^[=+]/.test(w)) return sourceFixed('it is composed of other glyphs or parts (= +)');
+        return sourceFixed('its line is not one of strokes');
+      }
+      strokes[strokes.length - 1].push([Number(point[1]), Number(point[2])]);
+    }
+    if (!strokes[strokes.length - 1].length) {
+      if (strokes.length > 1) return sourceFixed('its line has an empty stroke');
+      strokes.pop();
+    }
+    var advance = m[3] !== undefined ? Number(m[3]) : fontAdvance;
+    return {
+      text: line,
+      shape: { strokes: strokes, advance: [advance, 0] },
+      fixed: null,
+      flatEnd: true,
+      write: function (model) {
+        var head = m[1];
+        var own = model.advance.x;
+        if (m[2] !== undefined) head += m[2].slice(0, m[2].length - m[3].length) + own;
+        else if (own !== fontAdvance) head += ' advance ' + own;
+        var text = model.strokes.map(function (stroke) {
+          return stroke.map(function (p) { return p.x + ',' + p.y; }).join(' ');
+        }).join(' ; ');
+        var out = head + (text ? (lead || ' ') + text : '');
+        return comment ? out + (trail || ' ') + comment : out;
+      },
+    };
   }
 
   // ---- the view: where the page drew the grid ----
@@ -242,6 +305,7 @@ var vecfontGlyphEditor = (function () {
     this.macro = null;
     this.model = null;
     this.fixed = null;
+    this.form = {};
     this.choice = null;
     this.view = null;
     this.drag = null;
@@ -262,20 +326,24 @@ var vecfontGlyphEditor = (function () {
     this.update();
   }
 
-  // The page shows glyph `code` ({ macro, shape, fixed } of the module); `fixed` (optional)
-  // says why the mouse may not edit it. An answer to the editor's own edit keeps the model
-  // and the choice as they are.
-  Editor.prototype.show = function (code, glyph, fixed) {
-    var why = fixed || glyph.fixed || (glyph.shape ? null : 'it cannot be read');
-    if (code === this.code && glyph.macro === this.macro && this.model && !why) {
+  // The page shows glyph `code` as `form`: { text, shape, fixed } (the module's answer for a
+  // macro), or what sourceForm answers for a source's line: `text` the glyph's macro or line,
+  // `shape` its strokes, `fixed` why the mouse may not edit it (null: it may), `hint` where
+  // else it can be edited, `write(model)` its text of a model (default: toMacro), `flatEnd`
+  // whether its end stays on y = 0 at x >= 0. An answer to the editor's own edit keeps the
+  // model and the choice as they are.
+  Editor.prototype.show = function (code, form) {
+    var why = form.fixed || (form.shape ? null : 'it cannot be read');
+    this.form = form;
+    if (code === this.code && form.text === this.macro && this.model && !why) {
       this.update();
       return;
     }
     var sameGlyph = code === this.code;
     this.code = code;
-    this.macro = glyph.macro;
+    this.macro = form.text;
     this.fixed = why;
-    this.model = why ? null : fromShape(glyph.shape);
+    this.model = why ? null : fromShape(form.shape);
     this.choice = sameGlyph && this.model ? valid(this.model, this.choice) : null;
     if (!sameGlyph || !this.model) this.drag = null;
     this.update();
@@ -306,7 +374,11 @@ var vecfontGlyphEditor = (function () {
   Editor.prototype.commit = function (choice, record, before) {
     var was = this.macro;
     this.choice = choice;
-    this.macro = toMacro(this.model);
+    if (this.form.flatEnd) {
+      this.model.advance.x = Math.max(0, this.model.advance.x);
+      this.model.advance.y = 0;
+    }
+    this.macro = (this.form.write || toMacro)(this.model);
     if (record) this.history.record({ code: this.code, before: before === undefined ? was : before, after: this.macro });
     if (this.macro !== was) this.options.apply(this.code, this.macro);
     else this.options.redraw();
@@ -430,7 +502,8 @@ var vecfontGlyphEditor = (function () {
     var status = this.options.status;
     if (this.code === null) status.textContent = '';
     else if (this.fixed)
-      status.textContent = 'The mouse leaves this glyph as it is: ' + this.fixed + '. Its macro can be edited as text.';
+      status.textContent = 'The mouse leaves this glyph as it is: ' + this.fixed + '. ' +
+        (this.form.hint || 'Its macro can be edited as text.');
     else {
       var p = pointOf(this.model, this.choice);
       status.textContent = p ? (this.choice.end ? 'end ' : 'point ') + p.x + ',' + p.y
@@ -478,6 +551,6 @@ var vecfontGlyphEditor = (function () {
     fromShape: fromShape, toShape: toShape, copy: copy, toMacro: toMacro, movePoint: movePoint,
     insertPoint: insertPoint, extendStroke: extendStroke, startStroke: startStroke,
     deletePoint: deletePoint, deleteStroke: deleteStroke, toCanvas: toCanvas, toUnits: toUnits,
-    hitPoint: hitPoint, hitLine: hitLine, History: History, Editor: Editor,
+    hitPoint: hitPoint, hitLine: hitLine, sourceForm: sourceForm, History: History, Editor: Editor,
   };
 })();

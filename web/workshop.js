@@ -558,10 +558,34 @@
     }
     var glyph = reply.answer;
     state.glyph = glyph;
-    editor.show(shown, glyph, font.source ? 'the font is a source, whose lines are edited below' : null);
+    editor.show(shown, font.source ? sourceGlyph(shown)
+                                   : { text: glyph.macro, shape: glyph.shape, fixed: glyph.fixed });
     var lines = [glyph.check || (glyph.macro.trim() ? '' : 'empty')];
     setOutput($('glyph-check'), lines.join('\n'), glyph.drawError ? describeError(glyph.drawError) : '');
     drawGlyphView(glyph);
+  }
+
+  // The line of glyph `c` of the source as the mouse editor takes it.
+  function sourceGlyph(c) {
+    var text = $('source-text').value;
+    var hint = 'Its line can be edited in the source below.';
+    if (/^\s*outline\s/m.test(text))
+      return { text: null, shape: null, fixed: 'an outline font is traced from the strokes of its base', hint: hint };
+    var number = font.sourceLines && font.sourceLines[c];
+    if (!number) return { text: null, shape: null, fixed: 'no line of the source defines it', hint: 'Add one below.' };
+    var advance = /^\s*advance\s+(-?\d+)/m.exec(text);
+    return vecfontGlyphEditor.sourceForm(text.split('\n')[number - 1].replace(/\r$/, ''),
+                                         advance ? Number(advance[1]) : 0);
+  }
+
+  // Puts `line` in the place of glyph `glyphCode`'s line of the source, compiled at once.
+  function setSourceLine(glyphCode, line) {
+    var number = font.sourceLines && font.sourceLines[glyphCode];
+    if (!number) return;
+    var lines = $('source-text').value.split('\n');
+    lines[number - 1] = line + (/\r$/.test(lines[number - 1]) ? '\r' : '');
+    $('source-text').value = lines.join('\n');
+    editSource();
   }
 
   // The glyph on its unit grid at size 4 (one unit a pixel): the start (green) and end (red)
@@ -735,9 +759,10 @@
     status: $('glyph-edit-status'),
     buttons: { undo: $('glyph-undo'), redo: $('glyph-redo'), deletePoint: $('glyph-delete-point'),
                deleteStroke: $('glyph-delete-stroke') },
-    apply: function (glyphCode, macro) {
+    apply: function (glyphCode, text) {
       if (glyphCode !== code) selectGlyph(glyphCode);
-      $('glyph-macro').value = macro;
+      if (font.source) return setSourceLine(glyphCode, text);
+      $('glyph-macro').value = text;
       editMacro();
     },
     redraw: function () { if (state.glyph) drawGlyphView(state.glyph); },
