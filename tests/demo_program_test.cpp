@@ -176,6 +176,63 @@ TEST_F(DemoProgram, FontsComeFromTheCurrentFolderFirst) {
   EXPECT_EQ(here.exitCode, 255) << here.err;
 }
 
+// --fonts names fonts as every command does. The sources the shipped .VEC fonts are compiled
+// from, named by path, and the .VEC fonts named by name in any case, give the very pages of
+// the font folder; a font left out of the list is the default's. The copies the run loads
+// from are gone after it.
+TEST_F(DemoProgram, FontsByNameOrPathGiveThePagesOfTheirFolder) {
+  const fs::path temporary = dir_ / "tmp";
+  fs::create_directories(temporary);
+  ASSERT_EQ(::setenv("TMPDIR", temporary.c_str(), 1), 0);
+  Outcome folder = run(kFonts + " --display headless --snapshots folder");
+  ASSERT_EQ(folder.exitCode, 0) << folder.err;
+  const std::string src = VECFONT_SOURCE_DIR "/fonts/";
+  for (const std::string& fonts :
+       {"'" + src + "ascii.glyphs," + src + "outline.glyphs," + src + "small.glyphs'",
+        std::string("ascii,OUTLINE.vec,Small"), std::string(",outline")}) {
+    SCOPED_TRACE(fonts);
+    Outcome named = run("--fonts " + fonts + " --display headless --snapshots named");
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    const std::vector<std::string> pages = files(dir_ / "folder");
+    ASSERT_EQ(files(dir_ / "named"), pages);
+    for (const std::string& page : pages)
+      EXPECT_TRUE(readFile(dir_ / "folder" / page) == readFile(dir_ / "named" / page)) << page;
+    fs::remove_all(dir_ / "named");
+    EXPECT_TRUE(files(temporary).empty());
+  }
+  // Another font is another picture.
+  Outcome futural = run("--fonts futural --keys ' \\e' --snapshots futural");
+  ASSERT_EQ(futural.exitCode, 0) << futural.err;
+  EXPECT_FALSE(readFile(dir_ / "futural" / "02.png") == readFile(dir_ / "folder" / "02.png"));
+  EXPECT_TRUE(files(temporary).empty());
+  ::unsetenv("TMPDIR");
+}
+
+// What is no font is refused, naming the file: exit 1 as for a font that cannot be loaded; what
+// names nothing is a bad command line.
+TEST_F(DemoProgram, FontsThatAreNoFontsAreRefused) {
+  std::ofstream(dir_ / "notes.VEC", std::ios::binary) << "";
+  std::ofstream(dir_ / "list.glyphs") << "root:x:0:0:root:/root:/bin/bash\n";
+  struct Case {
+    const char* fonts;
+    int exitCode;
+    const char* says;
+  } cases[] = {
+      {"/etc/passwd", 1, "/etc/passwd: not a font"},
+      {"futural,list.glyphs", 1, "list.glyphs"},
+      {"notes.VEC", 1, "notes.VEC"},
+      {"nosuch", 2, "'nosuch': no such folder or font"},
+      {"ascii,outline,small,ascii", 2, "at most three fonts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fonts);
+    Outcome r = run(std::string("--keys x --fonts ") + c.fonts);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 // --svg saves every picture also as SVG, beside the PNG; it needs --snapshots.
 TEST_F(DemoProgram, SvgPicturesBesideThePngs) {
   Outcome alone = run("--keys ' \\e' " + kFonts + " --svg");

@@ -4,16 +4,21 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "demo/program/program.h"
 #include "tools/numbers.h"
 #include "tools/outputs.h"
+#include "vecfont/fontkit/fontsource.h"
+#include "vecfont/fontkit/registry.h"
 #include "vecfont/runs/keys.h"
 #include "vecfont/runs/modes.h"
+#include "vecfont/writers/file.h"
 
 namespace fs = std::filesystem;
 
@@ -84,7 +89,108 @@ std::string folderNotWritable(const fs::path& path) {
   if (access(existing.c_str(), W_OK | X_OK) != 0) return path.string() + ": " + systemReason(errno);
   return {};
 }
+// The font files the script loads, in the order --fonts names them.
+constexpr const char* kScriptFonts[] = {"ASCII.VEC", "OUTLINE.VEC", "SMALL.VEC"};
+
+// The bytes LOADFONT is to read for a font: a .VEC's own, any other font compiled to one.
+// FontError naming the file when it is no font or cannot be read.
+std::string vecBytesOf(const fs::path& file) {
+  if (vecfont::fontkit::loadsAsVec(file)) {
+    vecfont::fontkit::loadFont(file);  // refuses what is no font, naming the file
+    try {
+      return vecfont::fontkit::readFontBytes(file, vecfont::fontkit::kMaxFontFileBytes);
+    } catch (const vecfont::fontkit::FontSourceError& e) {
+      throw vecfont::FontError(file, 0, e.cause());
+    }
+  }
+  std::string bytes;
+  for (const std::string& line : vecfont::fontkit::loadFont(file).lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+struct NamedFonts {
+  std::optional<int> exitCode;  // set when the program ends here
+  std::shared_ptr<PrivateFolder> folder;
+  std::vector<fs::path> files;
+};
+
+// --fonts as a list of fonts, each a path or a name as every command takes it, for the
+// standard, the outline and the small font in that order; one left empty (or out) is the
+// default folder's. They are put under the script's names in a folder of the program's own.
+NamedFonts namedFonts(const std::string& list, const fs::path& defaults) {
+  const auto fail = [](int code, const std::string& message) {
+    std::fprintf(stderr, "vecfont-demo: --fonts: %s\n", message.c_str());
+    return NamedFonts{code, nullptr, {}};
+  };
+  std::vector<std::string> names;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = list.find(',', at);
+    names.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  if (names.size() > std::size(kScriptFonts))
+    return fail(kExitBadCommandLine, "'" + list +
+                                         "': a folder, or at most three fonts (standard, "
+                                         "outline, small) separated by commas");
+  NamedFonts result;
+  std::vector<std::string> bytes(std::size(kScriptFonts));
+  std::vector<bool> given(std::size(kScriptFonts), false);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (names[k].empty()) continue;
+    fs::path file;
+    std::error_code error;
+    try {
+      file = vecfont::fontkit::resolveFont(names[k]);
+    } catch (const vecfont::FontError&) {
+    }
+    if (file.empty() || !fs::exists(file, error))
+      return fail(kExitBadCommandLine, "'" + names[k] + "': no such folder or font");
+    try {
+      bytes[k] = vecBytesOf(file);
+    } catch (const vecfont::FontError& e) {
+      return fail(kExitFontFailure, e.what());
+    }
+    given[k] = true;
+    result.files.push_back(file);
+  }
+  for (std::size_t k = 0; k < std::size(kScriptFonts); ++k) {
+    if (given[k]) continue;
+    std::error_code error;
+    const fs::path file = defaults / kScriptFonts[k];
+    if (!fs::is_regular_file(file, error)) continue;  // LOADFONT says it is missing
+    try {
+      bytes[k] = vecfont::fontkit::readFontBytes(file, vecfont::fontkit::kMaxFontFileBytes);
+      given[k] = true;
+      result.files.push_back(file);
+    } catch (const vecfont::fontkit::FontSourceError& e) {
+      return fail(kExitFontFailure, file.string() + ": " + e.cause());
+    }
+  }
+
+  std::error_code error;
+  fs::path temporary = fs::temp_directory_path(error);
+  if (error) temporary = "/tmp";
+  std::string pattern = (temporary / "vecfont-demo-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    return fail(kExitFontFailure,
+                "no folder for the fonts in " + temporary.string() + ": " + systemReason(errno));
+  result.folder = std::make_shared<PrivateFolder>(pattern);
+  for (std::size_t k = 0; k < std::size(kScriptFonts); ++k)
+    if (given[k])
+      if (std::string problem =
+              vecfont::writeFile(result.folder->path() / kScriptFonts[k], bytes[k]);
+          !problem.empty())
+        return fail(kExitFontFailure, problem);
+  return result;
+}
+
 }  // namespace
+
+PrivateFolder::~PrivateFolder() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
 
 std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   CLI::App app{
@@ -130,11 +236,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
                  "Graphics modes the display offers: 12, 13, 12,13 or none (default 12,13)")
       ->type_name("LIST");
   app.add_option("--fonts", fontsDir,
-                 "Folder of the font files ASCII.VEC, OUTLINE.VEC and SMALL.VEC. Default: the "
-                 "current folder when it holds ASCII.VEC, else the fonts installed with the "
-                 "program")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
-      ->type_name("DIR");
+                 "Folder of the font files ASCII.VEC, OUTLINE.VEC and SMALL.VEC; or the fonts "
+                 "to use instead, standard, outline and small in that order, separated by "
+                 "commas, each a file or a name as in vecfont (futural, hershey/timesr, "
+                 "my.glyphs; any format vecfont reads; one left empty keeps the default). "
+                 "Default: the current folder when it holds ASCII.VEC, else the fonts installed "
+                 "with the program")
+      ->type_name("DIR|FONT,FONT,FONT");
   auto* scaleOption =
       app.add_option("--scale", scale,
                      "Window: multiple of 640x480 (default the largest that fits, up to 2)")
@@ -196,11 +304,21 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
     if (std::string problem = fileNotWritable(overviewFile); !problem.empty())
       return fail("--overview: " + problem);
 
-  const fs::path fontFolder = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
+  fs::path fontFolder = fontsDir.empty() ? defaultFontDirectory(argv[0]) : fs::path(fontsDir);
+  std::vector<fs::path> fontFiles;
+  std::error_code folderError;
+  if (!fontsDir.empty() && !fs::is_directory(fontsDir, folderError)) {
+    NamedFonts named = namedFonts(fontsDir, defaultFontDirectory(argv[0]));
+    if (named.exitCode) return named.exitCode;
+    options.namedFonts = named.folder;
+    fontFolder = named.folder->path();
+    fontFiles = named.files;
+  } else {
+    for (const char* name : kScriptFonts) fontFiles.push_back(fontFolder / name);
+  }
   if (!overviewFile.empty())
     if (std::string problem = vecfont::tools::pictureOutputProblem(
-            "--overview", overviewFile, ".png", "a PNG picture",
-            {fontFolder / "ASCII.VEC", fontFolder / "OUTLINE.VEC", fontFolder / "SMALL.VEC"});
+            "--overview", overviewFile, ".png", "a PNG picture", fontFiles);
         !problem.empty())
       return fail(problem);
   options.display = display;
@@ -209,6 +327,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& options) {
   options.overviewFile = overviewFile;
   options.modes = *modes;
   options.fontFolder = fontFolder;
+  options.fontFiles = fontFiles;
   options.scale = scale;
   options.fullscreen = fullscreen;
   options.paced = speed != "max";

@@ -22,6 +22,20 @@ inline constexpr int kExitNotWritten = 4;
 inline constexpr int kExitFontFailure = 1;
 inline constexpr int kExitRunTimeError = 255;
 
+// A folder of the program's own, removed with all it holds when the last owner goes: the fonts
+// named with --fonts, under the file names the script loads.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(std::filesystem::path path) : path_(std::move(path)) {}
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  ~PrivateFolder();
+  const std::filesystem::path& path() const noexcept { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // The command line, checked: every output path can be written and every option fits the
 // others.
 struct Options {
@@ -31,6 +45,10 @@ struct Options {
   std::string overviewFile;
   std::vector<int> modes;
   std::filesystem::path fontFolder;
+  // The fonts named with --fonts, where fontFolder is this folder; null for a folder given.
+  std::shared_ptr<PrivateFolder> namedFonts;
+  // The font files the run reads, which no output may be.
+  std::vector<std::filesystem::path> fontFiles;
   int scale = 0;
   bool fullscreen = false;
   bool paced = true;
