@@ -40,8 +40,10 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
         exitCode = kExitUnreadable;
         return;
       }
-      FontReport report = checkFont(font, options->maxAdvance);
+      WorkBudget budget;
+      FontReport report = checkFont(font, options->maxAdvance, kToolWorkLimit, &budget);
       std::cout << (options->json ? reportJson(report) : reportText(report));
+      reportOverruns("vecfont check", budget);
       exitCode = exitCodeFor(report);
     });
   });

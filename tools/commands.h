@@ -5,6 +5,9 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
+
+#include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
 
@@ -37,6 +40,12 @@ inline constexpr ExitCodeMeaning kExitCodes[] = {
 
 // The table as --help prints it: "Exit codes:", a line a code, then the codes render passes on.
 std::string exitCodesText();
+
+// The command's work: one budget for all the glyphs it draws (work_budget.h), each glyph at
+// most `glyphLimit`. Says on standard error which glyphs ran over, after "COMMAND: "; true
+// when some did (the work failed: kExitFailed).
+bool reportOverruns(std::string_view command, const WorkBudget& budget,
+                    uint64_t glyphLimit = kToolWorkLimit);
 
 void addDrawCommand(CLI::App& app, int& exitCode);     // draw.cpp
 void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp

@@ -45,8 +45,10 @@ int runDraw(const DrawRequest& request) {
       return kExitUsage;
     }
   StrokeLog strokes;  // for the vector formats
+  WorkBudget budget;  // for all the macros together
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
-             .workLimit = kToolWorkLimit});
+             .workLimit = kToolWorkLimit,
+             .budget = &budget});
   const runs::DrawResult result = runs::drawMacros(m, run);
   int exitCode = 0;
   if (result.screen) std::cout << "pen " << result.pen[0] << ' ' << result.pen[1] << std::endl;

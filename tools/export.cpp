@@ -46,7 +46,8 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     std::string family = options->family.empty()
                              ? std::filesystem::path(options->font).stem().string()
                              : options->family;
-    SvgFont svg = exportSvgFont(font, family);
+    WorkBudget budget;
+    SvgFont svg = exportSvgFont(font, family, &budget);
     if (const std::string error = writeFile(options->output, svg.text); !error.empty()) {
       std::cerr << "vecfont export: " << shownText(error) << "\n";
       exitCode = kExitUnwritable;
@@ -58,6 +59,7 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     if (!svg.skipped.empty()) {
       std::cerr << "vecfont export: left out, with run-time errors: " << codeRanges(svg.skipped)
                 << "\n";
+      reportOverruns("vecfont export", budget, kSvgGlyphWorkLimit);
       exitCode = kExitFailed;
     }
   });

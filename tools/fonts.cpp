@@ -69,7 +69,9 @@ std::string licenseOf(const fs::path& file, const LoadedFont& font, bool shipped
   return "unknown";
 }
 
-Entry describe(const fs::path& file, bool shipped) {
+// The cap height is measured within `budget`, which all fonts of the listing share: a font
+// that runs over it has none.
+Entry describe(const fs::path& file, bool shipped, WorkBudget& budget) {
   Entry e;
   e.file = file.string();
   e.name = file.stem().string();
@@ -89,7 +91,7 @@ Entry describe(const fs::path& file, bool shipped) {
       probe.name = e.file;
       probe.lines.assign(2, "");
       probe.lines[1] = it->second;
-      FontReport report = checkFont(probe);
+      FontReport report = checkFont(probe, std::nullopt, kToolWorkLimit, &budget);
       if (const auto& box = report.glyphs[1].bbox) {
         e.capHeight = (*box)[3] - (*box)[1];
         break;
@@ -198,8 +200,9 @@ void addFontsCommand(CLI::App& app, int& exitCode) {
     std::sort(here.begin(), here.end());
     for (const fs::path& f : here) files.push_back({f, false});
     std::vector<Entry> entries;
+    WorkBudget budget;
     for (const auto& [file, shipped] : files) {
-      Entry e = describe(file, shipped);
+      Entry e = describe(file, shipped, budget);
       // A file of the current folder that is no font (an SVG picture) is not listed.
       if (!shipped && e.problem.find("not a font") != std::string::npos) continue;
       entries.push_back(std::move(e));

@@ -181,7 +181,8 @@ void addImportCommand(CLI::App& app, int& exitCode) {
         out = compileFont(imp.font);
         leftOut = imp.font.unicode.size();
       } else if (ext == ".svg") {
-        SvgFont svg = exportSvgFont(svgEntries(imp.font), imp.name);
+        WorkBudget budget;
+        SvgFont svg = exportSvgFont(svgEntries(imp.font), imp.name, &budget);
         out = svg.text;
         leftOut = svg.skipped.size();
       } else {

@@ -192,6 +192,13 @@ void addCommands(CLI::App& app, int& exitCode, const Command* chosen) {
 
 namespace vecfont::tools {
 
+bool reportOverruns(std::string_view command, const WorkBudget& budget, uint64_t glyphLimit) {
+  const std::string text = budget.overrunText(glyphLimit);
+  if (text.empty()) return false;
+  std::cerr << command << ": " << text << "\n";
+  return true;
+}
+
 std::string exitCodesText() {
   // Meanings are wrapped within 80 columns under their own indent.
   std::string text = "Exit codes:\n";

@@ -53,7 +53,8 @@ int render(const Request& request) {
   }
   runs::RunConsole console;
   StrokeLog strokes;  // for the vector formats
-  Machine m(runs::runConfig(console, needsStrokes(request.output) ? &strokes : nullptr));
+  WorkBudget budget;
+  Machine m(runs::runConfig(console, needsStrokes(request.output) ? &strokes : nullptr, &budget));
   const runs::TextResult result = runs::setText(m, console, request.run);
 
   printConsole(result.console);
@@ -62,6 +63,7 @@ int render(const Request& request) {
   if (result.error)
     std::cerr << (result.error->number == 0 ? "vecfont render: " : "")
               << runs::errorLine(*result.error) << "\n";
+  reportOverruns("vecfont render", budget);
   if (result.called) {
     // The variables after the call, write-backs included, and where the pen stands.
     std::cout << "args";

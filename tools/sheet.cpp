@@ -143,11 +143,14 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         exitCode = glyphSheetOf(font.name, picture, *options);
         return;
       }
-      FontReport report = checkFont(font);
+      // One budget for the check and the sheet's drawing.
+      WorkBudget budget;
+      FontReport report = checkFont(font, std::nullopt, kToolWorkLimit, &budget);
       SheetLayout layout = sheetLayout(report, {options->mode, options->size});
       StrokeLog strokes;  // for the vector formats
-      Machine machine(
-          {.strokeLog = needsStrokes(picture) ? &strokes : nullptr, .workLimit = kToolWorkLimit});
+      Machine machine({.strokeLog = needsStrokes(picture) ? &strokes : nullptr,
+                       .workLimit = kToolWorkLimit,
+                       .budget = &budget});
       drawSheet(machine, font, report, layout, options->mode);
       if (options->output.empty()
               ? !savePicture(machine, picture, "vecfont sheet")
@@ -165,7 +168,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         std::cout << "faulty glyphs (red): " << s.errors.size() << " with errors, "
                   << s.breaking.size() << " breaking rules; see vecfont check\n";
       }
-      exitCode = exitCodeFor(report);
+      exitCode = reportOverruns("vecfont sheet", budget) ? kExitFailed : exitCodeFor(report);
     });
   });
 }

@@ -434,13 +434,13 @@ struct Typesetter {
 
 // The height of a line in glyph units: the rows that the ink of all the font's glyphs covers,
 // at size 4 where a unit is a pixel, and a gap. A font without ink: 8 units.
-int lineUnits(const GlyphTable& glyphs) {
+int lineUnits(const GlyphTable& glyphs, WorkBudget& budget) {
   std::string all;
   for (int code = 0; code <= 255; ++code)
     if (!glyphs[code].empty()) all.push_back(static_cast<char>(code));
   TextMeasure m;
   try {
-    m = measureText(glyphs, all, TextStyle{.size = 4});
+    m = measureText(glyphs, all, TextStyle{.size = 4}, 0, 0, &budget);
   } catch (const BasicError&) {
     return 8 + kLineGapUnits;  // a faulty glyph shows when the text is drawn
   }
@@ -508,7 +508,9 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   const double radians = style.angle * (3.14159265358979323846 / 180.0);
   const double along[2] = {std::cos(radians), -std::sin(radians)};
   const double down[2] = {std::sin(radians), std::cos(radians)};
-  const double pitch = lineUnits(glyphs) * style.size / 4.0;
+  // One budget for measuring and drawing.
+  WorkBudget budget;
+  const double pitch = lineUnits(glyphs, budget) * style.size / 4.0;
   // What the number of lines alone tells, before any line is measured: at any angle the first
   // and last line lie that far apart, so the picture is at least that long over 1.42 on one
   // of its sides.
@@ -525,7 +527,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
     std::vector<double> lengths(lines.size());
     double longest = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const TextMeasure m = measureText(glyphs, lines[i], style);
+      const TextMeasure m = measureText(glyphs, lines[i], style, 0, 0, &budget);
       lengths[i] = m.advanceX * along[0] + m.advanceY * along[1];
       longest = std::max(longest, lengths[i]);
     }
@@ -534,13 +536,14 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
       const double row = static_cast<double>(i) * pitch;
       placed[i].x = static_cast<int>(std::lround(row * down[0] + shift * along[0]));
       placed[i].y = static_cast<int>(std::lround(row * down[1] + shift * along[1]));
-      placed[i].measure = measureText(glyphs, lines[i], style, placed[i].x, placed[i].y);
+      placed[i].measure = measureText(glyphs, lines[i], style, placed[i].x, placed[i].y, &budget);
     }
   } catch (const BasicError& error) {
     std::cerr << kName << ": error " << error.number() << ": " << error.message();
     if (error.number() == kOverflow)
       std::cerr << " (the pen leaves its 16-bit range: a shorter text or a smaller --size)";
     std::cerr << "\n";
+    reportOverruns(kName, budget);
     return 1;
   }
 
@@ -594,6 +597,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   StrokeLog strokes;
   MachineConfig config;
   config.workLimit = kToolWorkLimit;
+  config.budget = &budget;
   if (needsStrokes(path)) config.strokeLog = &strokes;
   Machine machine(config);
   Toolbox tb(machine);
@@ -606,6 +610,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
       drawText(tb, lines[i], placed[i].x + left, placed[i].y + top, style);
   } catch (const BasicError& error) {
     std::cerr << kName << ": error " << error.number() << ": " << error.message() << "\n";
+    reportOverruns(kName, budget);
     return 1;
   }
 

@@ -254,7 +254,8 @@ int exitCodeFor(const FontReport& report) {
   return report.ok() ? 0 : 1;
 }
 
-FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64_t workLimit) {
+FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64_t workLimit,
+                     WorkBudget* budget) {
   FontReport report;
   report.file = font.name;
   report.loadError = font.loadError;
@@ -265,8 +266,8 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
   constexpr int kX13 = kCheckStart13[0], kY13 = kCheckStart13[1];
   // Each screen logs its lines, so that only what a glyph drew is scanned and cleared.
   std::vector<Segment> lines12, lines13;
-  Machine mode12({.segmentLog = &lines12, .workLimit = workLimit}),
-      mode13({.segmentLog = &lines13, .workLimit = workLimit});
+  Machine mode12({.segmentLog = &lines12, .workLimit = workLimit, .budget = budget}),
+      mode13({.segmentLog = &lines13, .workLimit = workLimit, .budget = budget});
   mode12.screen(12);
   mode13.screen(13);
   GlyphPen pen12(mode12), pen13(mode13);
@@ -295,6 +296,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
         g.bbox = inkBox(mode12, drawnArea(mode12.screenBuffer(), lines12, line), kX12, kY12);
       } catch (const BasicError& error) {
         g.error = runError(error, "mode 12 size 4");
+        mode12.noteOverrun(error, g.code);
       }
       clearDrawn(mode12, lines12, line);
       for (const TurnedRun& run : kTurned) {
@@ -303,6 +305,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
           pen12.draw(kX12, kY12, line, 4, 15, run.angle);
         } catch (const BasicError& error) {
           g.error = runError(error, run.name);
+          mode12.noteOverrun(error, g.code);
         }
         clearDrawn(mode12, lines12, line);
       }
@@ -311,6 +314,7 @@ FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance, uint64
           pen13.draw(kX13, kY13, line, 4, 15, 0);
         } catch (const BasicError& error) {
           g.error = runError(error, "mode 13 size 4");
+          mode13.noteOverrun(error, g.code);
         }
         clearDrawn(mode13, lines13, line);
       }

@@ -63,9 +63,11 @@ struct FontReport {
 // (advance and bounding box are measured there), turned by 90 and by 45 degrees, and in mode
 // 13; each run starts from a cleared screen and reset graphics state. `maxAdvance` bounds the
 // x advance (a larger one is the break "max-advance"). Each DRAW may do `workLimit` work (see
-// MachineConfig::workLimit); a glyph that needs more has the error kWorkLimitExceeded.
+// MachineConfig::workLimit), and all of them together at most what `budget` allows when one is
+// given (work_budget.h: the glyphs that run over are noted in it); a glyph that needs more has
+// the error kWorkLimitExceeded.
 FontReport checkFont(const FontFile& font, std::optional<int> maxAdvance = std::nullopt,
-                     uint64_t workLimit = kToolWorkLimit);
+                     uint64_t workLimit = kToolWorkLimit, WorkBudget* budget = nullptr);
 
 // Where checkFont starts each glyph, in screen pixels of mode 12 and of mode 13.
 inline constexpr std::array<int, 2> kCheckStart12{320, 240}, kCheckStart13{160, 100};

@@ -36,7 +36,8 @@ SheetLayout sheetLayout(const FontReport& report, const SheetOptions& options);
 // per code a marker of its advance (grey, red for a faulty glyph), the glyph itself (white)
 // and its code in small digits, each glyph clipped to its cell. Codes whose glyph raises an
 // error keep what was drawn; a glyph that checkFont found sound is always drawn (at size 4
-// when it cannot be drawn at the layout's size).
+// when it cannot be drawn at the layout's size) unless the machine's work budget stops it: it
+// is then marked as faulty and noted in the budget.
 void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
                const SheetLayout& layout, int mode);
 

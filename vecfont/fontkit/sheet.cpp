@@ -207,14 +207,21 @@ struct CellPlaces {
 // advance as a line from the start to the next character's start, cut at the cell's right
 // edge (grey, red for a faulty glyph). A glyph that fails only at `size` (its pen runs out of
 // range, or out of work) is shown at size 4 instead; a faulty one keeps what it drew. No
-// report: a code the font does not define, nothing drawn.
-void drawCell(Machine& machine, GlyphPen& pen, CellBox cell, CellPlaces at, int size,
-              std::string_view line, const GlyphReport* glyph) {
+// report: a code the font does not define, nothing drawn. Returns whether the machine's work
+// limit stopped the glyph (then marked as faulty, and noted in its budget under `code` when
+// that is 0 or more).
+bool drawCell(Machine& machine, GlyphPen& pen, CellBox cell, CellPlaces at, int size,
+              std::string_view line, const GlyphReport* glyph, int code = -1) {
   constexpr int kGlyphColour = 15, kMarkerColour = 8, kFaultColour = 12;
   const Screen& screen = machine.screenBuffer();
   const int cellX = cell.x, cellY = cell.y;
   const int x = cellX + at.originX, y = cellY + at.originY;
-  const bool faulty = glyph && glyph->faulty();
+  bool faulty = glyph && glyph->faulty(), stopped = false;
+  const auto failed = [&](const BasicError& error) {
+    if (error.number() != kWorkLimitExceeded) return;
+    if (code >= 0) machine.noteOverrun(error, code);
+    faulty = stopped = true;
+  };
   // The cell's pixels on the screen: one pitch wide and high, never off the screen.
   const int right = std::min(cellX + cell.width, screen.width) - 1;
   const int bottom = std::min(cellY + cell.height, screen.height) - 1;
@@ -223,13 +230,16 @@ void drawCell(Machine& machine, GlyphPen& pen, CellBox cell, CellPlaces at, int 
     machine.view(cellX, cellY, right, bottom, -1, -1);
     try {
       pen.draw(x - cellX, y - cellY, line, size, kGlyphColour, 0);
-    } catch (const BasicError&) {
+    } catch (const BasicError& error) {
       if (!faulty && size != 4) {
         machine.view(cellX, cellY, right, bottom, 0, -1);  // what it drew goes
         try {
           pen.draw(x - cellX, y - cellY, line, 4, kGlyphColour, 0);
-        } catch (const BasicError&) {
+        } catch (const BasicError& again) {
+          failed(again);
         }
+      } else {
+        failed(error);
       }
     }
     machine.view();
@@ -246,6 +256,7 @@ void drawCell(Machine& machine, GlyphPen& pen, CellBox cell, CellPlaces at, int 
     else
       machine.pset(x, markerY, colour);
   }
+  return stopped;
 }
 
 }  // namespace
@@ -331,13 +342,14 @@ void drawSheet(Machine& machine, const FontFile& font, const FontReport& report,
     const int cellY = layout.top + (code / 32) * layout.pitchY;
     const GlyphReport* glyph =
         static_cast<size_t>(code) < report.glyphs.size() ? &report.glyphs[code] : nullptr;
-    const bool faulty = glyph && glyph->faulty();
-    drawCell(machine, pen, {cellX, cellY, layout.pitchX, layout.pitchY},
-             {layout.originX, layout.originY, layout.markerY}, layout.size,
-             glyph && static_cast<size_t>(code) < font.lines.size()
-                 ? std::string_view(font.lines[static_cast<size_t>(code)])
-                 : std::string_view(),
-             glyph);
+    // Faulty by the report, or stopped here by the work budget.
+    const bool faulty = drawCell(machine, pen, {cellX, cellY, layout.pitchX, layout.pitchY},
+                                 {layout.originX, layout.originY, layout.markerY}, layout.size,
+                                 glyph && static_cast<size_t>(code) < font.lines.size()
+                                     ? std::string_view(font.lines[static_cast<size_t>(code)])
+                                     : std::string_view(),
+                                 glyph, code) ||
+                        (glyph && glyph->faulty());
     if (layout.cellLabels)
       drawNumber(machine, cellX, cellY, code,
                  faulty  ? kFaultColour

@@ -56,21 +56,24 @@ struct Drawn {
   std::vector<Segment> segments;  // relative to the start, in glyph units
   int advance = 0;
   bool failed = false;
+  bool stopped = false;  // failed for running over the work limit
 };
 
-Drawn drawGlyph(const std::string& macro) {
+Drawn drawGlyph(const std::string& macro, WorkBudget* budget) {
   Drawn d;
   std::vector<Segment> log;
   MachineConfig config;
   config.segmentLog = &log;
-  config.workLimit = 1u << 24;
+  config.workLimit = kSvgGlyphWorkLimit;
+  config.budget = budget;
   Machine machine(config);
   machine.screen(12);
   try {
     GlyphPen pen(machine);
     pen.draw(kStartX, kStartY, macro, 4, 15, 0);
-  } catch (const BasicError&) {
+  } catch (const BasicError& error) {
     d.failed = true;
+    d.stopped = error.number() == kWorkLimitExceeded;
     return d;
   }
   for (Segment s : log) {
@@ -83,18 +86,23 @@ Drawn drawGlyph(const std::string& macro) {
 
 }  // namespace
 
-SvgFont exportSvgFont(const FontFile& font, const std::string& family) {
+SvgFont exportSvgFont(const FontFile& font, const std::string& family, WorkBudget* budget) {
   std::vector<SvgFontEntry> entries;
   for (size_t code = 1; code < font.lines.size() && code < 256; ++code)
     entries.push_back({cp437ToUnicode(static_cast<uint8_t>(code)), "cp" + std::to_string(code),
                        font.lines[code]});
-  SvgFont out = exportSvgFont(entries, family);
+  SvgFont out = exportSvgFont(entries, family, budget);
   // Skipped glyphs by their code.
   for (int& c : out.skipped) c = unicodeToCp437(static_cast<char32_t>(c)).value_or(0);
+  for (int& c : out.stopped) {
+    c = unicodeToCp437(static_cast<char32_t>(c)).value_or(0);
+    if (budget) budget->overran(c);
+  }
   return out;
 }
 
-SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family) {
+SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family,
+                      WorkBudget* budget) {
   SvgFont out;
   std::map<char32_t, Drawn> drawn;
   std::map<char32_t, const SvgFontEntry*> entryOf;
@@ -105,9 +113,10 @@ SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string
     const std::string& line = entry.macro;
     const char32_t code = entry.character;
     if (line.find_first_not_of(" \t") == std::string::npos || drawn.count(code)) continue;
-    Drawn d = drawGlyph(line);
+    Drawn d = drawGlyph(line, budget);
     if (d.failed) {
       out.skipped.push_back(static_cast<int>(code));
+      if (d.stopped) out.stopped.push_back(static_cast<int>(code));
       continue;
     }
     entryOf[code] = &entry;

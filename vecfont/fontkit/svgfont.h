@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -26,6 +27,8 @@
 namespace vecfont::fontkit {
 
 inline constexpr int kSvgUnitsPerGlyphUnit = 100;
+// The work each glyph may do when it is drawn for an SVG font (MachineConfig::workLimit).
+inline constexpr uint64_t kSvgGlyphWorkLimit = uint64_t{1} << 24;
 
 struct SvgFont {
   std::string text;    // the SVG document
@@ -33,14 +36,18 @@ struct SvgFont {
   int unitsPerEm = 0;  // ascent + descent in font units
   int ascent = 0, descent = 0;
   std::vector<int> skipped;  // codes whose glyph raised a run-time error; left out
+  std::vector<int> stopped;  // those of them stopped by the work limit
   int glyphs = 0;            // glyph elements written
 };
 
 // The SVG font of `font`, named `family` (any bytes: the font-family attribute holds them
 // escaped, the font's id as an XML name made of them, xmlName). The baseline is the foot of 'X'
 // where the font draws one, else the lowest point of all glyphs. Codes 1 to 255 with a non-empty
-// line are written, each with its Unicode character of code page 437.
-SvgFont exportSvgFont(const FontFile& font, const std::string& family);
+// line are written, each with its Unicode character of code page 437. Each glyph may do
+// kSvgGlyphWorkLimit units of work, all of them together what `budget` allows when one is given
+// (glyphs that run over are noted in it).
+SvgFont exportSvgFont(const FontFile& font, const std::string& family,
+                      WorkBudget* budget = nullptr);
 
 // ---- Reading SVG fonts ----
 //
@@ -110,8 +117,10 @@ struct SvgFontEntry {
 };
 
 // The SVG font of any glyphs by character (the first of a character is taken); `skipped` then
-// holds the characters whose glyph raised a run-time error.
-SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family);
+// holds the characters whose glyph raised a run-time error, `stopped` those of them that ran
+// over the work limit (`budget` as above; nothing is noted in it).
+SvgFont exportSvgFont(const std::vector<SvgFontEntry>& glyphs, const std::string& family,
+                      WorkBudget* budget = nullptr);
 
 // Any bytes as XML character data or attribute value that every XML reader takes: & < > " '
 // escaped, tab and line ends as character references (an attribute keeps them), and what XML

@@ -76,11 +76,12 @@ RunError runError(const BasicError& error) {
 
 }  // namespace
 
-MachineConfig runConfig(RunConsole& console, StrokeLog* strokes) {
+MachineConfig runConfig(RunConsole& console, StrokeLog* strokes, WorkBudget* budget) {
   MachineConfig config;
   config.backend = &console;
   config.workLimit = kToolWorkLimit;
   config.strokeLog = strokes;
+  config.budget = budget;
   return config;
 }
 

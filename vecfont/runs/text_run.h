@@ -32,9 +32,11 @@ class RunConsole : public Backend {
   std::string text;
 };
 
-// The machine of a run: `console` for its keys and console, the tool's work limit, and a
-// stroke log when one is given (for the vector formats).
-MachineConfig runConfig(RunConsole& console, StrokeLog* strokes = nullptr);
+// The machine of a run: `console` for its keys and console, the tool's work limit, a stroke log
+// when one is given (for the vector formats) and the budget of the whole command when one is
+// given (work_budget.h; the glyphs that run over are noted in it).
+MachineConfig runConfig(RunConsole& console, StrokeLog* strokes = nullptr,
+                        WorkBudget* budget = nullptr);
 
 struct TextRequest {
   // The font: a .VEC file (through LOADFONT, with all a program sees of it) or a .glyphs

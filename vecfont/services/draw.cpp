@@ -293,7 +293,8 @@ struct DrawInterpreter {
   }
 
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
-  static void replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
+  // Returns the pixels its fills painted.
+  static uint64_t replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
   // The state a compile scans in: `live` with the pen at (0,0) and fraction 0, the colour
   // unknown (-1), no B or N.
@@ -478,20 +479,21 @@ uint64_t keyOf(std::string_view macro, const GraphicsState& g, int mode) {
 
 // Replays the ops of a compiled macro in general: fills, absolute points, the segment log, the
 // stroke log (each line's points at full precision; fillAt logs each fill's area).
-void DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
+uint64_t DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
   GraphicsState& g = m.graphics_;
   const Viewport& v = g.viewport;
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
   StrokeLog* strokes = m.config_.strokeLog;
   const int32_t ox = v.left, oy = v.top;
+  uint64_t painted = 0;
   for (const CompiledOp *op = c.ops.data(), *last = op + c.opCount; op != last; ++op) {
     // Relative points get the start pen added: masks instead of branches.
     const int32_t from = -static_cast<int32_t>(op->relative & 1);
     const int32_t to = -static_cast<int32_t>(op->relative >> 1 & 1);
     const int32_t x1 = ((op->x1 + (bx & to)) >> 8) + ox, y1 = ((op->y1 + (by & to)) >> 8) + oy;
     if (op->kind == CompiledOp::Fill) {
-      m.fillAt(x1, y1, op->paint, op->border);
+      painted += m.fillAt(x1, y1, op->paint, op->border);
       continue;
     }
     const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
@@ -502,6 +504,7 @@ void DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t bx, 
       strokes->line(op->x0 + (bx & from) + (ox << 8), op->y0 + (by & from) + (oy << 8),
                     op->x1 + (bx & to) + (ox << 8), op->y1 + (by & to) + (oy << 8), colour, v);
   }
+  return painted;
 }
 
 // Replays a compiled macro from the pen: false (nothing done) when a point would leave the
@@ -513,13 +516,15 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
   if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
   const Viewport& v = g.viewport;
-  if (const uint64_t limit = m.config_.workLimit) {
-    // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
-    // each of its pixels once.
-    const uint64_t w = static_cast<uint64_t>(v.right - v.left + 1),
-                   h = static_cast<uint64_t>(v.bottom - v.top + 1);
-    const uint64_t most =
-        c.size + (c.opCount - c.fills) * std::max(w, h) + uint64_t{c.fills} * w * h;
+  // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
+  // each of its pixels once.
+  const uint64_t w = static_cast<uint64_t>(v.right - v.left + 1),
+                 h = static_cast<uint64_t>(v.bottom - v.top + 1);
+  const uint64_t lineWork =
+      std::min<uint64_t>(c.lineWork, static_cast<uint64_t>(c.opCount - c.fills) * std::max(w, h)) +
+      uint64_t{c.mixedLines} * std::max(w, h);
+  if (const uint64_t limit = m.workAllowance(); limit != UINT64_MAX) {
+    const uint64_t most = c.size + lineWork + uint64_t{c.fills} * w * h;
     if (most > limit) return false;
   }
   Screen& screen = m.screen_;
@@ -552,8 +557,9 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
                  (op->y1 + byo) >> 8, static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour));
     }
   } else {
-    replayOps(m, c, bx, by);
+    m.spendWork(replayOps(m, c, bx, by));
   }
+  m.spendWork(c.size + lineWork);
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
   g.penX = static_cast<int16_t>(ex >> 8);
   g.penY = static_cast<int16_t>(ey >> 8);
@@ -580,6 +586,8 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   std::memcpy(c.text.data(), macro.data(), macro.size());
   c.opCount = 0;
   c.fills = 0;
+  c.lineWork = 0;
+  c.mixedLines = 0;
   c.hits = 0;
   c.state = CompiledMacro::Plain;
 
@@ -589,10 +597,20 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   if (recorder.full) return;
   c.minX = recorder.minX, c.maxX = recorder.maxX, c.minY = recorder.minY, c.maxY = recorder.maxY;
   c.plainLines = true;
+  uint64_t lineWork = 0;
   for (int i = 0; i < c.opCount; ++i) {
+    const CompiledOp& op = c.ops[i];
+    if (op.kind == CompiledOp::Line && (op.relative == 0 || op.relative == 3))
+      lineWork +=
+          static_cast<uint64_t>(
+              std::max(std::abs(int64_t{op.x1} - op.x0), std::abs(int64_t{op.y1} - op.y0)) >> 8) +
+          2;
+    else if (op.kind == CompiledOp::Line)
+      ++c.mixedLines;
     c.fills += c.ops[i].kind == CompiledOp::Fill;
     c.plainLines &= c.ops[i].kind == CompiledOp::Line && c.ops[i].relative == 3;
   }
+  c.lineWork = static_cast<uint32_t>(std::min<uint64_t>(lineWork, UINT32_MAX));
   c.endAbsolute = recorder.penAbsolute;
   c.endX = (int32_t{scratch.penX} << 8) + scratch.penFracX;
   c.endY = (int32_t{scratch.penY} << 8) + scratch.penFracY;
@@ -707,6 +725,7 @@ void DrawInterpreter::compileGlyph(Machine& m, std::string_view macro, GlyphForm
     work += (along >> 8) + 2;
   }
   if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return;
+  shape.work = work;
   const size_t first = form.points.size();
   for (size_t i = 0; i < ops.size(); ++i) {
     const CompiledOp& op = ops[i];
@@ -776,6 +795,7 @@ void DrawInterpreter::formFromSteps(const Machine& m, const GlyphForms::StepForm
     form.points.resize(first);
     return;
   }
+  shape.work = work;
   placeLines(form, shape, first);
   shape.minX = static_cast<int32_t>(minX), shape.maxX = static_cast<int32_t>(maxX);
   shape.minY = static_cast<int32_t>(minY), shape.maxY = static_cast<int32_t>(maxY);
@@ -797,6 +817,9 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
   const uint8_t colour = static_cast<uint8_t>(g.colour);
   const GlyphPoint *point = form.points.data() + shape.first, *last = point + shape.count;
   std::vector<Segment>* const log = m.config_.segmentLog;
+  // The form was made under the statement's own limit; the budget may allow less by now.
+  if (shape.work > m.workAllowance()) return false;
+  m.spendWork(shape.work);
   if (!log && ((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
       ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
     // Every point within the viewport, and so within 16 bits of the pen: no line is clipped.
@@ -918,7 +941,8 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
   }
   constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
   if (minX < lo || maxX > hi || minY < lo || maxY > hi) return false;
-  if (const uint64_t limit = m.config_.workLimit; limit && work > limit) return false;
+  if (work > m.workAllowance()) return false;
+  m.spendWork(work);
   // Then the lines, each from the pen as it stood before its move.
   Screen& screen = m.screen_;
   const uint8_t colour = static_cast<uint8_t>(g.colour);
@@ -952,12 +976,12 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
 void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,
                                std::string_view text) {
   if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
-    for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
+    for (char byte : text) drawGlyph(glyphs, static_cast<unsigned char>(byte));
     return;
   }
   for (char byte : text) {
     const unsigned char code = static_cast<unsigned char>(byte);
-    if (!drawSteps(forms, glyphs, code)) draw(glyphs[code]);
+    if (!drawSteps(forms, glyphs, code)) drawGlyph(glyphs, code);
   }
 }
 
@@ -997,7 +1021,7 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
   // The plain scan where the forms do not apply: no compiled macros, the text screen (DRAW
   // raises its error), or strokes to log at full precision.
   if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
-    for (char byte : text) draw(glyphs[static_cast<unsigned char>(byte)]);
+    for (char byte : text) drawGlyph(glyphs, static_cast<unsigned char>(byte));
     return;
   }
   GlyphForms::Form* form = nullptr;
@@ -1039,7 +1063,7 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
       // Its first time under this scale, turn and mode: from the steps, else by DRAW.
       shape.state = GlyphShape::Seen;
       if (drawSteps(forms, glyphs, code)) continue;
-      draw(glyphs[code]);
+      drawGlyph(glyphs, code);
       form = nullptr;
       continue;
     }
@@ -1060,7 +1084,7 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
       }
     }
     // DRAW itself, which may set scale or turn: the form is looked up again.
-    draw(glyphs[code]);
+    drawGlyph(glyphs, code);
     form = nullptr;
   }
 }
@@ -1068,8 +1092,8 @@ void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::stri
 // A setting's macro is "S=" or "C=" and a reference (5 bytes), or "TA=" and one (6): a work
 // limit below that stops it, as any error, in DRAW.
 bool Machine::setDrawScale(int n) {
-  if (screen_.mode == 0 || n < 1 || n > 255 || (config_.workLimit && config_.workLimit < 5))
-    return false;
+  if (screen_.mode == 0 || n < 1 || n > 255 || workAllowance() < 5) return false;
+  spendWork(5);
   startSetting();
   graphics_.scale = n;
   if (Backend* out = backend()) out->drawn(*this);
@@ -1077,7 +1101,8 @@ bool Machine::setDrawScale(int n) {
 }
 
 bool Machine::setDrawColour(int n) {
-  if (screen_.mode == 0 || (config_.workLimit && config_.workLimit < 5)) return false;
+  if (screen_.mode == 0 || workAllowance() < 5) return false;
+  spendWork(5);
   startSetting();
   graphics_.colour = attribute(n);
   if (Backend* out = backend()) out->drawn(*this);
@@ -1085,12 +1110,26 @@ bool Machine::setDrawColour(int n) {
 }
 
 bool Machine::setDrawTurn(int n) {
-  if (screen_.mode == 0 || n < -360 || n > 360 || (config_.workLimit && config_.workLimit < 6))
-    return false;
+  if (screen_.mode == 0 || n < -360 || n > 360 || workAllowance() < 6) return false;
+  spendWork(6);
   startSetting();
   setTurn(graphics_, n);
   if (Backend* out = backend()) out->drawn(*this);
   return true;
+}
+
+void Machine::drawGlyph(const std::string* glyphs, unsigned char code) {
+  try {
+    draw(glyphs[code]);
+  } catch (const BasicError& error) {
+    noteOverrun(error, code);
+    throw;
+  }
+}
+
+uint64_t Machine::workAllowance() const noexcept {
+  if (config_.budget) return config_.budget->allowance(config_.workLimit);
+  return config_.workLimit ? config_.workLimit : UINT64_MAX;
 }
 
 void Machine::startSetting() noexcept {
@@ -1121,16 +1160,22 @@ void Machine::draw(std::string_view macro) {
     }
   }
   DrawInterpreter interpreter(*this, graphics_);
-  const uint64_t limit = config_.workLimit;
-  interpreter.workLeft = limit == 0 || limit > INT64_MAX ? INT64_MAX : static_cast<int64_t>(limit);
+  const int64_t allowed = static_cast<int64_t>(std::min<uint64_t>(workAllowance(), INT64_MAX));
+  interpreter.workLeft = allowed;
   interpreter.p = interpreter.start = macro.data();
+  // What the statement did, counted against the budget however it ends.
+  const auto spent = [&] {
+    return static_cast<uint64_t>(allowed - std::max<int64_t>(interpreter.workLeft, 0));
+  };
   try {
     interpreter.spend(static_cast<int64_t>(macro.size()));
     interpreter.run(macro);
   } catch (BasicError& error) {
     error.setPosition(interpreter.position());
+    spendWork(spent());
     throw;
   }
+  spendWork(spent());
   if (Backend* out = backend()) out->drawn(*this);
 }
 

@@ -52,6 +52,11 @@ struct alignas(64) CompiledMacro {
   // 16-bit check and the one clipping test of a macro of plain lines.
   int32_t minX, maxX, minY, maxY;
 
+  // The most pixels the lines may set: for lines with both ends in one frame one more than
+  // their longer axis, and one more again for the rounding of their ends; for a line from a
+  // relative point to an absolute one none is known (mixedLines counts them).
+  uint32_t lineWork;
+  uint8_t mixedLines;
   uint8_t opCount, fills;  // ops, and how many of them are fills
   bool plainLines;         // lines only, every point relative
   uint32_t hits;           // replays since it was compiled
@@ -117,6 +122,7 @@ struct GlyphShape {
   uint32_t first = 0, count = 0;               // its points in Form::points
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
   int32_t endX = 0, endY = 0;  // the pen afterwards, relative
+  uint64_t work = 0;           // the most work a replay does: bytes and pixels
 };
 
 struct GlyphForms::Form {

@@ -27,6 +27,7 @@
 #include "vecfont/services/files.h"
 #include "vecfont/services/graphics_state.h"
 #include "vecfont/services/screen.h"
+#include "vecfont/services/work_budget.h"
 
 namespace vecfont {
 
@@ -86,6 +87,10 @@ struct MachineConfig {
   // (X included); beyond it the statement stops with error kWorkLimitExceeded. 0: no limit,
   // as for library programs; the tools and the demonstration set one.
   uint64_t workLimit = 0;
+  // When set, the budget of the whole command this machine works for (work_budget.h): every
+  // statement may do at most its allowance, and spends from it what it did. Not owned; it may
+  // be shared by several machines of one thread.
+  WorkBudget* budget = nullptr;
 };
 
 // The work limit the tools and the demonstration run with. The heaviest DRAW of the
@@ -214,6 +219,12 @@ class Machine {
   float rnd() { return random_.rnd(); }
   const Random& random() const noexcept { return random_; }
 
+  // Notes in the budget, if any, that the glyph `code` ran over the work limit, when that is
+  // what `error` says: for callers that draw a glyph with draw() and know its code.
+  void noteOverrun(const BasicError& error, int code) {
+    if (config_.budget && error.number() == kWorkLimitExceeded) config_.budget->overran(code);
+  }
+
   const MachineConfig& config() const noexcept { return config_; }
   Backend* backend() const noexcept { return config_.backend; }
 
@@ -245,6 +256,13 @@ class Machine {
   // A colour number as the current mode shows it: above the highest attribute, or negative
   // (-1 is 65535 to the display), it counts as the highest (15 or 255).
   uint8_t attribute(int colour) const noexcept;
+  // The most the next statement may do: the work limit cut to the budget's allowance;
+  // UINT64_MAX when neither bounds it.
+  uint64_t workAllowance() const noexcept;
+  // Counts what a statement did against the budget, if any.
+  void spendWork(uint64_t work) noexcept {
+    if (config_.budget) config_.budget->spend(work);
+  }
   // Scale and turn angle to none, B and N off.
   void resetMacroState() noexcept;
   // What every DRAW does first: B and N off, no fill of this statement to remember.
@@ -252,6 +270,8 @@ class Machine {
   // DRAW of glyphs[code] from its steps in `forms`, as that DRAW would; false, nothing done,
   // where the steps do not cover the glyph or could meet an error (the caller runs DRAW).
   bool drawSteps(GlyphForms& forms, const std::string* glyphs, unsigned char code);
+  // DRAW glyphs[code]; one that runs over the work limit is noted in the budget, if any.
+  void drawGlyph(const std::string* glyphs, unsigned char code);
   // The pen to the centre of the viewport, fraction 1/2.
   void centrePen() noexcept;
   // The pen to (x,y) relative to the viewport, fraction 1/2.

@@ -23,11 +23,12 @@ void drawText(Toolbox& tb, std::string_view text, int x, int y, const TextStyle&
 }
 
 TextMeasure measureText(const GlyphTable& glyphs, std::string_view text, const TextStyle& style,
-                        int x, int y) {
+                        int x, int y, WorkBudget* budget) {
   std::vector<Segment> lines;
   lines.reserve(text.size() * 8);  // about a glyph's lines: no growing while they are logged
   MachineConfig config;
   config.segmentLog = &lines;
+  config.budget = budget;
   Machine machine(config);
   Toolbox tb(machine);
   tb.GLYPHTABLE = glyphs;  // shares the entries and their compiled forms

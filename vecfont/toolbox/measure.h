@@ -44,7 +44,9 @@ void drawText(Toolbox& tb, std::string_view text, int x, int y, const TextStyle&
 // fill stays within its lines). The start matters only by a pixel for the rounded and
 // random-colour effects, whose copies round their offsets; x or y of -1 stand for the pen,
 // which starts at (0, 0) here. Errors as the routine raises them (a size beyond 255: error 5).
+// With a `budget` (work_budget.h) the drawing spends from it, and raises kWorkLimitExceeded
+// beyond it; without one it is not bounded.
 TextMeasure measureText(const GlyphTable& glyphs, std::string_view text, const TextStyle& style,
-                        int x = 0, int y = 0);
+                        int x = 0, int y = 0, WorkBudget* budget = nullptr);
 
 }  // namespace vecfont
