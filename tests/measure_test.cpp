@@ -71,7 +71,7 @@ TEST(Measure, BlankTextHasAnAdvanceAndNoInk) {
 TEST(Measure, TouchesNoScreen) {
   testing::FixtureMachine f;  // mode 12 with the fixture font
   f.m.pset(10, 10, 4);
-  const std::vector<uint8_t> before = f.m.screenBuffer().pixels;
+  const Pixels before = f.m.screenBuffer().pixels;
   const GraphicsState g = f.m.graphics();
   const TextMeasure m = measureText(f.tb.GLYPHTABLE, "VAV", TextStyle{.size = 8, .angle = 90});
   EXPECT_EQ(m.advanceX, 0);

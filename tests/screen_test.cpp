@@ -32,7 +32,7 @@ TEST(Screen, SameModeAgainChangesNothing) {
   m.view(10, 10, 100, 100, 3, 4);
   m.draw("S8 TA45 C5 BM7,9");
   GraphicsState before = m.graphics();
-  std::vector<uint8_t> picture = m.screenBuffer().pixels;
+  Pixels picture = m.screenBuffer().pixels;
   m.screen(12);
   EXPECT_EQ(m.screenBuffer().pixels, picture);
   EXPECT_EQ(m.graphics().penX, before.penX);
@@ -56,6 +56,35 @@ TEST(Screen, RealChangeClearsAndResets) {
   EXPECT_EQ(g.penX, 320);
   EXPECT_EQ(g.penY, 240);
   for (uint8_t p : m.screenBuffer().pixels) ASSERT_EQ(p, 0);
+}
+
+// Every new picture starts black, also where its buffer takes the place of one just painted
+// all over, of the same size or another.
+TEST(Screen, ANewPictureIsBlackAfterAPaintedOne) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> pictures;  // mode, or 0 and a canvas of side n
+  };
+  const std::vector<Case> cases = {
+      {"12, 13, 12", {{12, 0}, {13, 0}, {12, 0}}},
+      {"13, 12, 13", {{13, 0}, {12, 0}, {13, 0}}},
+      {"canvas, canvas of the same size", {{0, 700}, {0, 700}}},
+      {"canvas, 12, a smaller canvas", {{0, 900}, {12, 0}, {0, 300}}},
+      {"12, a larger canvas", {{12, 0}, {0, 1000}}},
+  };
+  for (const Case& c : cases) {
+    Machine m;
+    for (const auto& [mode, side] : c.pictures) {
+      if (mode)
+        m.screen(mode);
+      else
+        m.canvas(side, side);
+      for (uint8_t p : m.screenBuffer().pixels) ASSERT_EQ(p, 0) << c.what;
+      const Screen& s = m.screenBuffer();
+      m.line(0, 0, s.width - 1, s.height - 1, 7, LineStyle::FilledBox);
+      ASSERT_EQ(m.screenBuffer().pixels.back(), 7) << c.what;
+    }
+  }
 }
 
 TEST(Screen, UnavailableModeIsError5AndChangesNothing) {

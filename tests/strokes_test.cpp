@@ -124,9 +124,9 @@ TEST(StrokeLog, AreaIsThePaintedRegion) {
     const std::string text = macro;
     const size_t p = text.rfind('P');
     m.draw(text.substr(0, p));
-    const std::vector<uint8_t> before = m.screenBuffer().pixels;
+    const Pixels before = m.screenBuffer().pixels;
     m.draw(text.substr(p));
-    const std::vector<uint8_t>& after = m.screenBuffer().pixels;
+    const Pixels& after = m.screenBuffer().pixels;
     std::set<size_t> area;
     const StrokeItem* item = nullptr;
     for (const StrokeItem& i : log.items())

@@ -12,7 +12,7 @@ import { decodeDataUrl, decodePng, difference } from './web_png.mjs';
 
 const [source, build, web, modules] = process.argv.slice(2);
 const { chromium } = createRequire(join(resolve(modules), 'x.js'))('playwright-core');
-const vecfont = join(build, 'bin', 'vecfont');
+const vecfont = resolve(build, 'bin', 'vecfont');
 const nativeDemo = join(build, 'bin', 'vecfont-demo');
 
 let server, address, browser;
@@ -102,11 +102,19 @@ describe('the demonstration page', () => {
     });
   }
 
-  test('a bad escape in ?keys= is refused before the run', async () => {
-    const result = await runDemo('keys=' + encodeURIComponent('\\q'));
-    assert.equal(result.exitCode, null);
-    assert.match(result.problem, /backslash/);
-  });
+  // ?keys= refused before the run, and what the page says of it
+  const refused = [
+    ['\\q', /backslash/],
+    ['a€', /code page 437 has no '€' \(U\+20AC\)/],
+  ];
+  for (const [keys, problem] of refused) {
+    test(`?keys=${keys} is refused before the run`, async () => {
+      const result = await runDemo('keys=' + encodeURIComponent(keys));
+      assert.equal(result.exitCode, null);
+      assert.match(result.problem, problem);
+      assert.match(result.status, problem);
+    });
+  }
 
   // Each list of modes against the native program with the same keys, pixel for pixel: with
   // none the adapter probe fails and the program says so on the text screen.
@@ -1186,6 +1194,13 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(await page.textContent('#font-name'), 'costly.VEC');
     assert.equal(await page.inputValue('#font'), 'opened');
 
+    // One glyph over a shorter budget is named.
+    await page.evaluate(() => { window.workshop.budgetMs = 100; });
+    await page.fill('#glyph-code', '67');
+    await settled(page);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.equal(await page.textContent('#glyph-check'), "glyph 'C' (67) ran over the time budget (0.1 s); not drawn");
+
     // An edit survives the fresh workers: a text of the edited glyph alone is drawn from it.
     await page.fill('#glyph-code', '66');
     await page.fill('#glyph-macro', 'U6 R4 D6 L4');
@@ -1213,5 +1228,141 @@ describe('the font workshop with a font costly to draw', () => {
     await settled(page);
     assert.equal(await page.textContent('#sheet-out'), '');
     assert.doesNotMatch(await page.textContent('#text-out'), /time budget/);
+  });
+});
+
+describe('the workshop\'s files', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  const fixtures = join(source, 'tests', 'fixtures', 'fonts');
+  const textPicture = (page) => picture(page, 'text-picture');
+
+  async function setOutText(text, numbers) {
+    await page.selectOption('#routine', 'outtext');
+    for (let i = 0; i < numbers.length; ++i) await page.fill('#n' + i, String(numbers[i]));
+    await page.fill('#text', text);
+    await settled(page);
+  }
+
+  // What `vecfont render` draws for the same call, and what it prints.
+  function rendered(font, text, numbers) {
+    const png = join(scratch, `rendered-${basename(font)}.png`);
+    const run = spawnSync(vecfont, ['render', '--font', font, '--png', png, 'outtext', '--', text, ...numbers.map(String)],
+                          { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    return { png, out: run.stdout.trim() };
+  }
+
+  async function savedAs(button) {
+    const download = page.waitForEvent('download');
+    await page.click(button);
+    const saved = await download;
+    return { name: saved.suggestedFilename(), path: await saved.path() };
+  }
+
+  // An SVG font and a LibreCAD font, each with a curve or an arc and a composed letter.
+  for (const file of ['tiny.svg', 'tiny.lff']) {
+    test(`${file} opened from the disk sets the text as vecfont render does`, async () => {
+      await page.setInputFiles('#open', join(fixtures, file));
+      await settled(page);
+      assert.equal(await page.textContent('#font-out'), '');
+      assert.equal(await page.textContent('#font-name'), file);
+      assert.equal(await page.inputValue('#font'), 'opened');
+      assert.equal(await page.textContent('#font option[value=opened]'), file + ' (opened)');
+      const numbers = [10, 300, 1, 15, 0];
+      await setOutText('Aoä', numbers);
+      const expected = rendered(join(fixtures, file), 'Aoä', numbers);
+      assertSame(await textPicture(page), expected.png, 'the text picture');
+      assert.ok((await page.textContent('#text-out')).startsWith(expected.out));
+      // The compiled font is saved under the file's own name.
+      const saved = await savedAs('#save-vec');
+      assert.equal(saved.name, file.replace(/\.\w+$/, '') + '.VEC');
+      assert.ok(readFileSync(saved.path).length > 0);
+    });
+  }
+
+  // Files that are no font, or no good one: the message `vecfont check` gives for the file,
+  // and the font in use stays, the selector on it.
+  const bad = [
+    ['empty.VEC', ''],
+    ['picture.svg', '<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="4"/></svg>\n'],
+    ['loop.lff', '[0041] A\nC0042\n[0042] B\nC0041\n'],
+    ['Broken.glyphs', 'font broken\nglyph 65 0,0 4,0\n'],
+  ];
+  for (const [name, content] of bad) {
+    test(`${name} that cannot be read keeps the font in use`, async () => {
+      await page.selectOption('#font', 'shipped:OUTLINE.VEC');
+      await setOutText('ABC', [20, 100, 8, 15, 0]);
+      const before = await textPicture(page);
+      const file = join(scratch, name);
+      writeFileSync(file, content);
+      const check = spawnSync(vecfont, ['check', name], { cwd: scratch, encoding: 'utf8' });
+      assert.notEqual(check.status, 0);
+      const message = check.stderr.trim().replace(/^vecfont check: /, '');
+      await page.setInputFiles('#open', file);
+      await settled(page);
+      assert.equal(await page.textContent('#font-out'), message);
+      assert.equal(await page.textContent('#font-name'), 'OUTLINE.VEC');
+      assert.equal(await page.inputValue('#font'), 'shipped:OUTLINE.VEC');
+      assert.equal(await textPicture(page), before);
+      // Still OUTLINE.VEC for the next text.
+      await setOutText('DEF', [20, 100, 8, 15, 0]);
+      assertSame(await textPicture(page), rendered(join(source, 'fonts', 'OUTLINE.VEC'), 'DEF', [20, 100, 8, 15, 0]).png,
+                 'the text after the failed open');
+      // The next font put in use clears the message.
+      await page.selectOption('#font', 'shipped:ASCII.VEC');
+      await settled(page);
+      assert.equal(await page.textContent('#font-out'), '');
+    });
+  }
+
+  test('a file that cannot be read keeps the opened font it would have replaced', async () => {
+    const mixed = join(source, 'tests', 'fixtures', 'check', 'mixed.VEC');
+    await page.setInputFiles('#open', mixed);
+    await settled(page);
+    writeFileSync(join(scratch, 'empty.VEC'), '');
+    await page.setInputFiles('#open', join(scratch, 'empty.VEC'));
+    await settled(page);
+    assert.match(await page.textContent('#font-out'), /^empty\.VEC: /);
+    assert.equal(await page.inputValue('#font'), 'opened');
+    assert.equal(await page.textContent('#font option[value=opened]'), 'mixed.VEC (opened)');
+    // Away and back: the opened font is still the one that was read.
+    await page.selectOption('#font', 'shipped:ASCII.VEC');
+    await settled(page);
+    await page.selectOption('#font', 'opened');
+    await settled(page);
+    assert.equal(await page.textContent('#font-name'), 'mixed.VEC');
+    await setOutText('ABC abc', [30, 60, 12, 10, 0]);
+    assertSame(await textPicture(page), rendered(mixed, 'ABC abc', [30, 60, 12, 10, 0]).png, 'the text in mixed.VEC');
+  });
+
+  test('an opened source keeps its own name in every label', async () => {
+    const file = join(scratch, 'Block.glyphs');
+    writeFileSync(file, readFileSync(join(source, 'fonts', 'small.glyphs')));
+    await page.setInputFiles('#open', file);
+    await settled(page);
+    assert.equal(await page.textContent('#font-name'), 'Block.glyphs');
+    assert.equal(await page.textContent('#font option[value=opened]'), 'Block.glyphs (opened)');
+    // The sheet, title included, as `vecfont sheet` draws the compiled font for a file of the
+    // source's name (a .VEC by its content).
+    const compiled = mkdtempSync(join(scratch, 'compiled-'));
+    execFileSync(vecfont, ['compile', file, '-o', join(compiled, 'block.VEC')]);
+    writeFileSync(join(compiled, 'Block.glyphs'), readFileSync(join(compiled, 'block.VEC')));
+    const sheet = join(scratch, 'block-sheet.png');
+    execFileSync(vecfont, ['sheet', 'Block.glyphs', '--mode', '12', '--png', sheet], { cwd: compiled });
+    assertSame(await picture(page, 'sheet'), sheet, 'the sheet');
+    // Its errors, as `vecfont check` words them.
+    const text = await page.inputValue('#source-text');
+    const broken = text.replace(/^(glyph 'A'.*\S)\s*$/m, '$1 4,');
+    assert.notEqual(broken, text);
+    writeFileSync(file, broken);
+    const check = spawnSync(vecfont, ['check', 'Block.glyphs'], { cwd: scratch, encoding: 'utf8' });
+    await paste(page, '#source-text', broken);
+    assert.equal(await page.textContent('#source-out'), check.stderr.trim().replace(/^vecfont check: /, ''));
+    await paste(page, '#source-text', text);
+    assert.equal((await savedAs('#save-vec')).name, 'Block.VEC');
+    assert.equal((await savedAs('#save-source')).name, 'Block.glyphs');
   });
 });

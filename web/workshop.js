@@ -11,7 +11,7 @@
   // many times the worker was started afresh, and idle(): nothing asked or due is left.
   var state = window.workshop = {
     ready: false, renderMs: null, text: null, macro: null, glyph: null, problem: null, editor: null,
-    restarts: 0, pending: 0, working: 0, sheetDue: false,
+    budgetMs: 1500, restarts: 0, pending: 0, working: 0, sheetDue: false,
     idle: function () { return state.pending === 0 && state.working === 0 && !state.sheetDue; },
   };
 
@@ -48,8 +48,8 @@
   // of the same `options.key` replaced it in the queue, { overBudget: MESSAGE } when it ran
   // over its time budget, or { failure: MESSAGE }. Requests run one at a time in the order
   // sent. Pictures the call drew are in their canvases before it resolves. `options.describe`
-  // names what ran over ("glyph 'A' (65)"); `options.budget` is in milliseconds.
-  var budgetMs = 1500;
+  // names what ran over ("glyph 'A' (65)"); `options.budget` is in milliseconds, else
+  // workshop.budgetMs.
   var worker = null;
   var queue = [];
   var running = null;
@@ -60,7 +60,7 @@
     options = options || {};
     return new Promise(function (resolve) {
       var item = { kind: kind, fields: fields || {}, key: options.key, resolve: resolve,
-                   describe: options.describe, budget: options.budget || budgetMs };
+                   describe: options.describe, budget: options.budget || state.budgetMs };
       if (item.key !== undefined) {
         queue = queue.filter(function (queued) {
           if (queued.key !== item.key) return true;
@@ -109,7 +109,11 @@
     var what = done.describe ? done.describe() : 'the request';
     done.resolve({ overBudget: what + ' ran over the time budget (' + (done.budget / 1000) + ' s); not drawn' });
     state.restarts += 1;
-    if (restoring) queue = restoring().concat(queue);
+    if (done.restore) {
+      // Never again round: the fresh worker starts without the font.
+      queue = queue.filter(function (item) { return !item.restore; });
+      showFontProblem('the font in use could not be read again; choose a font');
+    } else if (restoring) queue = restoring().concat(queue);
     pump();
   }
 
@@ -124,9 +128,10 @@
     } });
   }
 
-  // A request of the restore list: its answer is the last worker's, known already.
+  // A request of the restore list: its answer is the last worker's, known already. Reading and
+  // compiling a font that was read before takes no drawing, so its budget is a wide one.
   function replay(kind, fields) {
-    return { kind: kind, fields: fields, budget: budgetMs, resolve: function () {} };
+    return { kind: kind, fields: fields, budget: 15000, restore: true, resolve: function () {} };
   }
 
   state.request = request;
@@ -188,7 +193,7 @@
     var list = [];
     if (opened && !opened.source) list.push(replay('write', { path: opened.path, bytes: opened.bytes }));
     if (font.source) {
-      list.push(replay('compile', { source: '/session/src/' + font.sourceFile, text: $('source-text').value,
+      list.push(replay('compile', { source: '/session/src/' + font.sourceFile, text: font.sourceText,
                                     vec: '/session/compiled.VEC' }));
     }
     list.push(replay('open', { path: font.openPath, label: font.name }));
@@ -227,19 +232,24 @@
     return true;
   }
 
-  // Compiles the source text; on success the result becomes the open font.
-  async function compileSource(sourceFile, sourceName, text) {
+  // Compiles the source text; on success the result becomes the open font. Its errors go
+  // below the source being edited, or, for a font being put in use (`switching`), where the
+  // font's problems go.
+  async function compileSource(sourceFile, sourceName, text, switching) {
     var reply = await request('compile', { source: '/session/src/' + sourceFile, text: text,
                                            vec: '/session/compiled.VEC' }, { key: 'compile' });
     if (reply.superseded) return false;
     var problem = unanswered(reply) || (reply.answer && reply.answer.error);
     if (problem) {
-      setOutput($('source-out'), '', problem.split('/session/src/').join(''));
+      problem = problem.split('/session/src/').join('');
+      if (switching) showFontProblem(problem);
+      else setOutput($('source-out'), '', problem);
       return false;
     }
     setOutput($('source-out'), 'compiled', '');
     if (!(await openFont('/session/compiled.VEC', sourceName))) return false;
     font.sourceLines = reply.answer.lines;
+    font.sourceText = text;
     return true;
   }
 
@@ -249,9 +259,10 @@
     $('glyph-macro').readOnly = source;
   }
 
+  // A source is compiled from a file of its own name, so that its messages name it.
   async function useSource(name, text) {
-    var file = name === 'opened.glyphs' ? name : name.toLowerCase();
-    if (!(await compileSource(file, name, text))) return false;
+    var file = name.replace(/[\/\\]/g, '_');
+    if (!(await compileSource(file, name, text, true))) return false;
     font.source = true;
     font.sourceName = name;
     font.sourceFile = file;

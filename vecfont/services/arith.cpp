@@ -16,11 +16,13 @@ int16_t toInteger(double value) {
     const auto whole = static_cast<int16_t>(value);
     if (whole == value) return whole;
   }
-  if (std::isnan(value)) raiseError(kOverflow);
-  double whole = std::floor(value);
-  const double rest = value - whole;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-  if (whole < -32768.0 || whole > 32767.0) raiseError(kOverflow);
+  // Beyond one past the range no rounding brings a value back into it (NaN fails here too).
+  if (!(value > -32769.0 && value < 32768.0)) raiseError(kOverflow);
+  const double floorValue = std::floor(value);
+  auto whole = static_cast<int32_t>(floorValue);
+  const double rest = value - floorValue;
+  if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
+  if (whole < -32768 || whole > 32767) raiseError(kOverflow);
   return static_cast<int16_t>(whole);
 }
 

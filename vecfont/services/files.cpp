@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "vecfont/services/machine.h"
@@ -156,6 +158,31 @@ bool atEnd(FileChannel& slot, const char* where) {
   return next == kEndOfFileByte;
 }
 
+// Whether a byte ends a run of bytes LINE INPUT copies as they are: CR, LF, NUL or byte 26.
+constexpr bool endsRun(char c) {
+  return c == '\r' || c == '\n' || c == 0 || c == kEndOfFileByte;
+}
+
+// The end of the run of bytes from `begin` that endsRun leaves in the line: the first byte
+// in [begin, stop) that ends it, or stop. Eight bytes at a time while none of them is below
+// 27, as none of the four is.
+const char* runOfPlainBytes(const char* begin, const char* stop) {
+  static_assert(kEndOfFileByte < 27 && '\r' < 27 && '\n' < 27);
+  constexpr uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+  const char* run = begin;
+  for (;;) {
+    // A byte below 27 in v sets its high bit in (v - 27 * kOnes) & ~v & kHighs, and only then
+    // is that word not 0.
+    for (uint64_t v; stop - run >= 8; run += 8) {
+      std::memcpy(&v, run, sizeof v);
+      if (((v - 27 * kOnes) & ~v & kHighs) != 0) break;
+    }
+    const char* const word = stop - run >= 8 ? run + 8 : stop;
+    while (run != word && !endsRun(*run)) ++run;
+    if (run != word || run == stop) return run;
+  }
+}
+
 // The body of LINE INPUT, into `line` (emptied first, its storage kept). The line ends at a
 // CR (and a LF right after it is taken with it), at the end of the file or before byte 26. A
 // LF that follows no CR stays in the line, and so does a CR right after such a LF. NUL bytes
@@ -166,9 +193,7 @@ void readLine(FileChannel& slot, std::string& line, const char* where) {
   while (fill(slot, where)) {
     const char* begin = slot.buffer.data() + slot.next;
     const char* stop = slot.buffer.data() + slot.end;
-    const char* run = begin;
-    while (run != stop && *run != '\r' && *run != '\n' && *run != 0 && *run != kEndOfFileByte)
-      ++run;
+    const char* run = runOfPlainBytes(begin, stop);
     const auto length = static_cast<size_t>(run - begin);
     if (length == 0) {
       const char c = slot.buffer[slot.next++];

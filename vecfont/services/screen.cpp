@@ -185,7 +185,8 @@ void Machine::startPicture(int mode, int width, int height, int colours) {
   screen_.height = height;
   screen_.colours = colours;
   screen_.palette = colours == 256 ? palette256() : palette16();
-  screen_.pixels.assign(static_cast<size_t>(screen_.width) * screen_.height, 0);
+  // A buffer made afresh comes zeroed without a write (ZeroedAllocator).
+  screen_.pixels = Pixels(static_cast<size_t>(screen_.width) * screen_.height);
   if (config_.strokeLog) config_.strokeLog->reset(screen_.width, screen_.height);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
     macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used

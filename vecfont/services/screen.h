@@ -4,9 +4,40 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace vecfont {
+
+// The framebuffer's allocator: storage from calloc, whose large blocks are pages the system
+// hands out zeroed, and elements default-initialised, so that making a picture writes none of
+// its pixels and a page nobody draws on is never touched. A buffer is all zeros only as made
+// (Pixels(n)); resize() after a shrink brings back old bytes, assign(n, 0) writes them.
+template <class T>
+struct ZeroedAllocator {
+  using value_type = T;
+  ZeroedAllocator() noexcept = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}  // NOLINT: rebinding
+  T* allocate(size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) noexcept { return true; }
+};
+
+using Pixels = std::vector<uint8_t, ZeroedAllocator<uint8_t>>;
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -32,7 +63,7 @@ struct Screen {
   int mode = 0;                                // 0, 12, 13 or kCanvasMode
   int width = 0, height = 0;                   // pixels: 640x480 (12), 320x200 (13), any (canvas)
   int colours = 16;                            // 16 (modes 0 and 12) or 256 (13, canvas)
-  std::vector<uint8_t> pixels;                 // width*height attribute numbers, rows from the top
+  Pixels pixels;                               // width*height attribute numbers, rows from the top
   std::array<Rgb, 256> palette = palette16();  // default palette of the mode, 8 bits a channel
                                                // (a canvas: the 256-colour one)
 

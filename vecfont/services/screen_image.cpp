@@ -40,7 +40,7 @@ void renderScreen(const Machine& machine, IndexedImage& image) {
   }
   image.width = screen.width;
   image.height = screen.height;
-  image.pixels = screen.pixels;
+  image.pixels.assign(screen.pixels.begin(), screen.pixels.end());
   image.palette = screen.palette;
   // Sixteen colours show only the low nibble of an attribute, as pictures of the screen do.
   if (screen.colours == 16)

@@ -101,10 +101,14 @@ void takeLoadedLines(Toolbox& tb, int count) {
     std::rotate(recent.begin(), found, found + 1);
     return;
   }
-  if (!holdsTheLoad(now))
-    for (size_t k = 0; k < n; ++k)
-      if ((*tb.GLYPHTABLE.entries_)[k] != lines[k])
-        tb.GLYPHTABLE.entry(static_cast<int>(k)).swap(lines[k]);
+  if (!holdsTheLoad(now)) {
+    // Entries of its own (the lines copied, so that their storage serves the next load), and
+    // forms to be made afresh.
+    auto entries = std::make_shared<GlyphTable::Entries>();
+    for (size_t k = 0; k < entries->size(); ++k) (*entries)[k] = k < n ? lines[k] : now[k];
+    tb.GLYPHTABLE.entries_ = std::move(entries);
+    tb.GLYPHTABLE.forms_ = std::make_shared<GlyphForms>();
+  }
   if (recent.size() == Toolbox::kRecentFonts) recent.pop_back();
   recent.insert(recent.begin(), tb.GLYPHTABLE);
 }
