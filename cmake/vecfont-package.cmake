@@ -152,9 +152,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME vecfont)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
-# Cairo draws the anti-aliased PNG and the PDF of `vecfont text`, and libpng the screen's
-# pictures; both are loaded at run time (dlopen), so dpkg-shlibdeps cannot see them. Their headers
-# are used privately, so the development package needs no libcairo2-dev.
+# Cairo draws the PDF of `vecfont text`, and libpng encodes every picture; both are loaded at
+# run time (dlopen), so dpkg-shlibdeps cannot see them. Their headers are used privately, so the
+# development package needs no libcairo2-dev. AGG, which rasterises the anti-aliased PNG, is
+# linked statically, as Debian ships it: the programs need no package for it, and the
+# development package needs libagg-dev for the writers' archive.
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libcairo2, libpng16-16")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_RECOMMENDS "libsdl2-2.0-0")
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION
@@ -171,7 +173,7 @@ and five converted Hershey fonts.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvecfont-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-  "vecfont (= ${PROJECT_VERSION}), ${VECFONT_DEV_DEPENDS}")
+  "vecfont (= ${PROJECT_VERSION}), ${VECFONT_DEV_DEPENDS}, libagg-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
   "vector fonts made of graphics macros: development files
 The C++ library behind the vecfont programs: an emulated run time of an old

@@ -6,11 +6,12 @@ file(GLOB VECFONT_FONTKIT_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/font
 file(GLOB VECFONT_TYPESET_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/typeset/*.cpp)
 file(GLOB VECFONT_RUNS_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/runs/*.cpp)
 # The writers that need no library beyond the standard one (files, SVG, HPGL, G-code); PNG
-# and the pictures of a run (snapshots.cpp) need libpng, and the anti-aliased pictures and PDF (cairo*.cpp) need Cairo.
+# and the pictures of a run (snapshots.cpp) need libpng, the anti-aliased pictures
+# (drawing_png.cpp) AGG, and PDF and the reference pictures (cairo*.cpp) Cairo.
 file(GLOB VECFONT_TEXT_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/*.cpp)
-list(FILTER VECFONT_TEXT_WRITER_SOURCES EXCLUDE REGEX ".*/(png|snapshots|cairo[^/]*)\\.cpp$")
+list(FILTER VECFONT_TEXT_WRITER_SOURCES EXCLUDE REGEX ".*/(png|snapshots|drawing_png|cairo[^/]*)\\.cpp$")
 set(VECFONT_PNG_WRITER_SOURCES ${VECFONT_ROOT}/vecfont/writers/png.cpp
-  ${VECFONT_ROOT}/vecfont/writers/snapshots.cpp)
+  ${VECFONT_ROOT}/vecfont/writers/snapshots.cpp ${VECFONT_ROOT}/vecfont/writers/drawing_png.cpp)
 file(GLOB VECFONT_CAIRO_WRITER_SOURCES CONFIGURE_DEPENDS ${VECFONT_ROOT}/vecfont/writers/cairo*.cpp)
 # Everything below the programs that any build compiles: run time, toolbox, font kit,
 # typesetting, and the runs the tool and the browser module share.

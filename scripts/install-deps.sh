@@ -8,10 +8,10 @@
 set -euo pipefail
 
 # Building the library, the tool and the demonstration, and running it (SDL2 for the window,
-# Cairo for anti-aliased PNG and PDF).
+# AGG for anti-aliased PNG, Cairo for PDF).
 demo_packages=(
   cmake ninja-build g++ make pkg-config
-  libcli11-dev libpng-dev libsdl2-dev libcairo2-dev
+  libcli11-dev libpng-dev libsdl2-dev libcairo2-dev libagg-dev
 )
 
 # Tests, benchmarks, fuzzing, manual pages, the Debian packages and the browser.

@@ -233,5 +233,34 @@ TEST(PlotterFiles, GeometryIsCutAtThePage) {
   EXPECT_EQ(run.touchdowns.size(), 1u);  // the dot beyond the page is gone
 }
 
+// A file past its bound is refused as soon as it is, with no text, in either format; one within
+// it is written whole.
+TEST(PlotterFiles, AFileLargerThanItsBoundIsRefused) {
+  std::vector<Polyline> lines;
+  for (int k = 0; k < 2000; ++k)
+    lines.push_back({{{1.0 + k % 90, 1.0 + k / 90}, {2.0 + k % 90, 1.0 + k / 90}}, kBlack});
+  const Drawing d = page(100, 50, lines);
+  struct Case {
+    const char* format;
+    PlotterFile (*write)(const Drawing&, const PlotterSettings&);
+  };
+  for (const Case& c : {Case{"HPGL", hpglOfDrawing}, Case{"G-code", gcodeOfDrawing}}) {
+    SCOPED_TRACE(c.format);
+    PlotterSettings settings;
+    const size_t whole = c.write(d, settings).text.size();
+    ASSERT_GT(whole, 10000u);
+    settings.mostBytes = whole;
+    EXPECT_EQ(c.write(d, settings).text.size(), whole);
+    settings.mostBytes = whole - 1;
+    const PlotterFile refused = c.write(d, settings);
+    EXPECT_TRUE(refused.text.empty());
+    EXPECT_NE(refused.error.find(std::string("the ") + c.format + " would be larger than"),
+              std::string::npos)
+        << refused.error;
+    EXPECT_NE(refused.error.find("(" + std::to_string(whole - 1) + " bytes)"), std::string::npos)
+        << refused.error;
+  }
+}
+
 }  // namespace
 }  // namespace vecfont

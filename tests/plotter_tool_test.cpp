@@ -260,5 +260,40 @@ TEST(PlotterTool, BadValuesAreUsageErrorsNamingTheOption) {
   EXPECT_FALSE(fs::exists(dir.path() / "b.hpgl"));
 }
 
+// Fills of a comb: each fill a run a tooth gap a row, some 70,000 rows, 80 fills. The stroke
+// log keeps a bounded number of runs; with --raster the rows are counted before any stroke is
+// made, and past the bound the file is refused, exit code 4, with nothing written. An SVG of
+// the screen, which would lack fills, is refused too.
+TEST(PlotterTool, ARasterOfTooManyRowsIsRefusedBeforeItIsMade) {
+  TempDir dir("plotter");
+  std::string comb = "'C15";
+  for (int k = 0; k < 150; ++k) comb += "D460R2U460R2";
+  comb += "'";
+  std::string fills = " 'BM1,12";
+  for (int k = 0; k < 40; ++k) fills += "P1,15P2,15";
+  fills += "'";
+  const std::string macros = comb + fills + fills;
+  struct Case {
+    const char* file;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{"comb.hpgl", "rows of strokes, more than a plotter file may hold (4194304)"},
+        Case{"comb.gcode", "rows of strokes, more than a plotter file may hold (4194304)"},
+        Case{"comb.svg", "more than an SVG of the screen holds"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string raster = fs::path(c.file).extension() == ".svg" ? "" : "--raster ";
+    const testing::ProgramRun run =
+        tool(dir, "draw --at 0,10 " + raster + "-o " + c.file + " " + macros);
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / c.file));
+  }
+  // Without --raster the same picture is its lines.
+  const testing::ProgramRun run = tool(dir, "draw --at 0,10 -o comb.hpgl " + macros);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "comb.hpgl"));
+}
+
 }  // namespace
 }  // namespace vecfont

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "vecfont/writers/png.h"
 #include "vecfont/services/console_font.h"
+#include "vecfont/writers/png.h"
 
 namespace vecfont {
 namespace {
@@ -102,6 +102,49 @@ TEST_F(PngTest, FailureNamesThePath) {
   const auto path = dir / "no-such-folder" / "x.png";
   const std::string error = writeScreenPng(m, path);
   EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+}
+
+// Encoded pictures decode to their pixels, at either effort, whether they compress well (a
+// flat page with a bar) or not at all (noise, which needs more room than the encoder first
+// gives it), down to one pixel.
+TEST(PngEncoding, PicturesDecodeToTheirPixelsHoweverTheyCompress) {
+  auto flat = [](int w, int h) {
+    RgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
+    for (int x = 0; x < w; ++x) image.rgba[(static_cast<size_t>(h / 2) * w + x) * 4 + 3] = 255;
+    return image;
+  };
+  auto noise = [](int w, int h) {
+    RgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    uint32_t state = 12345;
+    for (uint8_t& byte : image.rgba) {
+      state = state * 1664525u + 1013904223u;
+      byte = static_cast<uint8_t>(state >> 24);
+    }
+    return image;
+  };
+  const struct {
+    const char* name;
+    RgbaImage image;
+  } cases[] = {{"flat", flat(300, 60)}, {"noise", noise(300, 60)}, {"one pixel", noise(1, 1)}};
+  for (const auto& c : cases)
+    for (PngEffort effort : {PngEffort::compact, PngEffort::fast}) {
+      SCOPED_TRACE(std::string(c.name) + (effort == PngEffort::fast ? " fast" : " compact"));
+      std::string bytes;
+      ASSERT_EQ(encodePng(c.image, bytes, effort), "");
+      png_image image;
+      std::memset(&image, 0, sizeof image);
+      image.version = PNG_IMAGE_VERSION;
+      ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+      EXPECT_EQ(static_cast<int>(image.width), c.image.width);
+      EXPECT_EQ(static_cast<int>(image.height), c.image.height);
+      image.format = PNG_FORMAT_RGBA;
+      std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+      ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+      EXPECT_EQ(rgba, c.image.rgba);
+    }
+  RgbaImage none;
+  std::string bytes;
+  EXPECT_EQ(encodePng(none, bytes), "the image has no pixels");
 }
 
 TEST(TextScreen, RowsInUtf8WithoutTrailingBlanks) {

@@ -262,6 +262,50 @@ TEST(TypesetFont, ASourceGivesItsGlyphsBeyondCodePage437) {
   fs::remove_all(dir);
 }
 
+// A source read as a typeset font holds the glyphs its compiled form holds, point for point,
+// and what cannot be read is reported in readFont's words: a missing file, a folder, a source
+// with a faulty glyph, a source with a keyword it does not know.
+TEST(TypesetFont, ASourceIsItsCompiledGlyphsAndFailsAsReadFontDoes) {
+  const fs::path hershey = VECFONT_SOURCE_DIR "/fonts/hershey/futural.glyphs";
+  const Font source = readTypesetFont(hershey);
+  const Font compiled = Font::of(readFont(hershey));
+  for (char32_t cp : compiled.codePoints()) {
+    const Font::Glyph* a = source.find(cp);
+    const Font::Glyph* b = compiled.find(cp);
+    ASSERT_NE(a, nullptr) << static_cast<unsigned>(cp);
+    ASSERT_EQ(a->strokeCount, b->strokeCount) << static_cast<unsigned>(cp);
+    EXPECT_EQ(a->advance, b->advance);
+    for (uint32_t s = 0; s < a->strokeCount; ++s) {
+      const Font::Stroke& sa = source.strokes()[a->firstStroke + s];
+      const Font::Stroke& sb = compiled.strokes()[b->firstStroke + s];
+      ASSERT_EQ(sa.count, sb.count);
+      for (uint32_t k = 0; k < sa.count; ++k)
+        EXPECT_EQ(source.points()[sa.first + k], compiled.points()[sb.first + k]);
+    }
+  }
+  const fs::path dir = fs::temp_directory_path() / ("vecfont-tsfail-" + std::to_string(getpid()));
+  fs::create_directories(dir / "folder.glyphs");
+  std::ofstream(dir / "bad.glyphs") << "font bad\nadvance 4\nglyph 65 1,1 x\n";
+  std::ofstream(dir / "keyword.glyphs") << "font keyword\nbase nowhere.glyphs\nadvance 4\n";
+  for (const char* name : {"missing.glyphs", "folder.glyphs", "bad.glyphs", "keyword.glyphs"}) {
+    SCOPED_TRACE(name);
+    std::string expected;
+    try {
+      readFont(dir / name);
+    } catch (const FontError& e) {
+      expected = e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      readTypesetFont(dir / name);
+      ADD_FAILURE() << "read";
+    } catch (const FontError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+  }
+  fs::remove_all(dir);
+}
+
 TEST(TypesetFont, CapHeightIsTheInkOfHOrOfTheCapitals) {
   for (const fs::path& path : shippedFonts()) {
     const Font font = Font::of(readFont(path));
@@ -457,6 +501,65 @@ TEST(Layout, AReusedTypesetHoldsOnlyTheNewSetting) {
   ASSERT_EQ(reused.drawing.lines.size(), fresh.drawing.lines.size());
   for (size_t k = 0; k < fresh.drawing.lines.size(); ++k)
     EXPECT_EQ(reused.drawing.lines[k].points, fresh.drawing.lines[k].points) << k;
+}
+
+// The ink box is the box of the points placed, grown by half the pen, and the margin frames it:
+// unturned, turned either way, wrapped and justified, letters drawn closer, with and without
+// a margin, on a line that starts with spaces or holds only them.
+TEST(Layout, TheInkBoxIsTheBoxOfThePointsWithinTheMargin) {
+  const Font font = Font::of(readFont(VECFONT_SOURCE_DIR "/fonts/FUTURAL.VEC"));
+  const struct {
+    const char* text;
+    double angle, width, letterSpacing, margin;
+    bool justify;
+  } cases[] = {
+      {"Hello, World!\n  gjpqy", 0, 0, 0, 0, false},
+      {"Hello, World!\n  gjpqy", 0, 0, 0, 3, false},
+      {"Hello, World!\n  gjpqy", 30, 0, 0, 1, false},
+      {"Hello, World!\n  gjpqy", -90, 0, 0, 0, false},
+      {"Hello, World!\n  gjpqy", 180, 0, 0, 2, false},
+      {"Wrapped and justified words, over lines.", 0, 40, 0, 0, true},
+      {"Wrapped and justified words, over lines.", 45, 40, 0, 2, true},
+      {"Closer, closer", 0, 0, -2, 0, false},
+      {"   \nA", 0, 0, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.angle));
+    Style style;
+    style.unit = 0.4;
+    style.penWidth = 0.3;
+    style.angle = c.angle;
+    style.width = c.width;
+    style.justify = c.justify;
+    style.letterSpacing = c.letterSpacing;
+    style.margin = c.margin;
+    const Typeset set = typesetText(font, c.text, style);
+    ASSERT_TRUE(set.hasInk);
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    for (const Polyline& line : set.drawing.lines)
+      for (const PagePoint& p : line.points) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+      }
+    const double half = style.penWidth / 2;
+    EXPECT_NEAR(set.ink.left, left - half, 1e-9);
+    EXPECT_NEAR(set.ink.top, top - half, 1e-9);
+    EXPECT_NEAR(set.ink.right, right + half, 1e-9);
+    EXPECT_NEAR(set.ink.bottom, bottom + half, 1e-9);
+    if (c.width == 0) {
+      EXPECT_NEAR(set.ink.left, c.margin, 1e-9);
+      EXPECT_NEAR(set.ink.top, c.margin, 1e-9);
+      EXPECT_NEAR(set.drawing.width, set.ink.right + c.margin, 1e-9);
+      EXPECT_NEAR(set.drawing.height, set.ink.bottom + c.margin, 1e-9);
+    } else {
+      EXPECT_GE(set.ink.left, c.margin - 1e-9);
+      EXPECT_GE(set.ink.top, c.margin - 1e-9);
+      EXPECT_LE(set.ink.right, set.drawing.width - c.margin + 1e-9);
+      EXPECT_LE(set.ink.bottom, set.drawing.height - c.margin + 1e-9);
+    }
+  }
 }
 
 TEST(Layout, ImpossibleRequestsAreErrorsThatSaySo) {

@@ -15,6 +15,7 @@
 #include "vecfont/runs/fonts_preview.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_png.h"
 #include "vecfont/writers/drawing_svg.h"
 
 namespace vecfont::tools {

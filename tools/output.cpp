@@ -62,8 +62,11 @@ Drawing placedDrawing(const Picture& picture, const VectorSettings& settings);
 // one layer a pen, as the plotter files are; else the screen as it shows, pixel for pixel.
 std::string writeSvg(const Picture& picture, const std::string& path) {
   if (!picture.strokes) return "no lines were kept for " + path;
-  if (picture.vector && !picture.vector->page.empty())
-    return writeDrawingSvg(placedDrawing(picture, *picture.vector), path);
+  if (picture.vector && !picture.vector->page.empty()) try {
+      return writeDrawingSvg(placedDrawing(picture, *picture.vector), path);
+    } catch (const DrawingTooLarge& error) {
+      return "cannot write " + path + ": " + error.what();
+    }
   SvgOptions options;
   options.crop = picture.area;
   options.palette = &picture.palette;
@@ -79,6 +82,7 @@ Drawing placedDrawing(const Picture& picture, const VectorSettings& settings) {
   ScreenDrawingOptions options;
   options.scale = settings.scale;
   options.raster = settings.raster;
+  options.mostRasterRows = kMostRasterRows;
   options.crop = picture.area;
   options.paper = picture.paper;
   options.palette = &picture.palette;
@@ -91,9 +95,13 @@ Drawing placedDrawing(const Picture& picture, const VectorSettings& settings) {
 std::string writePlotter(const Picture& picture, const std::string& path, bool hpgl) {
   if (!picture.strokes) return "no lines were kept for " + path;
   const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
-  const PlotterFile file =
-      hpgl ? hpglOfDrawing(placedDrawing(picture, settings), plotterSettings(settings))
-           : gcodeOfDrawing(placedDrawing(picture, settings), plotterSettings(settings));
+  PlotterFile file;
+  try {
+    file = hpgl ? hpglOfDrawing(placedDrawing(picture, settings), plotterSettings(settings))
+                : gcodeOfDrawing(placedDrawing(picture, settings), plotterSettings(settings));
+  } catch (const DrawingTooLarge& error) {
+    return "cannot write " + path + ": " + error.what();
+  }
   if (!file.error.empty()) return "cannot write " + path + ": " + file.error;
   if (const std::string problem = writeDocument(path, file.text); !problem.empty()) return problem;
   for (const std::string& warning : file.warnings) std::cerr << path << ": " << warning << "\n";
@@ -383,7 +391,9 @@ void addVectorOptions(CLI::App& command, VectorSettings& settings) {
           ""))
       ->type_name("X,Y");
   command.add_flag("--raster", settings.raster,
-                   "Plotter files: draw fills and console text too, as rows of strokes");
+                   "Plotter files: draw fills and console text too, as rows of strokes (at most " +
+                       std::to_string(kMostRasterRows) +
+                       " rows; a plotter file larger than 64 MiB is refused, exit code 4)");
   command.add_flag("--verbose", settings.verbose,
                    "Plotter files: say how many strokes and pens, the length drawn and the "
                    "pen-up travel against the drawing order and nearest first");

@@ -33,6 +33,7 @@
 #include "vecfont/toolbox/measure.h"
 #include "vecfont/typeset/typeset.h"
 #include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_png.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/file.h"

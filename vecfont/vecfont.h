@@ -16,6 +16,7 @@
 #include "vecfont/services/screen_image.h"
 #include "vecfont/writers/cairo_drawing.h"
 #include "vecfont/writers/drawing.h"
+#include "vecfont/writers/drawing_png.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/plotter.h"
 #include "vecfont/writers/png.h"

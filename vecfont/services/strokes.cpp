@@ -12,6 +12,7 @@ void StrokeLog::clear() {
   runs_.clear();
   clips_.clear();
   text_.clear();
+  droppedRuns_ = 0;
 }
 
 void StrokeLog::reset(int width, int height) {
@@ -84,6 +85,11 @@ void StrokeLog::area(const std::vector<PixelRun>& runs, uint8_t paint, const Cli
   const size_t firstRun = runs_.size();
   size_t painted = 0;
   for (const PixelRun& run : runs) painted += static_cast<size_t>(run.right - run.left + 1);
+  if (painted != static_cast<size_t>(width_) * height_ &&
+      runs_.size() + runs.size() > kStrokeLogMostRuns) {
+    droppedRuns_ += runs.size();
+    return;
+  }
   runs_.insert(runs_.end(), runs.begin(), runs.end());
   std::sort(runs_.begin() + static_cast<std::ptrdiff_t>(firstRun), runs_.end(),
             [](const PixelRun& a, const PixelRun& b) {

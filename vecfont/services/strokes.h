@@ -18,6 +18,7 @@
 // and a console scroll moves what it moves. A machine with no log pays a pointer test per line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,7 +34,6 @@ struct StrokePoint {
   int32_t x = 0, y = 0;
   friend bool operator==(const StrokePoint&, const StrokePoint&) = default;
 };
-
 
 struct StrokeItem {
   enum Kind : uint8_t {
@@ -53,6 +53,10 @@ struct StrokeItem {
   ClipRect box;  // Box: the filled rectangle; Text: the cells; else unused
 };
 
+// The most pixel runs of fills a log keeps: 2^22 (48 MiB), as many as a plotter file's raster
+// may hold.
+inline constexpr size_t kStrokeLogMostRuns = size_t{1} << 22;
+
 class StrokeLog {
  public:
   // ---- what the machine calls while it draws ----
@@ -65,7 +69,8 @@ class StrokeLog {
   // The rectangle r (corners in any order, whole pixels) filled, clipped.
   void box(int x0, int y0, int x1, int y1, uint8_t colour, const ClipRect& clip);
   // The area a fill painted in `paint` within `clip`: the rows of pixels as the fill painted
-  // them (fillArea's runs, in any order, none overlapping).
+  // them (fillArea's runs, in any order, none overlapping). Past kStrokeLogMostRuns runs in
+  // all, an area is only counted (droppedRuns), so that fills cost the log bounded memory.
   void area(const std::vector<PixelRun>& runs, uint8_t paint, const ClipRect& clip);
   // One console character at the pixel corner (left, top).
   void character(int left, int top, uint8_t character, int cellWidth, int cellHeight,
@@ -83,6 +88,8 @@ class StrokeLog {
   const std::vector<PixelRun>& runs() const noexcept { return runs_; }
   const std::vector<ClipRect>& clips() const noexcept { return clips_; }
   const std::string& text() const noexcept { return text_; }
+  // The runs of the areas left out past kStrokeLogMostRuns.
+  size_t droppedRuns() const noexcept { return droppedRuns_; }
   // For each item, whether a later polyline with the same points and clip (in any colour, as
   // when a glyph is drawn again to erase or recolour it) covers exactly its pixels, so that
   // writers may leave it out.
@@ -103,6 +110,7 @@ class StrokeLog {
   std::vector<PixelRun> runs_;
   std::vector<ClipRect> clips_;
   std::string text_;
+  size_t droppedRuns_ = 0;
 };
 
 }  // namespace vecfont

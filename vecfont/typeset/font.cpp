@@ -11,17 +11,17 @@
 namespace vecfont::typeset {
 
 Font readTypesetFont(const std::filesystem::path& path) {
-  // readFont checks the file and reports its faults; a source is then read once more for the
-  // glyphs a GLYPHTABLE cannot hold.
-  const GlyphTable table = readFont(path);
   std::string extension = path.extension().string();
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (extension != ".glyphs") return Font::of(table);
+  if (extension != ".glyphs") return Font::of(readFont(path));
+  // A source is read and compiled once, every glyph it names together. What fails is reported
+  // as readFont reports it, which says more of a file it cannot open.
   Font font;
   try {
     for (const auto& [codePoint, macro] : fontkit::compileUnicode(fontkit::readFontSource(path)))
       font.setGlyph(codePoint, macro);
   } catch (const fontkit::FontSourceError& error) {
+    readFont(path);
     throw FontError(FontError::FromSource{}, error.file().empty() ? path : error.file(),
                     error.line(), error.what());
   }
@@ -72,6 +72,9 @@ void Font::setGlyph(char32_t codePoint, std::string_view macro) {
     glyph.error = error.what();
   }
   glyph.strokeCount = static_cast<uint32_t>(strokes_.size()) - glyph.firstStroke;
+  glyph.pointCount = glyph.strokeCount == 0 ? 0
+                                            : static_cast<uint32_t>(points_.size()) -
+                                                  strokes_[glyph.firstStroke].first;
   glyphs_.push_back(std::move(glyph));
   index(codePoint, static_cast<int32_t>(glyphs_.size() - 1));
 }

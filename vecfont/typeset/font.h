@@ -44,8 +44,10 @@ class Font {
   };
   struct Glyph {
     uint32_t firstStroke = 0, strokeCount = 0;  // strokes()
+    uint32_t pointCount = 0;                    // the points of its strokes together
     GlyphPoint advance;
-    std::optional<UnitBox> ink;  // none: the glyph draws nothing (a space)
+    std::optional<UnitBox> ink;  // none: the glyph draws nothing (a space); else exactly the
+                                 // smallest and largest coordinates of its points
     std::string error;           // not empty: the macro could not be read (GlyphError's what())
   };
 

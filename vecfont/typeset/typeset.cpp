@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 
@@ -37,6 +38,12 @@ struct Line {
   bool wrapped = false;                  // ended by wrapping, not by the paragraph's end
   double natural = 0;                    // its width as set, mm
 };
+
+// A glyph the text uses whose macro could not be read; kept out of line, away from the loop
+// over the text's characters.
+[[noreturn, gnu::noinline, gnu::cold]] void unreadable(char32_t cp, const Font::Glyph& g) {
+  throw TypesetError("the glyph of " + describeCodePoint(cp) + " cannot be read: " + g.error);
+}
 
 void requireNumber(double value, double lowest, double highest, const char* what) {
   if (!std::isfinite(value) || value < lowest || value > highest)
@@ -86,8 +93,15 @@ namespace {
 // The working lists of one setting, kept from call to call on each thread so that setting
 // text after text allocates nothing once they have grown; a list grown past kKeep entries
 // (a very long text) is given back afterwards.
+// A glyph and the place of its origin on the page before the page's offset, mm.
+struct Placed {
+  const Font::Glyph* glyph = nullptr;
+  double x = 0, y = 0;
+};
+
 struct Scratch {
   std::vector<Char> chars;
+  std::vector<Placed> placed;
   std::vector<size_t> paragraphEnds;
   std::vector<Token> tokens;
   std::vector<Line> lines;
@@ -103,6 +117,7 @@ struct Scratch {
       if (list.capacity() > kKeep) std::decay_t<decltype(list)>().swap(list);
     };
     trimOne(chars);
+    trimOne(placed);
     trimOne(paragraphEnds);
     trimOne(tokens);
     trimOne(lines);
@@ -138,25 +153,22 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
   std::vector<Char>& chars = scratch.chars;
   chars.reserve(utf8.size());
   std::vector<size_t>& paragraphEnds = scratch.paragraphEnds;  // where each paragraph ends
-  auto glyphOf = [&](char32_t cp, const Font::Glyph* g) {
-    if (!g->error.empty())
-      throw TypesetError("the glyph of " + describeCodePoint(cp) + " cannot be read: " + g->error);
-    return g;
-  };
   size_t strokeCount = 0;
   auto push = [&](char32_t cp, const Font::Glyph* g, bool space) {
     Char c;
     c.space = space;
     if (g) {
+      if (!g->error.empty()) unreadable(cp, *g);
       strokeCount += g->strokeCount;
-      c.glyph = glyphOf(cp, g);
+      c.glyph = g;
       c.advanceX = g->advance.x * unit + spacing;
       c.advanceY = g->advance.y * unit;
     }
     chars.push_back(c);
   };
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t read = decodeUtf8At(utf8, i);
+    const unsigned char byte = static_cast<unsigned char>(utf8[i]);
+    const char32_t read = byte < 0x80 ? (++i, char32_t{byte}) : decodeUtf8At(utf8, i);
     if (read == U'\r' || read == U'\n') {
       if (read == U'\r' && i < utf8.size() && utf8[i] == '\n') ++i;
       paragraphEnds.push_back(chars.size());
@@ -262,7 +274,6 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
   const std::array<Rgb, 256>& vga = palette16();
   const std::vector<Font::Stroke>& strokes = font.strokes();
   const std::vector<GlyphPoint>& points = font.points();
-  size_t pointCount = 0;
   bool any = false;
   PageBox box;
   auto include = [&](const PagePoint& p, double grow) {
@@ -271,39 +282,13 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
            std::max(box.right, p.x + grow), std::max(box.bottom, p.y + grow)};
     any = true;
   };
-  // The polylines of an earlier setting are reused, their points cleared but not freed.
-  Drawing& drawing = result.drawing;
-  size_t used = 0;
-  struct Count {
-    Drawing& d;
-    size_t& used;
-    ~Count() { d.lines.resize(used); }
-  } count{drawing, used};
-  if (drawing.lines.size() < strokeCount) drawing.lines.reserve(strokeCount);
-  // The corners of the points' box, gathered as they are placed.
-  constexpr double kHuge = 1e300;
-  PagePoint low{kHuge, kHuge}, high{-kHuge, -kHuge};
-  auto place = [&](const Font::Glyph& g, double ox, double oy) {
-    for (uint32_t s = g.firstStroke; s < g.firstStroke + g.strokeCount; ++s) {
-      const Font::Stroke& stroke = strokes[s];
-      pointCount += stroke.count;
-      if (pointCount > kMaxPoints)
-        throw TypesetError("the text makes more than " + std::to_string(kMaxPoints) +
-                           " points: set a shorter one");
-      if (used == drawing.lines.size()) drawing.lines.emplace_back();
-      Polyline& line = drawing.lines[used++];
-      line.colour = stroke.colour < 0 ? style.ink : vga[static_cast<size_t>(stroke.colour)];
-      line.points.clear();
-      line.points.reserve(stroke.count);
-      const GlyphPoint* q = points.data() + stroke.first;
-      for (uint32_t k = 0; k < stroke.count; ++k) {
-        const PagePoint p = turned(ox + q[k].x * unit, oy + q[k].y * unit);
-        line.points.push_back(p);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-      }
-    }
-  };
+  // Where each glyph goes, in drawing order: the page's offset is known only once every
+  // glyph has a place, and the points are then written once, where they end.
+  // Written through a pointer into a list that only grows: one entry at most per character.
+  if (scratch.placed.size() < chars.size()) scratch.placed.resize(chars.size());
+  Placed* const firstPlaced = scratch.placed.data();
+  Placed* nextPlaced = firstPlaced;
+  size_t pointCount = 0;
   for (size_t n = 0; n < lines.size(); ++n) {
     const Line& line = lines[n];
     const double top = static_cast<double>(n) * pitch;
@@ -320,16 +305,44 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
       for (size_t k = from; k < token.end; ++k) {
         if (k == token.word && t > line.firstToken && token.gap < token.word) x += extra;
         const Char& c = chars[k];
-        if (c.glyph) place(*c.glyph, x, y);
+        if (c.glyph && c.glyph->strokeCount > 0) {
+          *nextPlaced++ = {c.glyph, x, y};
+          pointCount += c.glyph->pointCount;
+        }
         x += c.advanceX;
         y += c.advanceY;
       }
     }
   }
-  drawing.lines.resize(used);
+  const std::span<const Placed> placed(firstPlaced, nextPlaced);
+  if (pointCount > kMaxPoints)
+    throw TypesetError("the text makes more than " + std::to_string(kMaxPoints) +
+                       " points: set a shorter one");
+  // The box of the points as placed. Unturned, a glyph's points span its ink box moved to
+  // its place: adding and scaling by a positive unit keep the order of coordinates, so the
+  // extremes are the same numbers the points get. Turned, every point is looked at.
+  constexpr double kHuge = 1e300;
+  PagePoint low{kHuge, kHuge}, high{-kHuge, -kHuge};
+  if (style.angle == 0) {
+    for (const Placed& g : placed) {
+      const UnitBox& b = *g.glyph->ink;
+      low = {std::min(low.x, g.x + b.left * unit), std::min(low.y, g.y + b.top * unit)};
+      high = {std::max(high.x, g.x + b.right * unit), std::max(high.y, g.y + b.bottom * unit)};
+    }
+  } else {
+    for (const Placed& g : placed) {
+      const Font::Stroke& first = strokes[g.glyph->firstStroke];
+      const GlyphPoint* q = points.data() + first.first;
+      for (uint32_t k = 0; k < g.glyph->pointCount; ++k) {
+        const PagePoint p = turned(g.x + q[k].x * unit, g.y + q[k].y * unit);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+    }
+  }
   result.lines = static_cast<int>(lines.size());
   const double half = style.penWidth / 2;
-  if (used > 0) {
+  if (!placed.empty()) {
     box = {low.x - half, low.y - half, high.x + half, high.y + half};
     any = true;
   }
@@ -346,8 +359,41 @@ void typesetText(const Font& font, std::string_view utf8, const Style& style, Ty
       include(turned(corner.x, corner.y), 0);
   }
   const double dx = style.margin - box.left, dy = style.margin - box.top;
-  for (Polyline& line : drawing.lines)
-    for (PagePoint& p : line.points) p = {p.x + dx, p.y + dy};
+
+  // The polylines of an earlier setting are reused, their points overwritten but not freed.
+  Drawing& drawing = result.drawing;
+  size_t used = 0;
+  struct Count {
+    Drawing& d;
+    size_t& used;
+    ~Count() { d.lines.resize(used); }
+  } count{drawing, used};
+  if (drawing.lines.size() < strokeCount) drawing.lines.reserve(strokeCount);
+  // Each point as turned() places it, then moved by the page's offset: the same arithmetic
+  // for every angle, with the turn's products left out where there is none.
+  auto write = [&](auto turn) {
+    for (const Placed& g : placed) {
+      for (uint32_t s = g.glyph->firstStroke; s < g.glyph->firstStroke + g.glyph->strokeCount;
+           ++s) {
+        const Font::Stroke& stroke = strokes[s];
+        if (used == drawing.lines.size()) drawing.lines.emplace_back();
+        Polyline& line = drawing.lines[used++];
+        line.colour = stroke.colour < 0 ? style.ink : vga[static_cast<size_t>(stroke.colour)];
+        line.points.resize(stroke.count);
+        PagePoint* out = line.points.data();
+        const GlyphPoint* q = points.data() + stroke.first;
+        for (uint32_t k = 0; k < stroke.count; ++k) {
+          const PagePoint p = turn(g.x + q[k].x * unit, g.y + q[k].y * unit);
+          out[k] = {p.x + dx, p.y + dy};
+        }
+      }
+    }
+  };
+  if (style.angle == 0)
+    write([](double x, double y) { return PagePoint{x, y}; });
+  else
+    write(turned);
+  drawing.lines.resize(used);
   const PageBox& ink = result.hasInk ? inkBox : box;
   result.ink = {ink.left + dx, ink.top + dy, ink.right + dx, ink.bottom + dy};
   drawing.width = box.right - box.left + 2 * style.margin;

@@ -1,5 +1,6 @@
 // The Cairo writers: one path per run of polylines in a colour, stroked with round caps and
-// joins, onto an image surface (PNG) or a PDF surface, in millimetres scaled to the surface.
+// joins, onto a PDF surface or an image surface (the reference picture), in millimetres scaled
+// to the surface.
 #include "vecfont/writers/cairo_drawing.h"
 
 #include <cairo-pdf.h>
@@ -113,31 +114,21 @@ void paint(const CairoLibrary& c, cairo_t* cr, const Drawing& drawing) {
 double side(double mm) {
   return std::isfinite(mm) && mm > 0 ? mm : 0;
 }
-
 }  // namespace
 
 bool cairoAvailable() {
   return cairoLibrary().error.empty();
 }
 
-std::string drawingPng(const Drawing& drawing, double dpi, std::string& png) {
+std::string cairoDrawingPng(const Drawing& drawing, double dpi, std::string& png) {
   const Loaded& loaded = cairoLibrary();
   if (!loaded.error.empty()) return "cannot draw a PNG: " + loaded.error;
   const CairoLibrary& c = loaded.library;
-  if (!std::isfinite(dpi) || dpi < 1 || dpi > 10000)
-    return "cannot draw a PNG: the dpi must be a number from 1 to 10000";
+  int width = 0, height = 0;
+  if (std::string problem = drawingPixelSize(drawing, dpi, width, height); !problem.empty())
+    return "cannot draw a PNG: " + problem;
   const double scale = dpi / 25.4;
-  const double w = std::ceil(side(drawing.width) * scale - 1e-9),
-               h = std::ceil(side(drawing.height) * scale - 1e-9);
-  const long width = std::max(1L, static_cast<long>(std::min(w, 1e12))),
-             height = std::max(1L, static_cast<long>(std::min(h, 1e12)));
-  if (width > kDrawingPngMaxSide || height > kDrawingPngMaxSide ||
-      width * height > kDrawingPngMaxPixels)
-    return "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
-           " pixels, more than a PNG is drawn with (" + std::to_string(kDrawingPngMaxSide) +
-           " a side, " + std::to_string(kDrawingPngMaxPixels) + " in all)";
-  cairo_surface_t* surface = c.cairo_image_surface_create(
-      CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+  cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = c.cairo_create(surface);
   c.cairo_scale(cr, scale, scale);
   paint(c, cr, drawing);
@@ -177,12 +168,6 @@ std::string drawingPdf(const Drawing& drawing, std::string& pdf) {
       problem = std::string("cannot draw a PDF: ") + c.cairo_status_to_string(s);
   c.cairo_surface_destroy(surface);
   return problem;
-}
-
-std::string writeDrawingPng(const Drawing& drawing, double dpi, const std::filesystem::path& path) {
-  std::string png;
-  if (std::string problem = drawingPng(drawing, dpi, png); !problem.empty()) return problem;
-  return writeFile(path, png);
 }
 
 std::string writeDrawingPdf(const Drawing& drawing, const std::filesystem::path& path) {

@@ -22,6 +22,15 @@ std::string millimetres(double v) {
   return s;
 }
 
+// A file refused for its size, its text let go.
+PlotterFile tooLarge(const char* format, size_t mostBytes) {
+  PlotterFile file;
+  file.error = std::string("the ") + format + " would be larger than " +
+               std::to_string(mostBytes >> 20) + " MiB (" + std::to_string(mostBytes) +
+               " bytes), the most a plotter file may be";
+  return file;
+}
+
 std::string hex(const Rgb& c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
@@ -128,6 +137,7 @@ PlotterFile hpglOfDrawing(const Drawing& drawing, const PlotterSettings& setting
   out += "IN;\n";
   size_t pen = SIZE_MAX;
   for (const Polyline& line : prepared.ordered.lines) {
+    if (out.size() > settings.mostBytes) return tooLarge("HPGL", settings.mostBytes);
     const size_t mine = penOf(prepared.penColours, line.colour);
     if (mine != pen) out += "SP" + std::to_string(mine + 1) + ";\n", pen = mine;
     out += "PU" + point(line.points.front()) + ";PD";
@@ -137,6 +147,7 @@ PlotterFile hpglOfDrawing(const Drawing& drawing, const PlotterSettings& setting
     out += ";\n";
   }
   out += "PU;SP0;\n";
+  if (out.size() > settings.mostBytes) return tooLarge("HPGL", settings.mostBytes);
   return file;
 }
 
@@ -166,6 +177,7 @@ PlotterFile gcodeOfDrawing(const Drawing& drawing, const PlotterSettings& settin
   out += up + "\n";
   size_t pen = SIZE_MAX;
   for (const Polyline& line : prepared.ordered.lines) {
+    if (out.size() > settings.mostBytes) return tooLarge("G-code", settings.mostBytes);
     const size_t mine = penOf(prepared.penColours, line.colour);
     if (mine != pen) {
       if (pen != SIZE_MAX)
@@ -181,6 +193,7 @@ PlotterFile gcodeOfDrawing(const Drawing& drawing, const PlotterSettings& settin
   out += "G0 X0 Y0\n";
   for (const std::string& line : settings.postamble) out += line + "\n";
   out += "M2\n";
+  if (out.size() > settings.mostBytes) return tooLarge("G-code", settings.mostBytes);
   return file;
 }
 

@@ -10,6 +10,7 @@
 //   if (!file.error.empty()) report(file.error); else write(file.text);
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ struct PlotterSettings {
   // HPGL: the pens the plotter holds, 1..kMaxPens. Colours beyond share pens, in turn.
   int pens = 8;
   PenOrderOptions order;
+  // The largest file made, bytes: past it the file is refused (`error`) as soon as it is.
+  size_t mostBytes = size_t{64} << 20;
 };
 
 constexpr int kMaxPens = 256;

@@ -75,6 +75,31 @@ void cover(Covered& covered, double lo, double hi) {
   covered.emplace(lo, hi);
 }
 
+// The rows of strokes the raster makes of the log's fills, boxes and console text: one a row of
+// a box, one a run of a fill, one a run of lit pixels in a row of a character.
+size_t rasterRows(const StrokeLog& log) {
+  size_t rows = 0;
+  for (const StrokeItem& item : log.items()) {
+    switch (item.kind) {
+      case StrokeItem::Box:
+        rows += static_cast<size_t>(std::max(0, item.box.bottom - item.box.top + 1));
+        break;
+      case StrokeItem::Area: rows += item.count; break;
+      case StrokeItem::Text:
+        for (uint32_t k = 0; k < item.count; ++k) {
+          const uint8_t* glyph =
+              consoleGlyph(static_cast<uint8_t>(log.text()[item.first + k]), item.cellHeight);
+          for (int y = 0; y < item.cellHeight; ++y)
+            for (int x = 0; x < 8; ++x)
+              rows += (glyph[y] & (0x80 >> x)) && (x == 0 || !(glyph[y] & (0x80 >> (x - 1))));
+        }
+        break;
+      case StrokeItem::Polyline: break;
+    }
+  }
+  return rows;
+}
+
 }  // namespace
 
 Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
@@ -91,6 +116,13 @@ Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
   drawing.height = (view.bottom - view.top + 1) * sy;
   drawing.penWidth = options.scale;  // a line on the screen is a pixel wide
   if (text) return drawing;
+  if (options.raster && options.mostRasterRows) {
+    const size_t rows = rasterRows(log) + log.droppedRuns();
+    if (rows > options.mostRasterRows)
+      throw DrawingTooLarge("--raster would draw the fills and text as " + std::to_string(rows) +
+                            " rows of strokes, more than a plotter file may hold (" +
+                            std::to_string(options.mostRasterRows) + ")");
+  }
   const std::array<Rgb, 256>& palette = options.palette ? *options.palette : screen.palette;
   auto colourOf = [&](uint8_t attribute) {
     return palette[screen.colours == 16 ? attribute & 0x0F : attribute];

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <stdexcept>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
@@ -36,10 +38,24 @@ struct ScreenDrawingOptions {
   int paper = 0;
   // The colour of each attribute; nullptr: the screen's palette.
   const std::array<Rgb, 256>* palette = nullptr;
+  // With raster: the most rows of strokes the fills and console text may become, counted
+  // before any is made; beyond it screenDrawing throws DrawingTooLarge. 0: no bound.
+  size_t mostRasterRows = 0;
+};
+
+// The rows a plotter file's raster may hold: 2^22, as many as a file of 64 MiB (the most
+// PlotterSettings::mostBytes allows unless told) holds at 16 bytes a row, about the shortest
+// row either format writes; as many runs as a stroke log keeps.
+inline constexpr size_t kMostRasterRows = kStrokeLogMostRuns;
+
+// A drawing refused for its size; what() says why, with the bound.
+class DrawingTooLarge : public std::length_error {
+ public:
+  using std::length_error::length_error;
 };
 
 // The drawing of the current screen. In text mode (no graphics), an empty drawing of the text
-// screen's size.
+// screen's size. Throws DrawingTooLarge past options.mostRasterRows.
 Drawing screenDrawing(const Machine& machine, const StrokeLog& log,
                       const ScreenDrawingOptions& options = {});
 

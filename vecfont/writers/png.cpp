@@ -62,17 +62,22 @@ const PngLibrary& pngLibrary() {
 std::string encode(png_image& image, const void* pixels, const void* colourMap, std::string& out) {
   const PngLibrary& png = pngLibrary();
   if (!png.error.empty()) return png.error;
-  png_alloc_size_t size = 0;
+  // One pass into room for a quarter of the raw pixels, which pictures of text and screens
+  // need much less than; only a picture that needs more is encoded again, into what it needs.
+  const png_alloc_size_t raw = PNG_IMAGE_DATA_SIZE(image);
+  png_alloc_size_t size = raw / 4 + 4096;
+  out.resize(size);
   std::string error;
-  if (!png.writeToMemory(&image, nullptr, &size, 0, pixels, 0, colourMap)) {
-    error = image.message;
-  } else {
-    out.resize(size);
-    if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+  if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap)) {
+    if (size <= out.size()) {
       error = image.message;
-    else
+    } else {
       out.resize(size);
+      if (!png.writeToMemory(&image, out.data(), &size, 0, pixels, 0, colourMap))
+        error = image.message;
+    }
   }
+  out.resize(error.empty() ? size : 0);
   png.free(&image);
   return error;
 }
@@ -80,7 +85,8 @@ std::string encode(png_image& image, const void* pixels, const void* colourMap, 
 // Encodes `width` x `height` pixels of `format` (a colour map of `colours` entries for the
 // colour-mapped format) into `out`; empty on success, else the reason.
 std::string encodePixels(int width, int height, png_uint_32 format, const void* pixels,
-                         const png_color* colourMap, int colours, std::string& out) {
+                         const png_color* colourMap, int colours, std::string& out,
+                         PngEffort effort = PngEffort::compact) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -88,6 +94,7 @@ std::string encodePixels(int width, int height, png_uint_32 format, const void* 
   image.height = static_cast<png_uint_32>(height);
   image.format = format;
   image.colormap_entries = static_cast<png_uint_32>(colours);
+  if (effort == PngEffort::fast) image.flags |= PNG_IMAGE_FLAG_FAST;
   return encode(image, pixels, colourMap, out);
 }
 
@@ -114,11 +121,12 @@ std::string writePicture(const Picture& picture, const std::filesystem::path& pa
 
 }  // namespace
 
-std::string encodePng(const RgbaImage& rgba, std::string& out) {
+std::string encodePng(const RgbaImage& rgba, std::string& out, PngEffort effort) {
   if (rgba.width <= 0 || rgba.height <= 0 ||
       rgba.rgba.size() != static_cast<size_t>(rgba.width) * rgba.height * 4)
     return "the image has no pixels";
-  return encodePixels(rgba.width, rgba.height, PNG_FORMAT_RGBA, rgba.rgba.data(), nullptr, 0, out);
+  return encodePixels(rgba.width, rgba.height, PNG_FORMAT_RGBA, rgba.rgba.data(), nullptr, 0, out,
+                      effort);
 }
 
 std::string encodePng(const RgbImage& rgb, std::string& out) {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/screen_image.h"
 
 namespace vecfont {
 
@@ -21,8 +21,14 @@ std::string writeScreenPng(const Machine& machine, const std::filesystem::path& 
 std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path);
 // Writes an RGB image as an 8-bit RGB PNG.
 std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path);
+// How hard the encoder works: `compact` tries every row filter and compresses well; `fast`
+// filters no row and compresses lightly, for a picture written once and soon (a label), in a
+// fraction of the time and about twice the bytes.
+enum class PngEffort { compact, fast };
+
 // Encodes an image as PNG bytes into `out`. Empty on success, else the reason.
-std::string encodePng(const RgbaImage& image, std::string& out);
+std::string encodePng(const RgbaImage& image, std::string& out,
+                      PngEffort effort = PngEffort::compact);
 std::string encodePng(const RgbImage& image, std::string& out);
 // The same into an open stream (standard output, say), which stays open; `name` is what a
 // message calls it.

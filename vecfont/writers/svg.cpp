@@ -435,6 +435,11 @@ std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOpt
 
 std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,
                            const std::filesystem::path& path, const SvgOptions& options) {
+  // A picture whose fills the log could not keep whole would be written without some of them.
+  if (log.droppedRuns())
+    return "cannot write " + path.string() + ": the fills are more than " +
+           std::to_string(kStrokeLogMostRuns) +
+           " rows of pixels, more than an SVG of the screen holds";
   return writeDocument(path, screenSvg(machine, log, options));
 }
 

@@ -38,7 +38,7 @@ struct SvgOptions {
 std::string screenSvg(const Machine& machine, const StrokeLog& log, const SvgOptions& options = {});
 
 // Writes screenSvg to `path`. Returns an empty string on success, else what went wrong, naming
-// the path.
+// the path; a log that left fills out (StrokeLog::droppedRuns) is refused, nothing written.
 std::string writeScreenSvg(const Machine& machine, const StrokeLog& log,
                            const std::filesystem::path& path, const SvgOptions& options = {});
 
