@@ -1048,10 +1048,11 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(probe.clicks.length, 4);
     probe.clicks.forEach((delay) => assert.ok(delay < 300, `a click waited ${delay} ms`));
 
+    // The text ends within the module's work budget, or else the page's time budget, and says so.
     assert.match(await page.textContent('#text-out'),
-                 /^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/);
-    assert.match(await page.textContent('#sheet-out'), /^the sheet of costly\.VEC ran over the time budget/);
-    assert.ok(await page.evaluate(() => window.workshop.restarts) >= 2);
+                 /^glyphs stopped by the work limit: 65 \('A'\)|^the text ‘ABABABABABABABABABAB’ ran over the time budget \(1\.5 s\); not drawn$/m);
+    assert.match(await page.textContent('#sheet-out'),
+                 /^the sheet of costly\.VEC ran over the time budget|^glyphs stopped by the work limit: /);
     assert.equal(await page.textContent('#font-name'), 'costly.VEC');
     assert.equal(await page.inputValue('#font'), 'opened');
 
@@ -1076,10 +1077,15 @@ describe('the font workshop with a font costly to draw', () => {
     execFileSync(vecfont, ['render', '--font', edited, '--png', png, 'outtext', 'BBB', ...numbers]);
     assertSame(await picture(page, 'text-picture'), png, 'the text in the edited glyph');
 
-    // A text that runs over, then the edited glyph again in the fresh worker.
+    // A text that runs over a short time budget, then the edited glyph again in the fresh worker.
+    const restarts = await page.evaluate(() => window.workshop.restarts);
+    await page.evaluate(() => { window.workshop.budgetMs = 100; });
     await page.fill('#text', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
     await settled(page);
-    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.equal(await page.textContent('#text-out'),
+                 'the text ‘AAAAAAAAAAAAAAAAAAAAAAAA…’ ran over the time budget (0.1 s); not drawn');
+    assert.equal(await page.evaluate(() => window.workshop.restarts), restarts + 1);
     await page.fill('#text', 'BBB');
     await settled(page);
     assertSame(await picture(page, 'text-picture'), png, 'the edited glyph after a fresh worker');

@@ -414,6 +414,7 @@
       lines.push('pen ' + answer.pen.join(' '));
     }
     answer.warnings.forEach(function (warning) { lines.push('warning: ' + userNames(warning)); });
+    if (answer.overrun) lines.push(answer.overrun);
     var console = answer.console.replace(/^[\r\n]+/, '').trimEnd();
     if (console) lines.push(console);
     if (answer.exitCode && !answer.error) lines.push('the program ended with exit code ' + answer.exitCode);
@@ -509,7 +510,7 @@
     if (reply.superseded) return;
     var problem = unanswered(reply);
     sheetLayout = problem ? null : reply.answer;
-    setOutput($('sheet-out'), '', problem || '');
+    setOutput($('sheet-out'), '', problem || reply.answer.overrun || '');
   }
 
   function pickFromSheet(event) {
@@ -572,6 +573,7 @@
     editor.show(shown, font.source ? sourceGlyph(shown)
                                    : { text: glyph.macro, shape: glyph.shape, fixed: glyph.fixed });
     var lines = [glyph.check || (glyph.macro.trim() ? '' : 'empty')];
+    if (glyph.overrun) lines.push(glyph.overrun);
     setOutput($('glyph-check'), lines.join('\n'), glyph.drawError ? describeError(glyph.drawError) : '');
     drawGlyphView(glyph);
   }

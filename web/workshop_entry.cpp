@@ -24,6 +24,7 @@
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
+#include "vecfont/services/work_budget.h"
 #include "vecfont/toolbox/vecfont.h"
 #include "vecfont/typeset/glyph_geometry.h"
 #include "vecfont/writers/file.h"
@@ -99,20 +100,31 @@ std::string numbersJson(const Array& values) {
   return out + "]";
 }
 
+// The work one call of the page may do in all: a quarter of a command's, so that the page's
+// answers while typing stay within a fraction of a second however costly the font's glyphs.
+constexpr uint64_t kCallWork = kCommandWork / 4;
+
+// What ran over a call's budget, as the tools say it; null while nothing did.
+std::string overrunJson(const WorkBudget& budget) {
+  const std::string text = budget.overrunText(kToolWorkLimit);
+  return text.empty() ? "null" : jsonString(text);
+}
+
 // The open font of the glyph editor and what the checks say of it; `checked`: the report
-// covers the whole font as it is now.
+// covers the whole font as it is now; `checkOverrun`: what ran over the budget of its check.
 fontkit::FontFile font;
 fontkit::FontReport report;
 bool checked = false;
+std::string checkOverrun = "null";
 
 // The checks of one glyph of the open font: a font whose other lines are empty checks in a
 // fraction of the time and says the same of that glyph.
-fontkit::FontReport checkAlone(int code) {
+fontkit::FontReport checkAlone(int code, WorkBudget& budget) {
   fontkit::FontFile alone;
   alone.name = font.name;
   alone.lines.resize(font.lines.size());
   if (static_cast<size_t>(code) < font.lines.size()) alone.lines[code] = font.lines[code];
-  return fontkit::checkFont(alone);
+  return fontkit::checkFont(alone, std::nullopt, kToolWorkLimit, &budget);
 }
 
 // The line `vecfont check` prints for one code of `checks`.
@@ -257,7 +269,8 @@ std::string renderCall(const char* fontPath, const char* routine, const char* te
   if (seeded) request.seed = seed;
   runs::RunConsole console;
   StrokeLog strokes;
-  Machine m(runs::runConfig(console, svg ? &strokes : nullptr));
+  WorkBudget budget(kCallWork);
+  Machine m(runs::runConfig(console, svg ? &strokes : nullptr, &budget));
   const runs::TextResult result = runs::setText(m, console, request);
   if (svg) {
     // As `vecfont render -o`: the whole screen in the screen's palette.
@@ -274,7 +287,7 @@ std::string renderCall(const char* fontPath, const char* routine, const char* te
     out += ",\"args\":" + numbersJson(result.args) + ",\"pen\":" + numbersJson(result.pen);
   out += ",\"error\":" + errorJson(result.error) +
          ",\"exitCode\":" + std::to_string(result.exitCode) +
-         ",\"warnings\":" + stringsJson(result.warnings) +
+         ",\"warnings\":" + stringsJson(result.warnings) + ",\"overrun\":" + overrunJson(budget) +
          ",\"console\":" + jsonString(cp437ToUtf8(result.console, true)) + "}";
   return out;
 }
@@ -347,6 +360,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_font_open(const char* path, const char* labe
   font = std::move(opened);
   checked = false;
   report = {};
+  checkOverrun = "null";
   font.name = label;
   std::string lines = "[";
   for (size_t i = 0; i < font.lines.size(); ++i)
@@ -365,7 +379,8 @@ EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
     checked = false;
     return;
   }
-  const fontkit::FontReport alone = checkAlone(code);
+  WorkBudget budget(kCallWork);
+  const fontkit::FontReport alone = checkAlone(code, budget);
   if (index >= alone.glyphs.size()) {
     checked = false;
     return;
@@ -375,8 +390,10 @@ EMSCRIPTEN_KEEPALIVE void ws_font_set(int code, const char* macro) {
 
 // Checks the whole open font again (its summary, the sheet's layout and marks).
 EMSCRIPTEN_KEEPALIVE void ws_font_check() {
-  report = fontkit::checkFont(font);
+  WorkBudget budget(kCallWork);
+  report = fontkit::checkFont(font, std::nullopt, kToolWorkLimit, &budget);
   checked = true;
+  checkOverrun = overrunJson(budget);
 }
 
 // Writes the open font as a .VEC file: its lines, each ended by CR LF, whole or not at all.
@@ -400,7 +417,8 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   if (code < 0 || code > 256) return reply("null");
   const std::string macro = static_cast<size_t>(code) < font.lines.size() ? font.lines[code] : "";
   std::string out = "{\"code\":" + std::to_string(code) + ",\"macro\":" + jsonString(macro);
-  const fontkit::FontReport checks = checked ? fontkit::FontReport{} : checkAlone(code);
+  WorkBudget budget(kCallWork);
+  const fontkit::FontReport checks = checked ? fontkit::FontReport{} : checkAlone(code, budget);
   const fontkit::FontReport& source = checked ? report : checks;
   const fontkit::GlyphReport* g = nullptr;
   for (const fontkit::GlyphReport& r : source.glyphs)
@@ -421,6 +439,7 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
   MachineConfig config;
   config.segmentLog = &segments;
   config.workLimit = kToolWorkLimit;
+  config.budget = &budget;
   Machine m(config);
   constexpr int kStartX = 320, kStartY = 240;
   std::string error = "null";
@@ -430,9 +449,11 @@ EMSCRIPTEN_KEEPALIVE const char* ws_glyph(int code) {
     segments.clear();
     pen.draw(kStartX, kStartY, macro, 4, 15, 0);
   } catch (const BasicError& e) {
+    if (e.number() == kWorkLimitExceeded) budget.overran(code);
     error = errorJson(e);
   }
   out += ",\"drawError\":" + error + ",\"segments\":" + segmentsJson(segments, kStartX, kStartY);
+  out += ",\"overrun\":" + overrunJson(budget);
   return reply(out + glyphShapeJson(macro) + "}");
 }
 
@@ -442,17 +463,21 @@ EMSCRIPTEN_KEEPALIVE const char* ws_macro_shape(const char* macro) {
 }
 
 // Draws the sheet of the open font (codes 0-255 in 8 rows of 32) and answers its layout.
+// What ran over the budgets of the check and of the drawing is said in "overrun" (a check
+// made before counts too, as the marks it left are shown).
 EMSCRIPTEN_KEEPALIVE const char* ws_sheet(int mode) {
   if (!checked) ws_font_check();
   const fontkit::SheetLayout layout = fontkit::sheetLayout(report, {mode, std::nullopt});
-  Machine m({.workLimit = kToolWorkLimit});  // as `vecfont sheet`
+  WorkBudget budget(kCallWork);
+  Machine m({.workLimit = kToolWorkLimit, .budget = &budget});  // as `vecfont sheet`
   fontkit::drawSheet(m, font, report, layout, mode);
   show(kSheetPicture, m);
+  const std::string drawn = overrunJson(budget);
   return reply(
       "{\"size\":" + std::to_string(layout.size) + ",\"pitchX\":" + std::to_string(layout.pitchX) +
       ",\"pitchY\":" + std::to_string(layout.pitchY) + ",\"left\":" + std::to_string(layout.left) +
       ",\"top\":" + std::to_string(layout.top) + ",\"ok\":" + (report.ok() ? "true" : "false") +
-      "}");
+      ",\"overrun\":" + (checkOverrun != "null" ? checkOverrun : drawn) + "}");
 }
 
 // Compiles a font source into a .VEC file. Answers the error (file:line: message) or null,
