@@ -56,6 +56,8 @@ try {
     redraws[routine] = [];
     for (let i = 0; i < 25; ++i) {
       await page.fill('#text', base + String.fromCharCode(65 + (i % 26)));
+      // The redraw is answered by the page's worker: its time from the keystroke to the picture.
+      await page.waitForFunction(() => window.workshop.idle());
       redraws[routine].push(await page.evaluate(() => window.workshop.renderMs));
     }
   }
