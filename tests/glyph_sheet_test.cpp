@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -222,6 +223,24 @@ TEST(GlyphSheetCommand, WritesTheCanvasOfTheFont) {
   EXPECT_EQ(testing::xmlProblems({svg}), "");
   const std::string document = testing::slurp(svg);
   EXPECT_NE(document.find("<path stroke=\"#ffffff\""), std::string::npos);
+
+  // As PDF: one page of the canvas's size at the screen's 0.25 mm a pixel, the glyphs white
+  // lines on the sheet's black.
+  const fs::path pdf = dir.path() / "futural.pdf";
+  const auto pdfRun = runTool("sheet " + quoted(font) + " -o " + quoted(pdf));
+  ASSERT_EQ(pdfRun.exitCode, 0) << pdfRun.err;
+  ASSERT_EQ(std::system(("pdftoppm -r 25.4 -png -singlefile " + quoted(pdf) + " " +
+                         quoted(dir.path() / "page"))
+                            .c_str()),
+            0);
+  const pngtest::Picture page = pngtest::readPng(dir.path() / "page.png");
+  EXPECT_NEAR(page.width, sheet.width / 4.0, 1);  // 1 pixel a millimetre
+  EXPECT_NEAR(page.height, sheet.height / 4.0, 1);
+  int light = 0, dark = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) (page.at(x, y)[0] > 128 ? light : dark)++;
+  EXPECT_GT(light, 0);
+  EXPECT_GT(dark, 4 * light);
 
   const auto mode = runTool("sheet " + quoted(font) + " --mode 13 -o " + quoted(png));
   EXPECT_EQ(mode.exitCode, 2);

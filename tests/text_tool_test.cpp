@@ -280,5 +280,41 @@ TEST(TextTool, WarnsOfCharactersAndCodesItCannotDraw) {
   EXPECT_EQ(empty.err, "vecfont text: warning: the font leaves code 90 ('Z' (U+005A)) empty\n");
 }
 
+// A text of a million lines is refused by its line count before a line is set, where the format
+// bounds the drawing, with the exit code the same refusal has after setting; a PDF too long for
+// its page is refused after setting instead of being cut by the page.
+TEST(TextTool, TooManyLinesForTheFormatAreRefusedBeforeTheyAreSet) {
+  TempDir dir("text");
+  const auto lines = [](int count) {
+    std::string text = "a";
+    for (int k = 1; k < count; ++k) text += "\na";
+    return text;
+  };
+  std::ofstream(dir.path() / "million.txt", std::ios::binary) << lines(1000000);
+  std::ofstream(dir.path() / "tall.txt", std::ios::binary) << lines(510);
+  struct Case {
+    const char* args;
+    const char* file;
+    int exitCode;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"--file million.txt -o m.png", "m.png", 1, "1000000 lines of 13.7583 mm would make"},
+      {"--file million.txt -o m.pdf", "m.pdf", 1, "more than a PDF page holds (5080 mm a side)"},
+      {"--file million.txt -o m.hpgl", "m.hpgl", 4, "the 16-bit coordinates of HPGL reach"},
+      {"--file tall.txt -o t.pdf", "t.pdf", 1, "the drawing is 6.0 x 7009.0 mm, more than a PDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = text(dir, c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / c.file));
+  }
+  // On a page the lines are set and cut by the page.
+  const ToolRun paged = text(dir, "--file tall.txt --page A4 -o a4.pdf");
+  EXPECT_EQ(paged.exitCode, 0) << paged.err;
+}
+
 }  // namespace
 }  // namespace vecfont

@@ -11,6 +11,7 @@
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/typeset/units.h"
+#include "vecfont/writers/cairo_drawing.h"
 #include "vecfont/writers/document.h"
 #include "vecfont/writers/drawing_plotter.h"
 #include "vecfont/writers/drawing_svg.h"
@@ -109,6 +110,17 @@ std::string writePlotter(const Picture& picture, const std::string& path, bool h
   return {};
 }
 
+// A PDF page of the drawing, in millimetres as the plotter files are; without --page on the
+// screen's own paper colour, as the screen shows it.
+std::string writePdf(const Picture& picture, const std::string& path) {
+  if (!picture.strokes) return "no lines were kept for " + path;
+  const VectorSettings settings = picture.vector ? *picture.vector : VectorSettings{};
+  Drawing drawing = placedDrawing(picture, settings);
+  if (settings.page.empty())
+    drawing.background = picture.palette[static_cast<size_t>(picture.paper)];
+  return writeDrawingPdf(drawing, path);
+}
+
 std::string writeHpgl(const Picture& picture, const std::string& path) {
   return writePlotter(picture, path, true);
 }
@@ -125,10 +137,8 @@ struct Format {
   bool fromStrokes;
 };
 constexpr Format kFormats[] = {
-    {".png", writePng, false},
-    {".svg", writeSvg, true},
-    {".hpgl", writeHpgl, true},
-    {".gcode", writeGcode, true},
+    {".png", writePng, false},  {".svg", writeSvg, true},     {".pdf", writePdf, true},
+    {".hpgl", writeHpgl, true}, {".gcode", writeGcode, true},
 };
 
 const Format* formatOf(const std::string& path) {

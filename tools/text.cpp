@@ -402,9 +402,41 @@ struct Typesetter {
     }
   }
 
+  // What the number of lines alone tells, before any line is set: at any angle the first and
+  // last line lie that far apart, so the drawing is at least that long over 1.42 on one of its
+  // sides. A format whose pages or coordinates are bounded refuses a text that cannot fit; the
+  // problem, or empty.
+  std::string tooManyLines(std::string_view text, const std::string& path) const {
+    if (pageOf(vector)) return {};  // the page bounds the drawing
+    const Format format = formatOf(path);
+    double most = 0;  // the longest side the format holds, millimetres
+    const char* what = "";
+    if (format == Format::Png)
+      most = kDrawingPngMaxSide * 25.4 / options.dpi, what = "a PNG is drawn with";
+    else if (format == Format::Pdf)
+      most = kDrawingPdfMaxSideMm, what = "a PDF page holds";
+    else if (format == Format::Hpgl)
+      most = kHpglLimitMm, what = "the 16-bit coordinates of HPGL reach";
+    else
+      return {};
+    size_t lines = 1;
+    for (size_t i = 0; i < text.size(); ++i)
+      lines +=
+          text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    const double pitch = font.lineHeight() * style.unit * style.lineSpacing;
+    const double span = static_cast<double>(lines - 1) * pitch / 1.4143;
+    if (!(span > most)) return {};
+    const std::string problem = std::to_string(lines) + " lines of " + millimetres(pitch) +
+                                " would make a drawing at least " +
+                                std::to_string(std::lround(span)) + " mm on a side, more than " +
+                                what + " (" + millimetres(most) + " a side)";
+    return format == Format::Hpgl ? "cannot write " + path + ": " + problem : problem;
+  }
+
   // Sets and writes one text; the problem, or empty. With --page the drawing's box is placed
   // at --at on that page.
   std::string write(std::string_view text, const std::string& path) {
+    if (std::string problem = tooManyLines(text, path); !problem.empty()) return problem;
     ts::Typeset set = ts::typesetText(font, text, style);
     for (char32_t cp : set.missing)
       if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);

@@ -94,7 +94,8 @@ GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
                       uint64_t workLimit = kToolWorkLimit, int divisor = 1);
 
 // The sheet of every glyph a font holds, keyed by code point: those of code page 437, those
-// beyond it and the private ones alike, labelled "U+XXXX".
+// beyond it and the private ones alike, labelled "U+XXXX", at the font's own units (a font of
+// fine units is best divided first: `vecfont sheet` does so, through the typesetter's reader).
 GlyphSheet glyphSheet(const LoadedFont& font, std::optional<int> size);
 
 // Draws `sheet` on `machine`, switched to a canvas of the sheet's size. As drawSheet, each

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "vecfont/writers/file.h"
@@ -150,6 +151,12 @@ std::string drawingPdf(const Drawing& drawing, std::string& pdf) {
   if (!loaded.error.empty()) return "cannot draw a PDF: " + loaded.error;
   const CairoLibrary& c = loaded.library;
   constexpr double kPointsPerMm = 72 / 25.4;
+  if (!(side(drawing.width) <= kDrawingPdfMaxSideMm &&
+        side(drawing.height) <= kDrawingPdfMaxSideMm)) {
+    char size[96];
+    std::snprintf(size, sizeof size, "%.1f x %.1f mm", drawing.width, drawing.height);
+    return std::string("the drawing is ") + size + ", more than a PDF page holds (5080 mm a side)";
+  }
   // A PDF page is at most 200 inches a side; at least a point.
   const double w = std::clamp(side(drawing.width) * kPointsPerMm, 1.0, 14400.0),
                h = std::clamp(side(drawing.height) * kPointsPerMm, 1.0, 14400.0);

@@ -23,7 +23,9 @@ bool cairoAvailable();
 // string, or what failed: Cairo missing, drawingPixelSize's problem, a failure of Cairo's.
 std::string cairoDrawingPng(const Drawing& drawing, double dpi, std::string& png);
 
-// A PDF of one page of the drawing's size, its polylines as vector strokes. As drawingPng.
+// A PDF of one page of the drawing's size, its polylines as vector strokes. As drawingPng; a
+// drawing beyond kDrawingPdfMaxSideMm is refused, naming its size, since the page would cut it.
+inline constexpr double kDrawingPdfMaxSideMm = 14400 * 25.4 / 72;  // 200 inches
 std::string drawingPdf(const Drawing& drawing, std::string& pdf);
 
 // drawingPdf written through writeFile: whole or not at all.
