@@ -981,6 +981,20 @@ describe('the glyph editor', () => {
   });
 });
 
+test('leaving the workshop asks while edits are not saved', async () => {
+  for (const edited of [false, true]) {
+    const page = await openWorkshop();
+    await page.fill('#glyph-code', '65');
+    await settled(page);
+    await page.locator('#glyph-view').scrollIntoViewIfNeeded();
+    if (edited) await dragUnit(page, [0, 8], [1, 9]);
+    else await page.click('#glyph-code');  // the page has had a gesture, as before a real close
+    await page.goto('about:blank');
+    assert.equal(page.dialogs.filter((d) => d.startsWith('beforeunload')).length, edited ? 1 : 0, 'edited: ' + edited);
+    await page.close();
+  }
+});
+
 describe('the workshop\'s pictures at whole-number scales', () => {
   // window width (CSS pixels), screen pixels to a CSS pixel, text mode
   const sizes = [[1280, 1, '12'], [1366, 1, '12'], [1366, 1, '13'], [1440, 1, '12'], [1920, 1, '13'],

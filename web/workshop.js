@@ -834,7 +834,9 @@
     fitPictures();
     $('font').addEventListener('change', function () { track(chooseFont()); });
     window.addEventListener('beforeunload', function (event) {
-      if (font.edited) event.preventDefault();
+      if (!font.edited) return;
+      event.preventDefault();
+      event.returnValue = '';  // what browsers before the standard's preventDefault() look at
     });
     window.addEventListener('resize', fitPictures);
     $('open-button').addEventListener('click', function () { $('open').click(); });
