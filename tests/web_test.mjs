@@ -589,6 +589,35 @@ describe('the glyph editor', () => {
     });
   }
 
+  // choice, step, the choice after it, in a model of strokes of 2 and 1 points and its end
+  const cycle = [
+    [null, 1, { stroke: 0, point: 0 }], [null, -1, { end: true }],
+    [{ stroke: 0, point: 1 }, 1, { stroke: 1, point: 0 }], [{ stroke: 1, point: 0 }, 1, { end: true }],
+    [{ end: true }, 1, { stroke: 0, point: 0 }], [{ stroke: 0, point: 0 }, -1, { end: true }],
+    [{ stroke: 1, point: 0 }, -1, { stroke: 0, point: 1 }],
+  ];
+  test('] and [ go through the points in drawing order, the end last', async () => {
+    const got = await page.evaluate((cases) => {
+      const model = vecfontGlyphEditor.fromShape({ strokes: [[[0, 0], [1, 1]], [[3, 3]]], advance: [4, 0] });
+      return cases.map(([choice, step]) => vecfontGlyphEditor.nextPoint(model, choice, step));
+    }, cycle);
+    cycle.forEach(([choice, step, after], i) => assert.deepEqual(got[i], after, JSON.stringify([choice, step])));
+    // On the page: the keys choose, the arrows then move what they chose.
+    await start('ASCII.VEC', 76, 'L');
+    await page.locator('#glyph-view').focus();
+    await page.keyboard.press('Escape');
+    await page.keyboard.press(']');
+    const first = (await glyphShape(page)).strokes[0][0];
+    assert.equal(await page.textContent('#glyph-edit-status'), `point ${first[0]},${first[1]}`);
+    await page.keyboard.press('[');
+    assert.match(await page.textContent('#glyph-edit-status'), /^end 6,0$/);
+    await page.keyboard.press('ArrowRight');
+    await settled(page);
+    assert.deepEqual((await glyphShape(page)).advance, [7, 0]);
+    await page.click('#glyph-undo');
+    await settled(page);
+  });
+
   test('the history: undo and redo in order, typing in one glyph as one step', async () => {
     const got = await page.evaluate(() => {
       const h = new vecfontGlyphEditor.History();

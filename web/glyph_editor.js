@@ -193,6 +193,22 @@ var vecfontGlyphEditor = (function () {
     };
   }
 
+  // The point after (step 1) or before (step -1) the choice, in drawing order with the
+  // advance last, round; from no choice the first or the last.
+  function nextPoint(model, choice, step) {
+    var all = [];
+    model.strokes.forEach(function (stroke, s) {
+      stroke.forEach(function (p, i) { all.push({ stroke: s, point: i }); });
+    });
+    all.push({ end: true });
+    var at = -1;
+    all.forEach(function (c, i) {
+      if (choice && (c.end ? choice.end : !choice.end && c.stroke === choice.stroke && c.point === choice.point)) at = i;
+    });
+    if (at < 0) return all[step > 0 ? 0 : all.length - 1];
+    return all[(at + step + all.length) % all.length];
+  }
+
   // ---- the view: where the page drew the grid ----
   // A view is { unit, ox, oy, minX, maxX, minY, maxY }: glyph unit (x, y) is the cell whose
   // centre is at canvas pixel (ox + (x + 0.5) unit, oy + (y + 0.5) unit); the grid drawn spans
@@ -460,8 +476,9 @@ var vecfontGlyphEditor = (function () {
 
   var steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
 
-  // Keys on the glyph's view: arrows move the chosen point a unit, Delete or Backspace remove
-  // it (with Shift its stroke), Escape chooses nothing.
+  // Keys on the glyph's view: ] and [ choose the next and the point before, arrows move the
+  // chosen point a unit, Delete or Backspace remove it (with Shift its stroke), Escape chooses
+  // nothing.
   Editor.prototype.key = function (event) {
     if (event.ctrlKey || event.metaKey || event.altKey) return;
     var step = steps[event.key];
@@ -473,6 +490,12 @@ var vecfontGlyphEditor = (function () {
     } else if (event.key === 'Delete' || event.key === 'Backspace') {
       event.preventDefault();
       if (!this.drag) this.edit(event.shiftKey ? deleteStroke : deletePoint);
+    } else if ((event.key === ']' || event.key === '[') && this.model) {
+      event.preventDefault();
+      if (this.drag) return;
+      this.choice = nextPoint(this.model, valid(this.model, this.choice), event.key === ']' ? 1 : -1);
+      this.options.redraw();
+      this.update();
     } else if (event.key === 'Escape') {
       this.choice = null;
       this.options.redraw();
@@ -551,6 +574,6 @@ var vecfontGlyphEditor = (function () {
     fromShape: fromShape, toShape: toShape, copy: copy, toMacro: toMacro, movePoint: movePoint,
     insertPoint: insertPoint, extendStroke: extendStroke, startStroke: startStroke,
     deletePoint: deletePoint, deleteStroke: deleteStroke, toCanvas: toCanvas, toUnits: toUnits,
-    hitPoint: hitPoint, hitLine: hitLine, sourceForm: sourceForm, History: History, Editor: Editor,
+    hitPoint: hitPoint, hitLine: hitLine, nextPoint: nextPoint, sourceForm: sourceForm, History: History, Editor: Editor,
   };
 })();
