@@ -142,6 +142,48 @@ describe('the demonstration page', () => {
     });
   });
 
+  test('the status says the program draws once a key is taken, also through the closing animation', async () => {
+    const page = await openPage('index.html');
+    const status = () => page.evaluate(() => [window.vecfont.snapshots.length, document.getElementById('status').textContent]);
+    for (let wait = 1; wait <= 11; ++wait) {
+      await page.waitForFunction((n) => window.vecfont.snapshots.length === n, wait);
+      assert.match((await status())[1], new RegExp('^Key wait ' + wait + ': '));
+      await page.keyboard.press('Space');
+    }
+    // The closing animation runs for seconds at the window's pace, and its first statement
+    // follows the key at once.
+    const [waits, shown] = await status();
+    assert.equal(waits, 11);
+    assert.equal(shown, 'Drawing.');
+    await page.waitForFunction(() => window.vecfont.snapshots.length === 12, null, { timeout: 60000 });
+    assert.match((await status())[1], /^Key wait 12: /);
+    await page.keyboard.press('Space');
+    await page.waitForFunction(() => window.vecfont.exitCode === 0);
+    assert.match((await status())[1], /^The program has ended/);
+    await page.close();
+  });
+
+  test('at full speed no more pictures reach the screen than the display shows frames', async () => {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1400 } });
+    await page.addInitScript(() => {
+      window.counted = { frames: 0, puts: 0 };
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (this.canvas.id === 'screen') ++window.counted.puts;
+        return put.apply(this, args);
+      };
+      const tick = () => { ++window.counted.frames; requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    await page.goto(address + 'index.html?speed=max&keys=' + encodeURIComponent(' '.repeat(12)));
+    await page.waitForFunction(() => window.vecfont.exitCode !== null);
+    await page.waitForTimeout(100);  // the last picture's frame
+    const { frames, puts } = await page.evaluate(() => window.counted);
+    assert.ok(puts >= 1, 'the screen was never shown');
+    assert.ok(puts <= frames, `${puts} pictures in ${frames} frames`);
+    await page.close();
+  });
+
   test('the page\'s keys become the bytes the window gives', async () => {
     const page = await openPage('index.html?keys=' + encodeURIComponent('\\e'));
     await page.waitForFunction(() => window.vecfont.exitCode !== null);
@@ -1039,6 +1081,101 @@ describe('the glyph editor', () => {
   });
 });
 
+describe('the workshop\'s typeset text', () => {
+  let page;
+  before(async () => { page = await openWorkshop(); });
+  after(async () => { await page.close(); });
+
+  async function typeset(font, text, height) {
+    await page.selectOption('#font', 'shipped:' + font);
+    await page.selectOption('#routine', 'typeset');
+    await page.fill('#height', height);
+    await page.fill('#text', text);
+    await settled(page);
+  }
+
+  async function exported() {
+    const download = page.waitForEvent('download');
+    await page.click('#export-svg');
+    const saved = await download;
+    assert.equal(saved.suggestedFilename(), 'vecfont-text.svg');
+    return readFileSync(await saved.path(), 'utf8');
+  }
+
+  function tool(fontPath, text, height) {
+    const svg = join(scratch, 'typeset.svg');
+    const args = ['text', '--font', fontPath, '-o', svg];
+    if (height) args.push('--height', height);
+    execFileSync(vecfont, [...args, '--', text], { stdio: 'pipe' });
+    return readFileSync(svg, 'utf8');
+  }
+
+  test('is the text view the page opens with, drawn smooth in its own canvas', async () => {
+    assert.equal(await page.inputValue('#routine'), 'typeset');
+    await settled(page);
+    assert.ok(await page.isVisible('#typeset-picture'));
+    assert.ok(!(await page.isVisible('#text-picture')));
+    assert.ok(!(await page.isVisible('#mode')));
+    // The page's size and the strokes' ink: the canvas has the drawing's proportions and dark
+    // strokes with grey edges, as anti-aliased lines have.
+    const answer = await page.evaluate(() => window.workshop.text);
+    const seen = await page.evaluate(() => {
+      const canvas = document.getElementById('typeset-picture');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let ink = 0, edge = 0;
+      for (let i = 3; i < data.length; i += 4) {
+        if (data[i] === 255) ++ink;
+        else if (data[i] > 0) ++edge;
+      }
+      return { width: canvas.width, height: canvas.height, ink, edge };
+    });
+    assert.ok(Math.abs(seen.width / seen.height - answer.width / answer.height) < 0.05, JSON.stringify(seen));
+    assert.ok(seen.ink > 0 && seen.edge > 0, JSON.stringify(seen));
+  });
+
+  // font, text, cap height ('' the tool's default size): a glyph the font lacks, lengths in
+  // other units, a font of fine strokes
+  const calls = [
+    ['ASCII.VEC', 'Größe €', '48px'],
+    ['OUTLINE.VEC', 'around a circle', '5mm'],
+    ['SMALL.VEC', 'small text, 80 a line', ''],
+    ['FUTURAL.VEC', 'The quick brown fox', '0.25in'],
+  ];
+  for (const [font, text, height] of calls) {
+    test(`Export SVG of ${text} in ${font} at ${height || 'the default size'} is what vecfont text -o writes`, async () => {
+      await typeset(font, text, height);
+      assert.equal(await exported(), tool(join(source, 'fonts', font), text, height));
+    });
+  }
+
+  test('says which characters the font has no glyph for', async () => {
+    await typeset('ASCII.VEC', 'Größe €', '48px');
+    assert.match(await page.textContent('#text-out'), /no glyph for '€' \(U\+20AC\)/);
+  });
+
+  test('an edited glyph is set at once, as the saved font sets it', async () => {
+    await typeset('ASCII.VEC', 'AHA', '10mm');
+    const before = await exported();
+    await page.fill('#glyph-code', '65');
+    await page.fill('#glyph-macro', 'BD8 E3 F3 BU8');
+    await settled(page);
+    const after = await exported();
+    assert.notEqual(after, before);
+    const download = page.waitForEvent('download');
+    await page.click('#save-vec');
+    const font = join(scratch, 'TYPESET.VEC');
+    execFileSync('cp', [await (await download).path(), font]);
+    assert.equal(after, tool(font, 'AHA', '10mm'));
+  });
+
+  test('a cap height that is no length is refused, in the words of the tool', async () => {
+    await typeset('ASCII.VEC', 'x', '12 furlongs');
+    assert.match(await page.textContent('#text-out'), /^height: '12 furlongs' is not a length/m);
+    await typeset('ASCII.VEC', 'x', '0mm');
+    assert.match(await page.textContent('#text-out'), /^height: .*out of range/m);
+  });
+});
+
 test('leaving the workshop asks while edits are not saved', async () => {
   for (const edited of [false, true]) {
     const page = await openWorkshop();
@@ -1062,6 +1199,7 @@ describe('the workshop\'s pictures at whole-number scales', () => {
       const page = await browser.newPage({ viewport: { width, height: 900 }, deviceScaleFactor: ratio });
       await page.goto(address + 'workshop.html');
       await page.waitForFunction(() => window.workshop.ready || window.workshop.problem);
+      await page.selectOption('#routine', 'outtext');  // the pixels of a routine
       await page.selectOption('#mode', mode);
       await page.fill('#text', 'o');
       await settled(page);
@@ -1094,6 +1232,7 @@ describe('the font workshop with a font costly to draw', () => {
   writeFileSync(costly, Array.from({ length: 256 }, () => fill).join('\r\n') + '\r\n');
 
   test('the page keeps answering, says what ran over and keeps the font and its edits', async () => {
+    await page.selectOption('#routine', 'outtext');
     await page.fill('#text', 'ABABABABABABABABABAB');
     await settled(page);
     // The longest the page's main thread stops answering while the worker is busy.

@@ -28,6 +28,7 @@
 #include "tools/numbers.h"
 #include "tools/output.h"
 #include "vecfont/fontkit/readfont.h"
+#include "vecfont/runs/typeset_run.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/toolbox/cp437text.h"
 #include "vecfont/toolbox/measure.h"
@@ -93,7 +94,7 @@ struct TextOptions {
   // The typeset picture.
   ts::Style style;
   std::optional<double> height;  // mm of cap height; else the size's unit
-  double size = 16;
+  double size = runs::kTextSize;
   std::optional<double> strokeWidth;
   double dpi = 96;
   // The pixel picture.
@@ -389,18 +390,10 @@ struct Typesetter {
   std::vector<char32_t> missing;
 
   Typesetter(const TextOptions& o, const VectorSettings& v, ts::Font f)
-      : options(o), vector(v), font(std::move(f)), style(o.style) {
-    const double cap = font.capHeight();
-    if (options.height) {
-      style.penWidth = options.strokeWidth ? *options.strokeWidth : *options.height / 10;
-      style.unit = ts::unitForCapHeight(font, *options.height, style.penWidth);
-    } else {
-      style.unit = ts::unitForSize(options.size);
-      // The pen a tenth of the capitals' ink: the centre lines' cap height and the pen.
-      style.penWidth = options.strokeWidth ? *options.strokeWidth
-                                           : (cap > 0 ? cap * style.unit / 9 : style.unit);
-    }
-  }
+      : options(o),
+        vector(v),
+        font(std::move(f)),
+        style(runs::sizedStyle(font, o.style, o.height, o.size, o.strokeWidth)) {}
 
   // What the number of lines alone tells, before any line is set: at any angle the first and
   // last line lie that far apart, so the drawing is at least that long over 1.42 on one of its

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 
 namespace vecfont::web {
 
@@ -16,19 +17,17 @@ constexpr double kFrameMs = kPaceFrameMicros / 1000.0, kStatementMs = kPaceState
                  kMinSleepMs = kPaceMinSleepMicros / 1000.0;
 
 // clang-format off
-// The page takes the picture when it next shows a frame; the pixels stay put until the next
-// present, and the module's memory is looked up then (it may have grown meanwhile).
-EM_JS(void, vf_blit, (const uint8_t* rgba, int width, int height), {
-  Module.vecfontPage.blit(function() {
-    return HEAPU8.subarray(rgba, rgba + width * height * 4);
-  }, width, height);
+// A picture of the module's memory that stays put until the module presents again (or, for a
+// key wait's, until the next run): the page reads it when it next shows a frame, and makes a
+// snapshot of a key wait's when the snapshot is first read.
+EM_JS(void, vf_present, (const uint8_t* indices, int width, int height, const uint32_t* colours,
+                         int keyWait), {
+  Module.vecfontPage.present(function() {
+    return { indices: HEAPU8.subarray(indices, indices + width * height),
+             colours: HEAPU32.subarray(colours >> 2, (colours >> 2) + 256) };
+  }, width, height, keyWait !== 0);
 });
-// The picture of a key wait as a copy of its palette indices and palette, a quarter of its
-// RGBA size, for the page's snapshots.
-EM_JS(void, vf_key_wait, (const uint8_t* indices, int width, int height, const uint32_t* colours), {
-  Module.vecfontPage.keyWait(HEAPU8.slice(indices, indices + width * height), width, height,
-                             HEAPU32.slice(colours >> 2, (colours >> 2) + 256));
-});
+EM_JS(int, vf_key_at_hand, (), { return Module.vecfontPage.keyAtHand(); });
 EM_ASYNC_JS(int, vf_next_key, (), { return await Module.vecfontPage.nextKey(); });
 // A zero-length pause that lets the page show the canvas and take key events; faster than a
 // timer, which browsers hold back to several milliseconds.
@@ -44,6 +43,26 @@ EM_ASYNC_JS(void, vf_sleep, (double ms), {
 });
 EM_JS(void, vf_beep, (), { Module.vecfontPage.beep(); });
 // clang-format on
+
+// The pictures handed to the page: the latest one shown, and those of the key waits of the
+// current run, kept at fixed places in memory (a deque never moves its elements).
+struct Kept {
+  std::vector<uint8_t> indices;
+  std::array<uint32_t, 256> colours{};
+};
+Kept shown;
+std::deque<Kept> keyWaits;
+
+const Kept& keep(Kept& into, const ScreenPicture& picture) {
+  into.indices.assign(picture.indices,
+                      picture.indices + static_cast<size_t>(picture.width) * picture.height);
+  into.colours = picture.colours;
+  return into;
+}
+
+// At full speed the clock is read once in this many statements: reading it costs more than
+// most statements do, and a frame is still due within a fraction of its time.
+constexpr int kStatementsPerClockRead = 32;
 
 }  // namespace
 
@@ -74,23 +93,30 @@ ScreenPicture screenRgba(const Machine& machine, IndexedImage& image, std::vecto
   return picture;
 }
 
-void CanvasBackend::present(const Machine& machine) {
-  const ScreenPicture picture = screenRgba(machine, image_, rgba_);
-  vf_blit(rgba_.data(), picture.width, picture.height);
+CanvasBackend::CanvasBackend(bool paced) : paced_(paced) {
+  keyWaits.clear();
+}
+
+void CanvasBackend::present(const Machine& machine, bool keyWait) {
+  const ScreenPicture picture = screenPicture(machine, image_);
+  const Kept& kept = keep(keyWait ? keyWaits.emplace_back() : shown, picture);
+  vf_present(kept.indices.data(), picture.width, picture.height, kept.colours.data(), keyWait);
   lastPresent_ = emscripten_get_now();
 }
 
 uint8_t CanvasBackend::readKey(const Machine& machine) {
-  const ScreenPicture picture = screenRgba(machine, image_, rgba_);
-  vf_blit(rgba_.data(), picture.width, picture.height);
-  vf_key_wait(picture.indices, picture.width, picture.height, picture.colours.data());
-  const int key = vf_next_key();
+  present(machine, true);
+  int key = vf_key_at_hand();
+  if (key == -2) key = vf_next_key();
   if (key < 0) throw ProgramEnd(3);
-  paceDue_ = emscripten_get_now();
+  // The picture of the wait stays current until the program draws again.
+  lastPresent_ = paceDue_ = emscripten_get_now();
   return static_cast<uint8_t>(key);
 }
 
 void CanvasBackend::drawn(const Machine& machine) {
+  if (!paced_ && started_ && --untilClock_ > 0) return;
+  untilClock_ = kStatementsPerClockRead;
   double now = emscripten_get_now();
   if (!started_) {
     started_ = true;

@@ -8,36 +8,38 @@
 #include <cstdint>
 #include <vector>
 
-#include "vecfont/services/screen_image.h"
 #include "vecfont/services/backend.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/screen_image.h"
 
 namespace vecfont::web {
 
 class CanvasBackend : public Backend {
  public:
   // paced: each drawing statement takes at least a short time, so a viewer can follow the
-  // drawing; false draws as fast as the page can, presenting only at the frame rate.
-  explicit CanvasBackend(bool paced) : paced_(paced) {}
+  // drawing; unpaced draws as fast as the page can, presenting only at the frame rate. The
+  // pictures of a previous run's key waits are let go.
+  explicit CanvasBackend(bool paced);
 
-  // Presents the screen, tells the page that a key wait has begun (it takes the snapshot)
-  // and awaits the next key of the page's queue. Throws ProgramEnd(3) when the page's scripted
-  // keys have run out.
+  // Presents the screen as the picture of a key wait (the page takes it as a snapshot) and
+  // takes the next key of the page's queue, awaiting it when none is at hand. Throws
+  // ProgramEnd(3) when the page's scripted keys have run out.
   uint8_t readKey(const Machine& machine) override;
   // Presents when a frame is due and paces the drawing, yielding to the page meanwhile.
   void drawn(const Machine& machine) override;
   void beep() override;
 
-  // Puts the current screen into the page's canvas at the mode's own resolution.
-  void present(const Machine& machine);
+  // Hands the current screen to the page, which shows it at the mode's own resolution with its
+  // next frame; `keyWait` marks the picture of a key wait.
+  void present(const Machine& machine, bool keyWait = false);
 
  private:
   bool paced_;
-  IndexedImage image_;
-  std::vector<uint8_t> rgba_;  // 4-byte aligned, as the allocator gives it
-  double lastPresent_ = 0;     // milliseconds, the page's clock
+  IndexedImage image_;      // the text screen's cells, drawn
+  double lastPresent_ = 0;  // milliseconds, the page's clock
   double paceDue_ = 0;
   bool started_ = false;
+  int untilClock_ = 0;  // statements until the clock is read again (at full speed)
 };
 
 // The screen at the mode's own resolution: palette indices (the framebuffer, or for the text

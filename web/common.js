@@ -39,6 +39,16 @@ var vecfontCommon = (function () {
     return { toByte: toByte, toChar: toChar };
   }
 
+  // The RGBA pixels of a picture of palette indices with its palette (opaque RGBA words, R in
+  // the low byte), written into `reuse` when it has the picture's size.
+  function paletted(indices, colours, width, height, reuse) {
+    var count = width * height;
+    var words = reuse && reuse.length === count * 4 ? new Uint32Array(reuse.buffer, reuse.byteOffset, count)
+                                                    : new Uint32Array(count);
+    for (var i = 0; i < count; ++i) words[i] = colours[indices[i]];
+    return new Uint8Array(words.buffer, words.byteOffset, count * 4);
+  }
+
   // Puts RGBA pixels (a view of the module's memory) into a canvas, resizing it to the picture.
   function blit(canvas, pixels, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
@@ -64,7 +74,8 @@ var vecfontCommon = (function () {
     if (!isUrl) setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
   }
 
-  return { load: load, cp437Table: cp437Table, blit: blit, download: download, shipped: shipped };
+  return { load: load, cp437Table: cp437Table, paletted: paletted, blit: blit, download: download,
+           shipped: shipped };
 })();
 
 // The keyboard of the demonstration: key scripts and the page's keys as the machine's bytes.

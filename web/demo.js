@@ -79,34 +79,50 @@
   document.addEventListener('fullscreenchange', layout);
 
   // The screen reaches the canvas once a display frame: a picture given more often than that
-  // could never be seen, so only the latest is taken, when the frame comes.
-  var latest = null;  // { pixels (a function answering them), width, height }
+  // could never be seen, so only the latest is made pixels, when the frame comes. A picture is
+  // a function answering its palette indices and palette, views of the module's memory.
+  var latest = null;  // { read, width, height }
   var frameAsked = false;
+  var pixels = null;  // the RGBA pixels of the last frame, reused
   function flush() {
     if (!latest) return;
-    vecfontCommon.blit(canvas, latest.pixels(), latest.width, latest.height);
+    var picture = latest.read();
+    pixels = vecfontCommon.paletted(picture.indices, picture.colours, latest.width, latest.height, pixels);
+    vecfontCommon.blit(canvas, pixels, latest.width, latest.height);
     latest = null;
   }
-  function present(pixels, width, height) {
-    latest = { pixels: pixels, width: width, height: height };
+  function present(read, width, height, keyWait) {
+    latest = { read: read, width: width, height: height };
+    if (keyWait) {
+      snapshot(latest);
+      statusLine.textContent = 'Key wait ' + state.snapshots.length + ': press a key (Escape ends).';
+    }
     if (!frameAsked) {
       frameAsked = true;
       requestAnimationFrame(function () { frameAsked = false; flush(); });
     }
   }
 
-  // The screen of a key wait, kept as palette indices and made a PNG data URL when first read,
-  // so that neither the copy nor the encoding slows the run down.
-  function snapshot(indices, width, height, colours) {
+  // The screen of a key wait, which the module keeps until the next run, made a PNG data URL
+  // when first read, so that neither a copy nor the encoding slows the run down.
+  var keptByModule = [];  // detaches the snapshots of this run from the module's memory
+  function snapshot(shown) {
     var url = null;
+    keptByModule.push(function () {
+      if (url) return;
+      var picture = shown.read();
+      var copy = { indices: picture.indices.slice(), colours: picture.colours.slice() };
+      shown = { read: function () { return copy; }, width: shown.width, height: shown.height };
+    });
     Object.defineProperty(state.snapshots, state.snapshots.length, {
       enumerable: true,
       get: function () {
         if (!url) {
-          var rgba = new Uint32Array(width * height);
-          for (var i = 0; i < rgba.length; ++i) rgba[i] = colours[indices[i]];
+          var picture = shown.read();
           var copy = document.createElement('canvas');
-          vecfontCommon.blit(copy, new Uint8Array(rgba.buffer), width, height);
+          vecfontCommon.blit(copy, vecfontCommon.paletted(picture.indices, picture.colours,
+                                                          shown.width, shown.height),
+                             shown.width, shown.height);
           url = copy.toDataURL('image/png');
         }
         return url;
@@ -114,16 +130,23 @@
     });
   }
 
+  // Once a key is taken the program draws on until its next wait.
+  function taken(key) {
+    if (key >= 0) statusLine.textContent = 'Drawing.';
+    return key;
+  }
+
   var page = {
-    blit: present,
-    keyWait: function (indices, width, height, colours) {
-      snapshot(indices, width, height, colours);
-      statusLine.textContent = 'Key wait ' + state.snapshots.length + ': press a key (Escape ends).';
+    present: present,
+    // A key without waiting: the next scripted one (-1 once they have run out), one typed
+    // ahead, or -2 when there is none yet.
+    keyAtHand: function () {
+      if (scripted) return taken(scripted.length ? scripted.shift() : -1);
+      if (queue.length) return taken(queue.shift());
+      return -2;
     },
     nextKey: function () {
-      if (scripted) return scripted.length ? scripted.shift() : -1;
-      if (queue.length) return queue.shift();
-      return new Promise(function (resolve) { waiting = resolve; });
+      return new Promise(function (resolve) { waiting = resolve; }).then(taken);
     },
     beep: beep,
   };
@@ -138,6 +161,10 @@
   async function run() {
     againButton.hidden = true;
     state.exitCode = null;
+    // The module lets go of the last run's pictures: what still shows them takes a copy.
+    flush();
+    keptByModule.forEach(function (detach) { detach(); });
+    keptByModule = [];
     state.snapshots = [];
     state.elapsedMs = null;
     queue = [];
@@ -150,7 +177,7 @@
       }
     }
     running = true;
-    statusLine.textContent = 'Running.';
+    statusLine.textContent = 'Drawing.';
     var started = performance.now();
     var code = await module.ccall('vecfont_demo', 'number', ['string', 'string', 'number'],
                                   [modes, '/fonts', paced ? 1 : 0], { async: true });

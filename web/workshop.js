@@ -359,7 +359,15 @@
 
   // ---- setting the text ----
 
+  // The typeset view: the text set as `vecfont text` sets it, at a cap height; the routines
+  // show the pixels their calls draw.
+  function typesetShown() {
+    return $('routine').value === 'typeset';
+  }
+
   function showRoutine() {
+    $('set').className = typesetShown() ? 'typeset-text' : 'basic-text';
+    if (typesetShown()) return;
     var names = routines[$('routine').value];
     numberInputs.forEach(function (n, i) {
       n.label.hidden = i >= names.length;
@@ -389,7 +397,76 @@
     return '\u2018' + chars.slice(0, 24).join('') + (chars.length > 24 ? '\u2026' : '') + '\u2019';
   }
 
+  // The text as `vecfont text` sets it, as the worker takes it.
+  function typesetCall() {
+    return { font: font.renderPath, text: $('text').value, height: $('height').value.trim() };
+  }
+
+  // The typeset drawing in its canvas: the page at 96 pixels an inch (shrunk to fit the
+  // column), in the screen's own pixels, strokes smooth with round caps and joins.
+  function drawTypeset(answer) {
+    var canvas = $('typeset-picture');
+    var pxPerMm = 96 / 25.4;
+    var room = Math.max(100, canvas.parentElement.clientWidth || 640);
+    var cssScale = Math.min(pxPerMm, room / Math.max(answer.width, 1e-9));
+    var ratio = window.devicePixelRatio || 1;
+    var scale = cssScale * ratio;
+    canvas.width = Math.max(1, Math.ceil(answer.width * scale));
+    canvas.height = Math.max(1, Math.ceil(answer.height * scale));
+    canvas.style.width = canvas.width / ratio + 'px';
+    canvas.style.height = canvas.height / ratio + 'px';
+    var g = canvas.getContext('2d');
+    g.clearRect(0, 0, canvas.width, canvas.height);
+    if (answer.background) {
+      g.fillStyle = answer.background;
+      g.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    g.lineCap = 'round';
+    g.lineJoin = 'round';
+    g.lineWidth = answer.penWidth * scale;
+    answer.lines.forEach(function (line) {
+      var p = line[1];
+      g.strokeStyle = line[0];
+      g.beginPath();
+      g.moveTo(p[0] * scale, p[1] * scale);
+      // A single point is a dot: a zero-length line, which the round cap makes a disc.
+      if (p.length === 2) g.lineTo(p[0] * scale, p[1] * scale);
+      for (var i = 2; i < p.length; i += 2) g.lineTo(p[i] * scale, p[i + 1] * scale);
+      g.stroke();
+    });
+  }
+
+  function codePointName(cp) {
+    return "'" + String.fromCodePoint(cp) + "' (U+" + cp.toString(16).toUpperCase().padStart(4, '0') + ')';
+  }
+
+  async function renderTypeset() {
+    var c = typesetCall();
+    var started = performance.now();
+    var reply = await request('typeset', { call: c }, {
+      key: 'render', describe: function () { return 'the text ' + quoted(c.text); } });
+    if (reply.superseded) return;
+    state.renderMs = performance.now() - started;
+    var problem = unanswered(reply) || (reply.answer.error ? userNames(reply.answer.error) : '');
+    if (problem) {
+      state.text = null;
+      setOutput($('text-out'), '', problem);
+      $('timing').textContent = '';
+      return;
+    }
+    var answer = reply.answer;
+    state.text = answer;
+    drawTypeset(answer);
+    var lines = ['page ' + answer.width.toFixed(2) + ' \u00d7 ' + answer.height.toFixed(2) + ' mm, pen ' +
+                 answer.penWidth.toFixed(2) + ' mm'];
+    if (answer.missing.length)
+      lines.push('warning: the font has no glyph for ' + answer.missing.map(codePointName).join(', '));
+    setOutput($('text-out'), lines.join('\n'), '');
+    $('timing').textContent = 'set in ' + state.renderMs.toFixed(1) + ' ms';
+  }
+
   async function renderText() {
+    if (typesetShown()) return renderTypeset();
     var c = textCall();
     var started = performance.now();
     var reply = await request('render', { call: c }, {
@@ -750,15 +827,18 @@
   }
 
   function exportPng() {
-    vecfontCommon.download('vecfont-text.png', $('text-picture').toDataURL('image/png'));
+    var picture = typesetShown() ? $('typeset-picture') : $('text-picture');
+    vecfontCommon.download('vecfont-text.png', picture.toDataURL('image/png'));
   }
 
-  // The same call drawn again with its lines kept: the SVG `vecfont render -o FILE.svg` writes.
+  // The typeset text as `vecfont text -o FILE.svg` writes it; for a routine, the same call
+  // drawn again with its lines kept: the SVG `vecfont render -o FILE.svg` writes.
   async function exportSvg() {
-    var c = textCall();
-    var reply = await request('renderSvg', { call: c }, {
+    var typeset = typesetShown();
+    var c = typeset ? typesetCall() : textCall();
+    var reply = await request(typeset ? 'typesetSvg' : 'renderSvg', { call: c }, {
       describe: function () { return 'the text ' + quoted(c.text); } });
-    var problem = unanswered(reply);
+    var problem = unanswered(reply) || (reply.answer === '' ? 'the text cannot be set' : '');
     if (problem) {
       setOutput($('text-out'), '', problem);
       return;
@@ -816,6 +896,11 @@
     table = { toChar: started.cp437 };
     vecfontCommon.shipped.fonts = started.shipped.fonts;
     vecfontCommon.shipped.sources = started.shipped.sources;
+    var typesetOption = document.createElement('option');
+    typesetOption.value = 'typeset';
+    typesetOption.textContent = 'Typeset (vecfont text)';
+    typesetOption.title = 'The text as exact geometry at a cap height, as vecfont text sets it';
+    $('routine').append(typesetOption);
     started.routines.forEach(function (routine) {
       routines[routine.name] = routine.numbers;
       var option = document.createElement('option');
@@ -845,8 +930,8 @@
       $('open').value = '';
       if (file) track(openFromDisk(file));
     });
-    $('routine').addEventListener('change', function () { showRoutine(); renderText(); });
-    ['mode', 'seed', 'text'].forEach(function (id) { $(id).addEventListener('input', renderText); });
+    $('routine').addEventListener('change', function () { showRoutine(); fitPictures(); renderText(); });
+    ['mode', 'seed', 'text', 'height'].forEach(function (id) { $(id).addEventListener('input', renderText); });
     numberInputs.forEach(function (n) { n.input.addEventListener('input', renderText); });
     ['macro-text', 'macro-at', 'macro-colour', 'macro-mode', 'macro-path'].forEach(function (id) {
       $(id).addEventListener('input', renderMacro);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,12 +23,15 @@
 #include "vecfont/fontkit/svgfont.h"
 #include "vecfont/runs/draw_run.h"
 #include "vecfont/runs/text_run.h"
+#include "vecfont/runs/typeset_run.h"
 #include "vecfont/services/cp437.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
 #include "vecfont/services/work_budget.h"
 #include "vecfont/toolbox/vecfont.h"
 #include "vecfont/typeset/glyph_geometry.h"
+#include "vecfont/typeset/typeset.h"
+#include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/file.h"
 #include "vecfont/writers/svg.h"
 #include "web/canvas_backend.h"
@@ -292,9 +297,104 @@ std::string renderCall(const char* fontPath, const char* routine, const char* te
   return out;
 }
 
+// The typeset font of a file, read again only when the file's bytes change (an edited glyph
+// is saved to the same file).
+const typeset::Font& typesetFont(const std::string& path) {
+  static std::string cachedPath, cachedBytes;
+  static typeset::Font cached;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.bad() && path == cachedPath && bytes == cachedBytes) return cached;
+  cachedPath.clear();
+  cached = typeset::readTypesetFont(path);
+  cachedPath = path;
+  cachedBytes = std::move(bytes);
+  return cached;
+}
+
+// A text set as `vecfont text --font FONT --height HEIGHT -o FILE.svg TEXT` sets it (with an
+// empty height, at the tool's default size), or why it cannot be.
+struct TypesetCall {
+  typeset::Typeset set;
+  std::string error;
+};
+
+TypesetCall typesetCall(const char* fontPath, const char* text, const char* height) {
+  TypesetCall call;
+  std::optional<double> capHeight;
+  if (*height) {
+    std::string problem;
+    capHeight = typeset::parseLength(height, problem);
+    if (!capHeight) {
+      call.error = "height: " + problem;
+      return call;
+    }
+    if (!(*capHeight > 0 && *capHeight <= 10000)) {
+      call.error =
+          "height: '" + std::string(height) + "' is out of range (more than 0 mm to 10000 mm)";
+      return call;
+    }
+  }
+  try {
+    const typeset::Font& font = typesetFont(fontPath);
+    typeset::Style style;
+    style.margin = runs::kTextMarginMm;
+    style = runs::sizedStyle(font, style, capHeight, runs::kTextSize, std::nullopt);
+    call.set = typeset::typesetText(font, text, style);
+  } catch (const std::exception& e) {
+    call.error = e.what();
+  }
+  return call;
+}
+
+std::string colourJson(const Rgb& c) {
+  char hex[10];
+  std::snprintf(hex, sizeof hex, "\"#%02x%02x%02x\"", c.r, c.g, c.b);
+  return hex;
+}
+
 }  // namespace
 
 extern "C" {
+
+// Sets a text in a font at a cap height (a length as `vecfont text --height` takes it: 48px,
+// 5mm, 12pt; empty: the tool's default size) as `vecfont text` sets it: {"error": null or why
+// not, "width", "height" (the page, mm), "penWidth" (mm), "background": null,
+// "lines": [[COLOUR, [x, y, x, y ...]] ...] (mm, y down), "missing": [CODE POINTS]}.
+EMSCRIPTEN_KEEPALIVE const char* ws_typeset(const char* fontPath, const char* text,
+                                            const char* height) {
+  const TypesetCall call = typesetCall(fontPath, text, height);
+  if (!call.error.empty()) return reply("{\"error\":" + jsonString(call.error) + "}");
+  const Drawing& d = call.set.drawing;
+  std::string out =
+      "{\"error\":null,\"width\":" + drawingNumber(d.width) +
+      ",\"height\":" + drawingNumber(d.height) + ",\"penWidth\":" + drawingNumber(d.penWidth) +
+      ",\"background\":" + (d.background ? colourJson(*d.background) : std::string("null")) +
+      ",\"lines\":[";
+  for (size_t i = 0; i < d.lines.size(); ++i) {
+    const Polyline& line = d.lines[i];
+    out += (i ? ",[" : "[") + colourJson(line.colour) + ",[";
+    for (size_t k = 0; k < line.points.size(); ++k) {
+      if (k) out += ',';
+      out += drawingNumber(line.points[k].x);
+      out += ',';
+      out += drawingNumber(line.points[k].y);
+    }
+    out += "]]";
+  }
+  out += "],\"missing\":[";
+  for (size_t i = 0; i < call.set.missing.size(); ++i)
+    out += (i ? "," : "") + std::to_string(static_cast<uint32_t>(call.set.missing[i]));
+  return reply(out + "]}");
+}
+
+// The same text as the SVG document `vecfont text --font FONT --height HEIGHT -o FILE.svg`
+// writes; empty when it cannot be set (ws_typeset says why).
+EMSCRIPTEN_KEEPALIVE const char* ws_typeset_svg(const char* fontPath, const char* text,
+                                                const char* height) {
+  const TypesetCall call = typesetCall(fontPath, text, height);
+  return reply(call.error.empty() ? drawingSvg(call.set.drawing) : std::string());
+}
 
 // Calls one toolbox routine as `vecfont render` does: LOADFONT fontPath, SCREEN mode, then
 // the routine with the numbers as its variables. routine: outtext, circtext, sintext or

@@ -23,6 +23,9 @@
 // check      -                               null; the whole open font checked again
 // render     call (see below)                ws_render's answer; pictures [0]
 // renderSvg  call                            the SVG document
+// typeset    call: { font, text, height }        ws_typeset's answer
+// typesetSvg call                            the SVG document `vecfont text` writes; '' when
+//                                              the text cannot be set
 // draw       macro, mode, at, x, y, colour   ws_draw's answer; pictures [1]
 // glyph      code                            ws_glyph's answer (with the strokes the mouse
 //                                              editor takes)
@@ -110,6 +113,12 @@ var handlers = {
   },
   render: function (r) { return JSON.parse(textCall('ws_render', r.call)); },
   renderSvg: function (r) { return textCall('ws_render_svg', r.call); },
+  typeset: function (r) {
+    return json('ws_typeset', ['string', 'string', 'string'], [r.call.font, r.call.text, r.call.height]);
+  },
+  typesetSvg: function (r) {
+    return call('ws_typeset_svg', ['string', 'string', 'string'], [r.call.font, r.call.text, r.call.height]);
+  },
   draw: function (r) {
     return json('ws_draw', ['string', 'number', 'number', 'number', 'number', 'number'],
                 [r.macro, r.mode, r.at ? 1 : 0, r.x || 0, r.y || 0, r.colour]);
