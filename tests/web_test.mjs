@@ -1009,6 +1009,35 @@ describe('the glyph editor', () => {
     assert.equal(await page.inputValue('#glyph-macro'), dragged);
   });
 
+  test('typing at once after a drag is a step of its own', async () => {
+    await start('ASCII.VEC', 72, 'H');
+    const a = await unitAt(page, 0, 2);
+    const b = await unitAt(page, 1, 2);
+    // The drag and the typing in one go, before any answer of the module comes back.
+    const [dragged, typed] = await page.evaluate(([a, b]) => {
+      const canvas = document.getElementById('glyph-view');
+      const box = document.getElementById('glyph-macro');
+      const pointer = (type, at) => canvas.dispatchEvent(new PointerEvent(type, {
+        clientX: at.x, clientY: at.y, button: 0, pointerId: 1, bubbles: true }));
+      pointer('pointerdown', a);
+      pointer('pointermove', b);
+      pointer('pointerup', b);
+      const dragged = box.value;
+      box.value += 'R1';
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      return [dragged, box.value];
+    }, [a, b]);
+    await settled(page);
+    assert.match(dragged, /^BM\+1,2/);
+    assert.equal(await page.inputValue('#glyph-macro'), typed);
+    await page.click('#glyph-undo');
+    await settled(page);
+    assert.equal(await page.inputValue('#glyph-macro'), dragged);
+    await page.click('#glyph-undo');
+    await settled(page);
+    assert.equal(await page.inputValue('#glyph-macro'), readFileSync(join(source, 'fonts', 'ASCII.VEC'), 'latin1').split('\r\n')[72]);
+  });
+
   test('a font switch asks before it throws edits away', async () => {
     await start('ASCII.VEC', 65);
     page.dialogs = [];
@@ -1277,6 +1306,33 @@ describe('the font workshop with a font costly to draw', () => {
     await settled(page);
     assert.equal(await page.textContent('#sheet-out'), '');
     assert.doesNotMatch(await page.textContent('#text-out'), /time budget/);
+  });
+
+  test('a fresh worker gets an edited source back', async () => {
+    await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await settled(page);
+    const text = await page.inputValue('#source-text');
+    const edited = text.replace(/^glyph 'H'.*$/m, "glyph 'H'  0,0 4,8 ; 0,8 4,0");
+    assert.notEqual(edited, text);
+    await paste(page, '#source-text', edited);
+    await page.selectOption('#routine', 'outtext');
+    await page.fill('#text', 'HI');
+    await settled(page);
+    const before = await picture(page, 'text-picture');
+    // A budget no text can be set within ends the worker.
+    const restarts = await page.evaluate(() => window.workshop.restarts);
+    await page.evaluate(() => { window.workshop.budgetMs = 1; });
+    await page.selectOption('#routine', 'circtext');
+    await page.fill('#text', 'around a circle '.repeat(12));
+    await settled(page);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    assert.ok(await page.evaluate(() => window.workshop.restarts) > restarts);
+    await page.selectOption('#routine', 'outtext');
+    await page.fill('#text', 'HI');
+    await settled(page);
+    assert.equal(await picture(page, 'text-picture'), before);
+    assert.equal(await page.inputValue('#source-text'), edited);
   });
 });
 
