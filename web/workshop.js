@@ -424,6 +424,7 @@
     g.lineCap = 'round';
     g.lineJoin = 'round';
     g.lineWidth = answer.penWidth * scale;
+    scale /= 1000;  // the points are in micrometres
     answer.lines.forEach(function (line) {
       var p = line[1];
       g.strokeStyle = line[0];
