@@ -289,6 +289,39 @@ TEST(GlyphSheetCommand, FineUnitsAreDrawnAtAReadableScale) {
   }
 }
 
+// A .VEC whose glyphs the screen could show only small (capitals of 100 units: size 1, 25
+// pixels) goes on a canvas with its capitals 32 pixels or more, each glyph labelled with its
+// code; asked for a screen or a size, it stays on the screen.
+TEST(GlyphSheetCommand, ALargeVecFontGetsACanvas) {
+  TempDir dir;
+  const fs::path font = dir.path() / "TALL.VEC", png = dir.path() / "tall.png";
+  {
+    std::ofstream out(font, std::ios::binary);
+    for (int code = 0; code < 91; ++code) out << (code >= 65 ? "R40D100L40U100BR48" : "") << "\r\n";
+  }
+  const auto run = runTool("sheet " + quoted(font) + " -o " + quoted(png));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const pngtest::Picture picture = pngtest::readPng(png);
+  EXPECT_FALSE(picture.width == 640 && picture.height == 480);  // not the screen
+  int top = picture.height, bottom = -1;
+  for (int y = 16; y < picture.height - 72; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (picture.at(x, y)[0] == 255 && picture.at(x, y)[1] == 255) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        break;
+      }
+  // 26 boxes, 16 a row: two rows, each box's ink at least 32 pixels high.
+  EXPECT_GE(bottom - top, 2 * kSheetCapPixels);
+  EXPECT_NE(run.out.find("26 glyphs labelled"), std::string::npos) << run.out;
+
+  for (const char* asked : {"--mode 12", "--size 1"}) {
+    const auto screen = runTool("sheet " + quoted(font) + " " + asked + " -o " + quoted(png));
+    ASSERT_EQ(screen.exitCode, 0) << asked << screen.err;
+    EXPECT_EQ(pngtest::readPng(png).width, 640) << asked;
+  }
+}
+
 // The screen sheets of the BASIC fonts stay as they were, to the byte.
 TEST(GlyphSheetCommand, ScreenSheetsOfTheVecFontsAreUnchanged) {
   struct Case {

@@ -276,3 +276,106 @@ TEST(StrokeLog, AgreesWithTheSegmentLog) {
 
 }  // namespace
 }  // namespace vecfont
+
+namespace vecfont {
+namespace {
+
+// Everything a stroke log holds, as text, for comparing two logs.
+std::string logText(const StrokeLog& log) {
+  std::string out;
+  const auto add = [&out](auto... values) {
+    ((out += std::to_string(values) + ' '), ...);
+    out += '\n';
+  };
+  for (const StrokeItem& i : log.items())
+    add(int{i.kind}, int{i.colour}, int{i.background}, i.clip, i.first, i.count, i.box.left,
+        i.box.top, i.box.right, i.box.bottom);
+  for (const StrokePoint& p : log.points()) add(p.x, p.y);
+  for (const ClipRect& c : log.clips()) add(c.left, c.top, c.right, c.bottom);
+  return out + log.text();
+}
+
+// A machine that keeps no pixels logs the very strokes and segments one with pixels does, with
+// the same pen, colour and errors, also where the work limit stops a statement by the pixels it
+// counts and where lines run off the screen or the viewport.
+TEST(StrokeLog, AMachineWithoutPixelsLogsWhatOneWithPixelsDoes) {
+  struct Case {
+    const char* what;
+    int mode;
+    uint64_t workLimit;
+    std::vector<std::string> program;  // "V": a VIEW with a border, "B": a filled LINE box,
+                                       // "p": PSET at the colour of the pixel; else DRAW
+  };
+  const std::vector<Case> cases = {
+      {"lines and moves", 12, 0, {"C14 S8 U8 R4 D8 BR3 E5 F5 G5 H5", "TA30 R40 U20 NL9"}},
+      {"off the screen and back", 12, 0, {"BM600,20 R200 D100 L400", "BM-50,-50 F600"}},
+      {"in a viewport", 12, 0, {"V", "BM0,0 R300 D300 L300 U300", "TA45 S40 R9 U9"}},
+      {"boxes and dots", 13, 0, {"p", "B", "C3 R5 BM200,100 R0"}},
+      {"pen set on a fresh picture", 12, 0, {"p", "R10"}},
+      {"work limit met by the pixels of a line", 12, 600, {"R100", "D300", "L700 U700"}},
+      // 4 bytes and 101 pixels; 15 bytes and 640 pixels on the screen (from x -80 to 920).
+      {"work limit one short of a line", 12, 104, {"R100"}},
+      {"work limit just enough for a line", 12, 105, {"R100"}},
+      {"work limit one short of a clipped line", 12, 654, {"BM-400,10 R1000"}},
+      {"work limit just enough for a clipped line", 12, 655, {"BM-400,10 R1000"}},
+      {"work limit met on a clipped line", 12, 900, {"BM-400,10 R1000", "BM-400,20 R1200"}},
+      {"beyond 16 bits", 12, 0, {"S255 R30000 R30000", "U5"}},
+  };
+  for (const Case& c : cases) {
+    StrokeLog logs[2];
+    std::vector<Segment> segments[2];
+    std::string outcome[2];
+    for (int raster = 0; raster < 2; ++raster) {
+      Machine m({.segmentLog = &segments[raster],
+                 .strokeLog = &logs[raster],
+                 .raster = raster == 1,
+                 .workLimit = c.workLimit});
+      m.screen(c.mode);
+      for (const std::string& step : c.program) {
+        try {
+          if (step == "V")
+            m.view(40, 30, 250, 160, -1, 3);
+          else if (step == "B")
+            m.line(10, 10, 30, 40, 0, LineStyle::FilledBox);
+          else if (step == "p")
+            m.pset(50, 60, m.point(50.0, 60.0));
+          else
+            m.draw(step);
+          outcome[raster] += "ok ";
+        } catch (const BasicError& e) {
+          outcome[raster] +=
+              "error " + std::to_string(e.number()) + " at " + std::to_string(e.position()) + " ";
+        }
+        const GraphicsState& g = m.graphics();
+        outcome[raster] += std::to_string(g.penX) + "," + std::to_string(g.penY) + " " +
+                           std::to_string(g.colour) + "\n";
+      }
+      EXPECT_EQ(m.screenBuffer().pixels.empty(), raster == 0) << c.what;
+    }
+    EXPECT_EQ(outcome[0], outcome[1]) << c.what;
+    if (std::string(c.what).find("one short") != std::string::npos)
+      EXPECT_NE(outcome[1].find("error"), std::string::npos) << c.what;
+    if (std::string(c.what).find("just enough") != std::string::npos)
+      EXPECT_EQ(outcome[1].find("error"), std::string::npos) << c.what;
+    EXPECT_EQ(segments[0], segments[1]) << c.what;
+    EXPECT_EQ(logText(logs[0]), logText(logs[1])) << c.what;
+  }
+}
+
+// Without pixels nothing can be read back once drawn: a fill, or a pixel after a line, is
+// refused instead of answered wrong.
+TEST(StrokeLog, AMachineWithoutPixelsRefusesToReadThemBack) {
+  StrokeLog log;
+  Machine m({.strokeLog = &log, .raster = false});
+  m.screen(12);
+  EXPECT_EQ(m.point(10.0, 10.0), 0);  // a fresh picture is black
+  EXPECT_EQ(m.point(-5.0, 10.0), -1);
+  m.draw("R5");
+  EXPECT_THROW(m.point(10.0, 10.0), std::logic_error);
+  EXPECT_THROW(m.draw("BM100,100 P4,15"), std::logic_error);
+  m.screen(13);  // a new picture is black again
+  EXPECT_EQ(m.point(10.0, 10.0), 0);
+}
+
+}  // namespace
+}  // namespace vecfont

@@ -158,5 +158,28 @@ TEST(VectorTool, DrawRenderAndSheetWriteEveryFormat) {
   }
 }
 
+// `draw` writes its vector files from the stroke log alone when no PNG is asked for and no macro
+// fills; with a PNG beside them it draws the pixels too. The files are the same to the byte.
+TEST(VectorTool, DrawWritesTheSameVectorFilesWithoutPixels) {
+  TempDir dir("vector-without-pixels");
+  const std::vector<std::string> commands = {
+      "draw 'C14 TA30 S12 U8 R4 D8 BM+4,0 E9'",
+      "draw --at 600,20 --colour 9 'R200 D100 L400' 'BM-50,-50 F900'",
+      "draw --mode 13 'S40 TA-20 R9 U9 L9 D9' 'NR5 BR2 G4'",
+  };
+  for (const std::string& command : commands)
+    for (const char* extension : {"svg", "hpgl", "gcode"}) {
+      SCOPED_TRACE(command + " ." + extension);
+      const std::string vector = std::string("v.") + extension,
+                        both = std::string("b.") + extension;
+      const ToolRun alone = tool(dir, command + " -o " + vector);
+      const ToolRun withPng = tool(dir, command + " -o " + both + " --png b.png");
+      ASSERT_EQ(alone.exitCode, 0) << alone.err;
+      ASSERT_EQ(withPng.exitCode, 0) << withPng.err;
+      EXPECT_EQ(alone.out, withPng.out);
+      EXPECT_EQ(readFile(dir.path() / vector), readFile(dir.path() / both));
+    }
+}
+
 }  // namespace
 }  // namespace vecfont

@@ -29,6 +29,14 @@ struct DrawRequest {
   std::vector<std::string> macros;
 };
 
+// Whether a macro may fill (P), the one command that reads the picture back: a run without
+// one needs no pixels when only its geometry is written.
+bool fillsAny(const std::vector<std::string>& macros) {
+  for (const std::string& macro : macros)
+    if (macro.find_first_of("Pp") != std::string::npos) return true;
+  return false;
+}
+
 int runDraw(const DrawRequest& request) {
   if (const std::string problem = picturesProblem(request.png, request.output, {});
       !problem.empty()) {
@@ -46,7 +54,10 @@ int runDraw(const DrawRequest& request) {
     }
   StrokeLog strokes;  // for the vector formats
   WorkBudget budget;  // for all the macros together
+  const bool vectorOnly =
+      needsStrokes(request.output) && request.png.empty() && !fillsAny(request.macros);
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
+             .raster = !vectorOnly,
              .workLimit = kToolWorkLimit,
              .budget = &budget});
   const runs::DrawResult result = runs::drawMacros(m, run);

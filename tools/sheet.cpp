@@ -2,6 +2,7 @@
 // labelled: a .VEC's codes 0-255 in 8 rows of 32 on a BASIC screen, any other font's glyphs
 // by code point on a canvas sized for the font.
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 namespace vecfont::tools {
 
 using namespace vecfont::fontkit;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,8 +64,31 @@ std::vector<SheetGlyph> sheetGlyphs(const LoadedFont& font, int divisor) {
   return glyphs;
 }
 
+// Draws and saves a glyph sheet, and says what it holds; the exit code.
+int writeGlyphSheet(const GlyphSheet& sheet, const std::string& picture, const Options& options,
+                    WorkBudget& budget, bool fontOk) {
+  StrokeLog strokes;  // for the vector formats
+  Machine machine({.strokeLog = needsStrokes(picture) ? &strokes : nullptr,
+                   .workLimit = kToolWorkLimit,
+                   .budget = &budget});
+  drawGlyphSheet(machine, sheet);
+  if (options.output.empty() ? !savePicture(machine, picture, "vecfont sheet")
+                             : !saveOutput(machine, picture, "vecfont sheet", &options.vector))
+    return kExitUnwritable;
+  if (!sheet.note.empty()) std::cerr << "vecfont sheet: " << sheet.note << "\n";
+  std::cout << picture << ": " << sheet.width << "x" << sheet.height << ", size " << sheet.size
+            << ", " << sheet.shown << " glyphs labelled";
+  if (sheet.capPixels()) std::cout << ", cap height " << *sheet.capPixels() << " px";
+  std::cout << "\n";
+  if (!sheet.ok() || !fontOk) {
+    std::cout << "faulty glyphs (red): see the sheet's summary and vecfont check\n";
+    return kExitFailed;
+  }
+  return kExitDone;
+}
+
 // The sheet of every glyph of a font that is no .VEC (`file`, resolved and found a font), on a
-// canvas; the exit code.
+// canvas, labelled with code points; the exit code.
 int glyphSheetOf(const std::string& file, const std::string& picture, const Options& options) {
   LoadedFont font;
   try {
@@ -74,25 +99,19 @@ int glyphSheetOf(const std::string& file, const std::string& picture, const Opti
   }
   // The divisor that leaves the capitals about 36 units high, drawn at size 4: one unit a pixel.
   const int divisor = options.size || !font.capHeight ? 1 : std::max(1, *font.capHeight / 36);
-  const GlyphSheet sheet = glyphSheet(font.path.filename().string(), sheetGlyphs(font, divisor),
-                                      font.capHeight, options.size, kToolWorkLimit, divisor);
-  StrokeLog strokes;  // for the vector formats
-  Machine machine(
-      {.strokeLog = needsStrokes(picture) ? &strokes : nullptr, .workLimit = kToolWorkLimit});
-  drawGlyphSheet(machine, sheet);
-  if (options.output.empty() ? !savePicture(machine, picture, "vecfont sheet")
-                             : !saveOutput(machine, picture, "vecfont sheet", &options.vector))
-    return kExitUnwritable;
-  if (!sheet.note.empty()) std::cerr << "vecfont sheet: " << sheet.note << "\n";
-  std::cout << picture << ": " << sheet.width << "x" << sheet.height << ", size " << sheet.size
-            << ", " << sheet.shown << " glyphs labelled with their code points";
-  if (sheet.capPixels()) std::cout << ", cap height " << *sheet.capPixels() << " px";
-  std::cout << "\n";
-  if (!sheet.ok()) {
-    std::cout << "faulty glyphs (red): see the sheet's summary and vecfont check\n";
-    return kExitFailed;
-  }
-  return kExitDone;
+  WorkBudget budget;
+  const GlyphSheet sheet =
+      glyphSheet(font.path.filename().string(), sheetGlyphs(font, divisor), font.capHeight,
+                 options.size, kToolWorkLimit, divisor, &budget);
+  return writeGlyphSheet(sheet, picture, options, budget, true);
+}
+
+// The ink height of a .VEC's capital X, else H, in glyph units, as the check measured it.
+std::optional<int> vecCapHeight(const FontReport& report) {
+  for (std::size_t code : {std::size_t{'X'}, std::size_t{'H'}})
+    if (code < report.glyphs.size() && report.glyphs[code].bbox && !report.glyphs[code].faulty())
+      return (*report.glyphs[code].bbox)[3] - (*report.glyphs[code].bbox)[1];
+  return {};
 }
 
 }  // namespace
@@ -102,7 +121,9 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
   auto* cmd = app.add_subcommand(
       "sheet",
       "Draw a font's glyphs in a grid and save the picture. A .VEC font: all 256 codes in 8 rows "
-      "of 32 on the screen of a mode (640x480 in mode 12, 320x200 in mode 13). Any other font "
+      "of 32 on the screen of a mode (640x480 in mode 12, 320x200 in mode 13); one that fits "
+      "there only with capitals under 32 pixels goes on a picture of its size, each glyph "
+      "labelled with its code, unless --mode or --size is given. Any other font "
       "(a .glyphs source, an SVG font, a LibreCAD font): every glyph it holds, labelled with its "
       "code point (U+XXXX), 16 a row, on a picture as large as the font needs, the capitals at "
       "least 32 pixels high. Faulty glyphs are marked red. Exit codes as for check; 4 when the "
@@ -147,6 +168,21 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       WorkBudget budget;
       FontReport report = checkFont(font, std::nullopt, kToolWorkLimit, &budget);
       SheetLayout layout = sheetLayout(report, {options->mode, options->size});
+      // A .VEC whose glyphs the screen shows only below size 4, its capitals under 32 pixels,
+      // is drawn on a canvas of its size instead, labelled with its codes; a screen or size
+      // asked for is kept.
+      if (const std::optional<int> cap = vecCapHeight(report);
+          !mode->count() && !options->size && layout.fits && layout.size < 4 && cap &&
+          *cap * layout.size / 4 < kSheetCapPixels) {
+        std::vector<SheetGlyph> glyphs;
+        for (std::size_t code = 0; code < 256 && code < font.lines.size(); ++code)
+          if (!font.lines[code].empty()) glyphs.push_back({std::to_string(code), font.lines[code]});
+        const GlyphSheet sheet =
+            glyphSheet(fs::path(font.name).filename().string(), std::move(glyphs), cap,
+                       std::nullopt, kToolWorkLimit, 1, &budget);
+        exitCode = writeGlyphSheet(sheet, picture, *options, budget, report.ok());
+        return;
+      }
       StrokeLog strokes;  // for the vector formats
       Machine machine({.strokeLog = needsStrokes(picture) ? &strokes : nullptr,
                        .workLimit = kToolWorkLimit,

@@ -88,10 +88,12 @@ std::string codePointLabel(char32_t code);
 // The canvas grows to hold every glyph; where even size 1 would pass the largest canvas
 // (kCanvasMaxSide, kCanvasMaxPixels), the size is lowered and then the rows beyond are left
 // out, and `note` says so. Each glyph's run may do `workLimit` work. `divisor`: the glyphs are
-// a font's with its units divided by that, and `capHeight` is in the font's units.
+// a font's with its units divided by that, and `capHeight` is in the font's units. `budget`:
+// the measuring draws against it too (a glyph stopped by it is faulty, with its error).
 GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
                       std::optional<int> capHeight, std::optional<int> size,
-                      uint64_t workLimit = kToolWorkLimit, int divisor = 1);
+                      uint64_t workLimit = kToolWorkLimit, int divisor = 1,
+                      WorkBudget* budget = nullptr);
 
 // The sheet of every glyph a font holds, keyed by code point: those of code page 437, those
 // beyond it and the private ones alike, labelled "U+XXXX", at the font's own units (a font of

@@ -486,7 +486,7 @@ std::string codePointLabel(char32_t code) {
 
 GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
                       std::optional<int> capHeight, std::optional<int> size, uint64_t workLimit,
-                      int divisor) {
+                      int divisor, WorkBudget* budget) {
   GlyphSheet sheet;
   sheet.divisor = std::max(1, divisor);
   sheet.title = std::move(title);
@@ -498,7 +498,7 @@ GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,
     part.name = sheet.title;
     for (std::size_t k = first; k < std::min(sheet.glyphs.size(), first + 256); ++k)
       part.lines.push_back(sheet.glyphs[k].macro);
-    FontReport report = checkFont(part, std::nullopt, workLimit);
+    FontReport report = checkFont(part, std::nullopt, workLimit, budget);
     for (GlyphReport& g : report.glyphs) {
       g.code = 0;  // all count for the cells
       sheet.checks.push_back(std::move(g));

@@ -498,7 +498,8 @@ uint64_t DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t 
     }
     const int32_t x0 = ((op->x0 + (bx & from)) >> 8) + ox, y0 = ((op->y0 + (by & from)) >> 8) + oy;
     const uint8_t colour = static_cast<uint8_t>(op->colour < 0 ? g.colour : op->colour);
-    if (drawLine(screen, v, x0, y0, x1, y1, colour)) m.lastFill_.valid = false;
+    if (drawOrCountLine(screen, v, x0, y0, x1, y1, colour)) m.lastFill_.valid = false;
+    m.inked_ = true;
     if (log) log->push_back({x0, y0, x1, y1, colour, v});
     if (strokes)
       strokes->line(op->x0 + (bx & from) + (ox << 8), op->y0 + (by & from) + (oy << 8),
@@ -530,7 +531,7 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   Screen& screen = m.screen_;
   std::vector<Segment>* log = m.config_.segmentLog;
   const int32_t ox = v.left, oy = v.top;
-  if (c.plainLines && !log && !m.config_.strokeLog) {
+  if (c.plainLines && !log && !m.config_.strokeLog && m.config_.raster) {
     // The usual glyph: lines only, every point relative to the pen. (With no fill in this
     // DRAW, the last fill's memory is not needed again.)
     const int32_t bxo = bx + (ox << 8), byo = by + (oy << 8);
@@ -975,7 +976,7 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
 
 void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,
                                std::string_view text) {
-  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
+  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog || !config_.raster) {
     for (char byte : text) drawGlyph(glyphs, static_cast<unsigned char>(byte));
     return;
   }
@@ -1020,7 +1021,7 @@ size_t GlyphForms::compiled() const noexcept {
 void Machine::drawGlyphs(GlyphForms& forms, const std::string* glyphs, std::string_view text) {
   // The plain scan where the forms do not apply: no compiled macros, the text screen (DRAW
   // raises its error), or strokes to log at full precision.
-  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog) {
+  if (!macroCache_ || screen_.mode == 0 || config_.strokeLog || !config_.raster) {
     for (char byte : text) drawGlyph(glyphs, static_cast<unsigned char>(byte));
     return;
   }

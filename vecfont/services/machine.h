@@ -83,6 +83,12 @@ struct MachineConfig {
   // DRAW replays a macro it has seen under the same scale and turn angle from its compiled
   // form; false: every macro is scanned afresh (the same pixels and state, slower).
   bool compiledMacros = true;
+  // false: the graphics modes keep no pixels, for a run whose picture is wanted only as the
+  // geometry of its logs. Lines, boxes and dots go to the logs as they would, and count the
+  // same pixels against the work limit; screenBuffer().pixels stays empty. Reading a pixel
+  // back is answered while nothing is drawn (0: the picture is fresh), else, as a fill (DRAW's
+  // P), it throws std::logic_error: a run that reads pixels needs them.
+  bool raster = true;
   // The most work one statement may do, counted as pixels written plus macro bytes scanned
   // (X included); beyond it the statement stops with error kWorkLimitExceeded. 0: no limit,
   // as for library programs; the tools and the demonstration set one.
@@ -300,6 +306,11 @@ class Machine {
     bool valid = false;
     uint8_t paint = 0, border = 0;
   } lastFill_;
+  // Without a raster: whether anything was drawn on the picture since it began.
+  bool inked_ = false;
+  // The attribute of the screen pixel (x,y), which lies on the screen; without a raster as
+  // MachineConfig::raster says.
+  int pixelAt(int x, int y) const;
   // Compiled glyph macros (draw_cache.h), made with the first graphics mode; nullptr while
   // MachineConfig::compiledMacros is off.
   std::shared_ptr<MacroCache> macroCache_;

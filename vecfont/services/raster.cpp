@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
@@ -69,6 +70,7 @@ int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1
   const int64_t u = u0 + su * first, v = v0 + sv * k;
   const int64_t x = xMajor ? u : v, y = xMajor ? v : u;
   const int pixelCount = static_cast<int>(last - first) + 1;
+  if (!pixels) return pixelCount;
   uint8_t* p = pixels + y * stride + x;
   if (m == 0 && xMajor && pixelCount > kSpanAtLeast) {  // a clipped horizontal run
     std::memset(su > 0 ? p : p - (pixelCount - 1), colour, static_cast<size_t>(pixelCount));
@@ -95,7 +97,7 @@ void fillBox(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y
              uint8_t colour) noexcept {
   int l = std::max(std::min(x0, x1), clip.left), r = std::min(std::max(x0, x1), clip.right);
   int t = std::max(std::min(y0, y1), clip.top), b = std::min(std::max(y0, y1), clip.bottom);
-  if (l > r || t > b) return;
+  if (l > r || t > b || screen.pixels.empty()) return;
   for (int y = t; y <= b; ++y)
     std::memset(screen.pixels.data() + static_cast<ptrdiff_t>(y) * screen.width + l, colour,
                 static_cast<size_t>(r - l + 1));
@@ -171,7 +173,8 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
 int Machine::stroke(int x0, int y0, int x1, int y1, uint8_t colour) {
   const Viewport& v = graphics_.viewport;
   x0 += v.left, x1 += v.left, y0 += v.top, y1 += v.top;
-  const int pixels = drawLine(screen_, v, x0, y0, x1, y1, colour);
+  const int pixels = drawOrCountLine(screen_, v, x0, y0, x1, y1, colour);
+  inked_ = true;
   if (config_.segmentLog) config_.segmentLog->push_back({x0, y0, x1, y1, colour, v});
   return pixels;
 }
@@ -187,6 +190,7 @@ void Machine::logStroke(int x0, int y0, uint8_t fx0, uint8_t fy0, int x1, int y1
 // nothing drawn in between, would paint that same area again in the colour it already has:
 // it is skipped. The last fill's area is the scratch bitmap fillArea leaves behind.
 size_t Machine::fillAt(int x, int y, uint8_t paint, uint8_t border) {
+  if (!config_.raster) throw std::logic_error("a fill on a machine that keeps no pixels");
   const Viewport& v = graphics_.viewport;
   if (lastFill_.valid && lastFill_.paint == paint && lastFill_.border == border &&
       v.contains(x, y)) {
@@ -215,12 +219,15 @@ void Machine::pset(double x, double y, int colour) {
   const Viewport& v = graphics_.viewport;
   int sx = ix + v.left, sy = iy + v.top;
   if (v.contains(sx, sy)) {
-    uint8_t& pixel = screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx];
     // A dot that changes nothing (as the text routines set the pen) draws nothing.
-    if (StrokeLog* log = config_.strokeLog; log && pixel != graphics_.colour)
+    if (StrokeLog* log = config_.strokeLog; log && pixelAt(sx, sy) != graphics_.colour)
       log->line((sx << 8) + 128, (sy << 8) + 128, (sx << 8) + 128, (sy << 8) + 128,
                 static_cast<uint8_t>(graphics_.colour), v);
-    pixel = static_cast<uint8_t>(graphics_.colour);
+    if (config_.raster)
+      screen_.pixels[static_cast<size_t>(sy) * screen_.width + sx] =
+          static_cast<uint8_t>(graphics_.colour);
+    else if (graphics_.colour != 0)
+      inked_ = true;
   }
   if (Backend* out = backend()) out->drawn(*this);
 }
@@ -230,7 +237,13 @@ int Machine::point(double x, double y) {
   int16_t ix = toInteger(x), iy = toInteger(y);
   const Viewport& v = graphics_.viewport;
   int sx = ix + v.left, sy = iy + v.top;
-  return v.contains(sx, sy) ? screen_.at(sx, sy) : -1;
+  return v.contains(sx, sy) ? pixelAt(sx, sy) : -1;
+}
+
+int Machine::pixelAt(int x, int y) const {
+  if (config_.raster) return screen_.at(x, y);
+  if (inked_) throw std::logic_error("a pixel read on a machine that keeps no pixels");
+  return 0;
 }
 
 float Machine::point(int which) {
@@ -261,6 +274,7 @@ void Machine::line(double x1, double y1, double x2, double y2, int colour, LineS
     case LineStyle::FilledBox: {
       const Viewport& v = graphics_.viewport;
       fillBox(screen_, v, ax + v.left, ay + v.top, bx + v.left, by + v.top, c);
+      inked_ = true;
       if (StrokeLog* log = config_.strokeLog)
         log->box(ax + v.left, ay + v.top, bx + v.left, by + v.top, c, v);
       break;

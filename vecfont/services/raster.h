@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -29,7 +30,8 @@ inline constexpr int kSpanAtLeast = 16;
 inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
                     uint8_t colour) noexcept;
 
-// drawLine for a line with an end outside `clip`.
+// drawLine for a line with an end outside `clip`. On a screen without pixels it only counts
+// them.
 int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
                     uint8_t colour) noexcept;
 
@@ -125,6 +127,15 @@ inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1
   if (!(clip.contains(x0, y0) && clip.contains(x1, y1)))
     return drawClippedLine(screen, clip, x0, y0, x1, y1, colour);
   return drawLineWithin(screen.pixels.data(), screen.width, x0, y0, x1, y1, colour);
+}
+
+// drawLine on a screen that may keep no pixels (MachineConfig::raster off: pixels empty): there
+// it sets nothing and returns the number of pixels drawLine would set.
+inline int drawOrCountLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
+                           uint8_t colour) noexcept {
+  if (!screen.pixels.empty() || !(clip.contains(x0, y0) && clip.contains(x1, y1)))
+    return drawLine(screen, clip, x0, y0, x1, y1, colour);
+  return std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
 }
 
 // Draws a recorded segment again: exactly the pixels the machine set for it.

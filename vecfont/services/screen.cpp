@@ -186,7 +186,9 @@ void Machine::startPicture(int mode, int width, int height, int colours) {
   screen_.colours = colours;
   screen_.palette = colours == 256 ? palette256() : palette16();
   // A buffer made afresh comes zeroed without a write (ZeroedAllocator).
-  screen_.pixels = Pixels(static_cast<size_t>(screen_.width) * screen_.height);
+  screen_.pixels =
+      config_.raster ? Pixels(static_cast<size_t>(screen_.width) * screen_.height) : Pixels();
+  inked_ = false;
   if (config_.strokeLog) config_.strokeLog->reset(screen_.width, screen_.height);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
     macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used
@@ -231,6 +233,7 @@ void Machine::view(int x1, int y1, int x2, int y2, int fill, int border) {
   v.bottom = std::max(y1, y2);
   v.set = true;
   StrokeLog* log = config_.strokeLog;
+  if (fill != -1 || border != -1) inked_ = true;
   if (fill != -1) {
     fillBox(screen_, v, v.left, v.top, v.right, v.bottom, attribute(fill));
     if (log) log->box(v.left, v.top, v.right, v.bottom, attribute(fill), v);
@@ -238,10 +241,10 @@ void Machine::view(int x1, int y1, int x2, int y2, int fill, int border) {
   if (border != -1) {
     uint8_t c = attribute(border);
     int l = v.left - 1, t = v.top - 1, r = v.right + 1, b = v.bottom + 1;
-    drawLine(screen_, whole, l, t, r, t, c);
-    drawLine(screen_, whole, l, b, r, b, c);
-    drawLine(screen_, whole, l, t, l, b, c);
-    drawLine(screen_, whole, r, t, r, b, c);
+    drawOrCountLine(screen_, whole, l, t, r, t, c);
+    drawOrCountLine(screen_, whole, l, b, r, b, c);
+    drawOrCountLine(screen_, whole, l, t, l, b, c);
+    drawOrCountLine(screen_, whole, r, t, r, b, c);
     if (log) {  // the frame as one closed line around the viewport
       const auto at = [](int p) { return (p << 8) + 128; };
       log->line(at(l), at(t), at(r), at(t), c, whole);

@@ -1,4 +1,6 @@
 // The screen as an image.
+#include <stdexcept>
+
 #include "vecfont/services/screen_image.h"
 
 #include <algorithm>
@@ -38,6 +40,7 @@ void renderScreen(const Machine& machine, IndexedImage& image) {
     renderText(machine.console(), image);
     return;
   }
+  if (!machine.config().raster) throw std::logic_error("no picture: the machine keeps no pixels");
   image.width = screen.width;
   image.height = screen.height;
   image.pixels.assign(screen.pixels.begin(), screen.pixels.end());
