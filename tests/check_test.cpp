@@ -264,7 +264,8 @@ TEST(JsonString, EscapesAndKeepsValidUtf8) {
        "e\""},                                                       // UTF-8 kept
       {"\x94x", "\"\xEF\xBF\xBDx\""},                                // a lone CP437 byte
       {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong
-      {"\xE2\x82", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // cut short
+      {"\xE2\x82", "\"\xEF\xBF\xBD\""},                              // cut short: one
+      {"\xF0\x9F\x98<", "\"\xEF\xBF\xBD<\""},                        // as the decoder reads
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(jsonString(c.in), c.out) << c.in;

@@ -20,15 +20,16 @@ TEST(Cp437Text, MapsWhatItCanAndRecordsTheRest) {
       {"Größe ½ €",
        "Gr\x94\xe1"
        "e \xab ?",
-       {0x20AC}},                              // one missing character, not mojibake
-      {"€ ł €", "? ? ?", {0x20AC, 0x142}},     // each named once, in order
-      {"a\nb\tc", "a\nb\tc", {}},              // control codes are their own bytes
-      {"\xE2\x98\xBA", "\x01", {}},            // U+263A, the picture of code 1
-      {"x\xFFy", "x?y", {0xFFFD}},             // not UTF-8
-      {"\xC3", "?", {0xFFFD}},                 // cut short
-      {"\xC0\x80", "??", {0xFFFD}},            // overlong
-      {"\xED\xA0\x80", "???", {0xFFFD}},       // a surrogate
-      {"\xF0\x9F\x98\x80!", "?!", {0x1F600}},  // beyond the first plane
+       {0x20AC}},                                  // one missing character, not mojibake
+      {"€ ł €", "? ? ?", {0x20AC, 0x142}},         // each named once, in order
+      {"a\nb\tc", "a\nb\tc", {}},                  // control codes are their own bytes
+      {"\xE2\x98\xBA", "\x01", {}},                // U+263A, the picture of code 1
+      {"x\xFFy", "x?y", {0xFFFD}},                 // not UTF-8
+      {"\xC3", "?", {0xFFFD}},                     // cut short
+      {"\xE2\x82<\xF0\x9F\x98", "?<?", {0xFFFD}},  // cut short after two and three bytes: one each
+      {"\xC0\x80", "??", {0xFFFD}},                // overlong
+      {"\xED\xA0\x80", "???", {0xFFFD}},           // a surrogate
+      {"\xF0\x9F\x98\x80!", "?!", {0x1F600}},      // beyond the first plane
       {"", "", {}},
   };
   for (const Case& c : cases) {

@@ -1009,6 +1009,35 @@ describe('the glyph editor', () => {
     assert.equal(await page.inputValue('#glyph-macro'), dragged);
   });
 
+  test('typing at once after a drag is a step of its own', async () => {
+    await start('ASCII.VEC', 72, 'H');
+    const a = await unitAt(page, 0, 2);
+    const b = await unitAt(page, 1, 2);
+    // The drag and the typing in one go, before any answer of the module comes back.
+    const [dragged, typed] = await page.evaluate(([a, b]) => {
+      const canvas = document.getElementById('glyph-view');
+      const box = document.getElementById('glyph-macro');
+      const pointer = (type, at) => canvas.dispatchEvent(new PointerEvent(type, {
+        clientX: at.x, clientY: at.y, button: 0, pointerId: 1, bubbles: true }));
+      pointer('pointerdown', a);
+      pointer('pointermove', b);
+      pointer('pointerup', b);
+      const dragged = box.value;
+      box.value += 'R1';
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      return [dragged, box.value];
+    }, [a, b]);
+    await settled(page);
+    assert.match(dragged, /^BM\+1,2/);
+    assert.equal(await page.inputValue('#glyph-macro'), typed);
+    await page.click('#glyph-undo');
+    await settled(page);
+    assert.equal(await page.inputValue('#glyph-macro'), dragged);
+    await page.click('#glyph-undo');
+    await settled(page);
+    assert.equal(await page.inputValue('#glyph-macro'), readFileSync(join(source, 'fonts', 'ASCII.VEC'), 'latin1').split('\r\n')[72]);
+  });
+
   test('a font switch asks before it throws edits away', async () => {
     await start('ASCII.VEC', 65);
     page.dialogs = [];

@@ -445,7 +445,12 @@ var vecfontGlyphEditor = (function () {
       }
     }
     this.drag = { view: view, before: before, moved: false };
-    this.options.canvas.setPointerCapture(event.pointerId);
+    try {
+      this.options.canvas.setPointerCapture(event.pointerId);
+    } catch (error) {
+      // A pointer that is up again already (or no longer known) cannot be captured: the
+      // drag then follows the canvas's own events.
+    }
     this.commit(choice, false);
   };
 

@@ -940,7 +940,8 @@
     $('sheet').addEventListener('click', pickFromSheet);
     $('glyph-code').addEventListener('input', function () { selectGlyph(Number($('glyph-code').value)); });
     $('glyph-macro').addEventListener('input', function () {
-      editor.typed(code, state.glyph ? state.glyph.macro : '', $('glyph-macro').value);
+      // Before: the page's own copy of the line, which an answer on its way may lag behind.
+      editor.typed(code, font.lines[code] || '', $('glyph-macro').value);
       editMacro();
     });
     $('source-text').addEventListener('input', function () { track(editSource()); });

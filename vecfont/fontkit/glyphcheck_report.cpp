@@ -31,15 +31,14 @@ std::string jsonString(std::string_view bytes) {
       ++i;
     } else {
       // A UTF-8 sequence is kept whole when it is well formed (no overlong forms, no
-      // surrogates, nothing above U+10FFFF); any other byte becomes U+FFFD.
+      // surrogates, nothing above U+10FFFF); a malformed one becomes one U+FFFD for its longest
+      // well-formed prefix, as the decoder reads it.
       size_t end = i;
-      if (decodeUtf8(bytes, end)) {
+      if (decodeUtf8(bytes, end))
         out.append(bytes.substr(i, end - i));
-        i = end;
-      } else {
+      else
         out += "\xEF\xBF\xBD";
-        ++i;
-      }
+      i = end;
     }
   }
   out += '"';

@@ -17,7 +17,7 @@ std::string reportText(const FontReport& report);
 std::string codeRanges(const std::vector<int>& codes);
 
 // JSON string literal of arbitrary bytes: quotes, backslashes and control bytes escaped, valid
-// UTF-8 kept, any other byte replaced by U+FFFD.
+// UTF-8 kept, each malformed sequence replaced by one U+FFFD as decodeUtf8 reads it.
 std::string jsonString(std::string_view bytes);
 
 }  // namespace vecfont::fontkit

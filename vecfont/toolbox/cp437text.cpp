@@ -14,16 +14,6 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one UTF-8 sequence at text[i] by the run time's codec, advancing i past it;
-// kReplacement (advancing one byte) for a byte that does not begin a well-formed, shortest-form
-// sequence of a scalar value.
-char32_t decode(std::string_view text, size_t& i) {
-  const size_t start = i;
-  if (const std::optional<char32_t> cp = decodeUtf8(text, i)) return *cp;
-  i = start + 1;
-  return kReplacement;
-}
-
 // Characters that print nothing yet change how the text around them is shown or read.
 bool hidesOrReorders(char32_t cp) {
   return (cp >= 0x80 && cp < 0xA0) || cp == 0xAD || cp == 0x061C || cp == 0x180E ||
@@ -38,7 +28,7 @@ bool hidesOrReorders(char32_t cp) {
 std::optional<size_t> malformedUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const size_t start = i;
-    if (decode(text, i) == kReplacement && i - start == 1) return start;
+    if (!decodeUtf8(text, i)) return start;
   }
   return std::nullopt;
 }
@@ -49,9 +39,9 @@ std::string shownText(std::string_view bytes) {
   char escape[16];
   for (size_t i = 0; i < bytes.size();) {
     const size_t start = i;
-    const char32_t cp = decode(bytes, i);
-    const bool invalid = cp == kReplacement && i - start == 1;  // U+FFFD itself takes three
-    if (invalid || cp < 0x20 || cp == 0x7F) {
+    const std::optional<char32_t> read = decodeUtf8(bytes, i);
+    const char32_t cp = read.value_or(kReplacement);
+    if (!read || cp < 0x20 || cp == 0x7F) {
       for (size_t k = start; k < i; ++k) {
         std::snprintf(escape, sizeof escape, "\\x%02x",
                       static_cast<unsigned>(static_cast<uint8_t>(bytes[k])));
@@ -72,7 +62,7 @@ Cp437Text toCp437(std::string_view utf8) {
   Cp437Text result;
   result.bytes.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t cp = decode(utf8, i);
+    const char32_t cp = decodeUtf8(utf8, i).value_or(kReplacement);
     const std::optional<uint8_t> byte = cp == kReplacement ? std::nullopt : unicodeToCp437(cp);
     if (byte) {
       result.bytes.push_back(static_cast<char>(*byte));
@@ -86,7 +76,7 @@ Cp437Text toCp437(std::string_view utf8) {
 }
 
 char32_t decodeUtf8At(std::string_view utf8, size_t& i) {
-  return decode(utf8, i);
+  return decodeUtf8(utf8, i).value_or(kReplacement);
 }
 
 std::string describeCodePoint(char32_t codePoint) {

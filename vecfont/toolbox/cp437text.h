@@ -15,7 +15,7 @@ namespace vecfont {
 
 struct Cp437Text {
   // One CP437 byte per character of the text; '?' for each character CP437 lacks and for each
-  // byte that is not part of valid UTF-8.
+  // malformed sequence as decodeUtf8At reads it.
   std::string bytes;
   // The characters drawn as '?', each once, in the order they first appear; a byte that is not
   // valid UTF-8 counts as U+FFFD.
@@ -28,8 +28,8 @@ struct Cp437Text {
 Cp437Text toCp437(std::string_view utf8);
 
 // The code point of the UTF-8 sequence at utf8[i] (i < utf8.size()), advancing i past it; a
-// byte that does not begin a well-formed, shortest-form sequence of a scalar value is U+FFFD
-// and advances i by one.
+// malformed sequence is one U+FFFD and advances i past its longest well-formed prefix (at least
+// one byte), as decodeUtf8 reads it: "\xE2\x82<" is U+FFFD and '<'.
 char32_t decodeUtf8At(std::string_view utf8, size_t& i);
 
 // A code point as a reader sees it in a message: the character in UTF-8 between quotes and its
