@@ -356,6 +356,47 @@ TEST(FontSource, GlyphsMayHaveTheirOwnAdvance) {
   EXPECT_EQ(outline.glyphs['n'].advance, 7);
 }
 
+// Coordinates are read in every form of a C integer: decimal, negative, hexadecimal, octal
+// (a leading 0), within the coordinate bound; anything else is no point.
+TEST(FontSource, CoordinatesInEveryIntegerForm) {
+  TempDir dir;
+  const struct {
+    const char* point;
+    std::optional<Point> read;
+  } cases[] = {
+      {"3,4", Point{3, 4}},
+      {"0,0", Point{0, 0}},
+      {"-0,7", Point{0, 7}},
+      {"0x3,0X4", Point{3, 4}},
+      {"010,07", Point{8, 7}},
+      {"12,-3", Point{12, -3}},
+      {"10000,9999", Point{10000, 9999}},
+      {"0,-10000", Point{0, -10000}},
+      {"10001,0", std::nullopt},
+      {"0,-10001", std::nullopt},
+      {"099999,0", std::nullopt},
+      {"08,1", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"1,", std::nullopt},
+      {",1", std::nullopt},
+      {"-,1", std::nullopt},
+      {"1x,2", std::nullopt},
+      {"99999999999999999999,0", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.point);
+    const fs::path file = dir.path() / "n.glyphs";
+    write(file, std::string("advance 10000\nglyph 65 ") + c.point + "\n");
+    if (!c.read) {
+      EXPECT_THROW(readFontSource(file), FontSourceError);
+      continue;
+    }
+    const FontSource font = readFontSource(file);
+    ASSERT_EQ(font.glyphs[65].strokes.size(), 1u);
+    EXPECT_EQ(font.glyphs[65].strokes[0], (Stroke{*c.read}));
+  }
+}
+
 // The drawing order and the joining of strokes, pinned: nearest start first, strokes that meet
 // end to end drawn as one, N for a line whose surroundings lie at its start.
 TEST(FontSource, StrokesKeepTheirDrawingOrder) {

@@ -1,5 +1,6 @@
 // Encoding glyphs: strokes to the relative moves of DRAW macro strings.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,16 +21,31 @@ using detail::collinearForward;
 
 // The command for one relative move of at most kMaxMoveCount units in x and in y: U D L R
 // and the diagonals E F G H where they fit, else M+dx,dy.
-std::string move(int dx, int dy) {
-  auto n = [](int v) { return std::to_string(std::abs(v)); };
-  if (dx == 0 && dy == 0) return "R0";
-  if (dx == 0) return (dy < 0 ? "U" : "D") + n(dy);
-  if (dy == 0) return (dx < 0 ? "L" : "R") + n(dx);
-  if (std::abs(dx) == std::abs(dy)) {
-    if (dx > 0) return (dy < 0 ? "E" : "F") + n(dx);
-    return (dy > 0 ? "G" : "H") + n(dx);
+// Appended to `out`, without building strings of its own: a font has thousands of moves.
+void move(std::string& out, int dx, int dy) {
+  auto number = [&out](int v) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+  };
+  if (dx == 0 && dy == 0) {
+    out += "R0";
+  } else if (dx == 0) {
+    out += dy < 0 ? 'U' : 'D';
+    number(std::abs(dy));
+  } else if (dy == 0) {
+    out += dx < 0 ? 'L' : 'R';
+    number(std::abs(dx));
+  } else if (std::abs(dx) == std::abs(dy)) {
+    out += dx > 0 ? (dy < 0 ? 'E' : 'F') : (dy > 0 ? 'G' : 'H');
+    number(std::abs(dx));
+  } else {
+    out += 'M';
+    out += dx < 0 ? '-' : '+';
+    number(std::abs(dx));
+    out += ',';
+    number(dy);
   }
-  return std::string("M") + (dx < 0 ? "-" : "+") + n(dx) + "," + std::to_string(dy);
 }
 
 bool fitsOneMove(int dx, int dy) {
@@ -41,17 +57,19 @@ void blindMove(std::string& out, int dx, int dy) {
   while (!fitsOneMove(dx, dy)) {
     int sx = std::clamp(dx, -kMaxMoveCount, kMaxMoveCount);
     int sy = std::clamp(dy, -kMaxMoveCount, kMaxMoveCount);
-    out += "B" + move(sx, sy);
+    out += 'B';
+    move(out, sx, sy);
     dx -= sx;
     dy -= sy;
   }
-  out += "B" + move(dx, dy);
+  out += 'B';
+  move(out, dx, dy);
 }
 
 // A drawn line by (dx, dy), split at whole points along it where it is too long for one move.
 void drawnMove(std::string& out, int dx, int dy, int line) {
   if (fitsOneMove(dx, dy)) {
-    out += move(dx, dy);
+    move(out, dx, dy);
     return;
   }
   int g = std::gcd(std::abs(dx), std::abs(dy));
@@ -64,7 +82,7 @@ void drawnMove(std::string& out, int dx, int dy, int line) {
   int perPiece = kMaxMoveCount / unit;
   for (int left = g; left > 0;) {
     int k = std::min(left, perPiece);
-    out += move(ux * k, uy * k);
+    move(out, ux * k, uy * k);
     left -= k;
   }
 }
@@ -375,7 +393,8 @@ std::string encodeGlyph(const Glyph& glyph) {
     // A single line from the pen is drawn with N when the rest lies nearer to where it starts.
     if (s.size() == 2 && remaining > 0 && fitsOneMove(s[1].x - pen.x, s[1].y - pen.y) &&
         endIndex.nearest(pen).first < endIndex.nearest(s.back()).first) {
-      out += "N" + move(s[1].x - pen.x, s[1].y - pen.y);
+      out += 'N';
+      move(out, s[1].x - pen.x, s[1].y - pen.y);
       continue;
     }
     if (s.size() == 1) out += "R0";

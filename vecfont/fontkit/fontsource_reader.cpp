@@ -15,6 +15,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "vecfont/fontkit/fontsource_types.h"
@@ -176,19 +177,34 @@ std::vector<Token> tokenize(const std::string& line, const fs::path& file, int l
   return tokens;
 }
 
-std::optional<int> parseInt(const std::string& s) {
+// A number as strtol reads it in base 0 (decimal, 0x hexadecimal, 0 octal, a sign), whole and
+// within kMaxCoordinate. The plain decimals that fill a font are read here at once; every other
+// form is left to strtol.
+std::optional<int> parseInt(std::string_view s) {
   if (s.empty()) return std::nullopt;
+  const std::size_t first = s[0] == '-' ? 1 : 0;
+  const std::size_t digits = s.size() - first;
+  if (digits >= 1 && digits <= 5 && (s[first] != '0' || digits == 1) &&
+      std::all_of(s.begin() + static_cast<std::ptrdiff_t>(first), s.end(),
+                  [](char c) { return c >= '0' && c <= '9'; })) {
+    int v = 0;
+    for (std::size_t k = first; k < s.size(); ++k) v = v * 10 + (s[k] - '0');
+    if (first) v = -v;
+    if (v < -kMaxCoordinate || v > kMaxCoordinate) return std::nullopt;
+    return v;
+  }
+  const std::string text(s);
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(s.c_str(), &end, 0);
+  long v = std::strtol(text.c_str(), &end, 0);
   if (*end != '\0' || errno == ERANGE || v < -kMaxCoordinate || v > kMaxCoordinate)
     return std::nullopt;
   return static_cast<int>(v);
 }
 
-std::optional<Point> parsePoint(const std::string& s) {
+std::optional<Point> parsePoint(std::string_view s) {
   std::size_t comma = s.find(',');
-  if (comma == std::string::npos) return std::nullopt;
+  if (comma == std::string_view::npos) return std::nullopt;
   auto x = parseInt(s.substr(0, comma));
   auto y = parseInt(s.substr(comma + 1));
   if (!x || !y) return std::nullopt;
