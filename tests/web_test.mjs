@@ -1307,6 +1307,33 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(await page.textContent('#sheet-out'), '');
     assert.doesNotMatch(await page.textContent('#text-out'), /time budget/);
   });
+
+  test('a fresh worker gets an edited source back', async () => {
+    await page.selectOption('#font', 'shipped:ascii.glyphs');
+    await settled(page);
+    const text = await page.inputValue('#source-text');
+    const edited = text.replace(/^glyph 'H'.*$/m, "glyph 'H'  0,0 4,8 ; 0,8 4,0");
+    assert.notEqual(edited, text);
+    await paste(page, '#source-text', edited);
+    await page.selectOption('#routine', 'outtext');
+    await page.fill('#text', 'HI');
+    await settled(page);
+    const before = await picture(page, 'text-picture');
+    // A budget no text can be set within ends the worker.
+    const restarts = await page.evaluate(() => window.workshop.restarts);
+    await page.evaluate(() => { window.workshop.budgetMs = 1; });
+    await page.selectOption('#routine', 'circtext');
+    await page.fill('#text', 'around a circle '.repeat(12));
+    await settled(page);
+    await page.evaluate(() => { window.workshop.budgetMs = 1500; });
+    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    assert.ok(await page.evaluate(() => window.workshop.restarts) > restarts);
+    await page.selectOption('#routine', 'outtext');
+    await page.fill('#text', 'HI');
+    await settled(page);
+    assert.equal(await picture(page, 'text-picture'), before);
+    assert.equal(await page.inputValue('#source-text'), edited);
+  });
 });
 
 describe('the workshop\'s files', () => {
