@@ -179,6 +179,12 @@ TEST(VectorTool, DrawWritesTheSameVectorFilesWithoutPixels) {
       EXPECT_EQ(alone.out, withPng.out);
       EXPECT_EQ(readFile(dir.path() / vector), readFile(dir.path() / both));
     }
+  // With no file at all, only the pen: the same.
+  for (const std::string& command : commands) {
+    const ToolRun alone = tool(dir, command), withPng = tool(dir, command + " --png b.png");
+    EXPECT_EQ(alone.exitCode, 0) << command << "\n" << alone.err;
+    EXPECT_EQ(alone.out, withPng.out) << command;
+  }
 }
 
 }  // namespace

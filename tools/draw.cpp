@@ -54,10 +54,12 @@ int runDraw(const DrawRequest& request) {
     }
   StrokeLog strokes;  // for the vector formats
   WorkBudget budget;  // for all the macros together
-  const bool vectorOnly =
-      needsStrokes(request.output) && request.png.empty() && !fillsAny(request.macros);
+  // Pixels only for a PNG, or for macros that read them back; the vector formats and the pen
+  // need none.
+  const bool needsPixels = !request.png.empty() || fillsAny(request.macros) ||
+                           (!request.output.empty() && !needsStrokes(request.output));
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
-             .raster = !vectorOnly,
+             .raster = needsPixels,
              .workLimit = kToolWorkLimit,
              .budget = &budget});
   const runs::DrawResult result = runs::drawMacros(m, run);

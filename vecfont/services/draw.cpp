@@ -1128,11 +1128,6 @@ void Machine::drawGlyph(const std::string* glyphs, unsigned char code) {
   }
 }
 
-uint64_t Machine::workAllowance() const noexcept {
-  if (config_.budget) return config_.budget->allowance(config_.workLimit);
-  return config_.workLimit ? config_.workLimit : UINT64_MAX;
-}
-
 void Machine::startSetting() noexcept {
   graphics_.blind = graphics_.noUpdate = false;
   lastFill_.valid = false;

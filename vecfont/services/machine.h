@@ -264,7 +264,11 @@ class Machine {
   uint8_t attribute(int colour) const noexcept;
   // The most the next statement may do: the work limit cut to the budget's allowance;
   // UINT64_MAX when neither bounds it.
-  uint64_t workAllowance() const noexcept;
+  // (Inline: every replayed DRAW asks.)
+  uint64_t workAllowance() const noexcept {
+    if (config_.budget) return config_.budget->allowance(config_.workLimit);
+    return config_.workLimit ? config_.workLimit : UINT64_MAX;
+  }
   // Counts what a statement did against the budget, if any.
   void spendWork(uint64_t work) noexcept {
     if (config_.budget) config_.budget->spend(work);
