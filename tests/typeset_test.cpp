@@ -18,6 +18,8 @@
 #include "vecfont/typeset/glyph_geometry.h"
 #include "vecfont/typeset/typeset.h"
 #include "vecfont/typeset/units.h"
+#include "vecfont/writers/drawing_png.h"
+#include "vecfont/writers/drawing_svg.h"
 
 namespace vecfont::typeset {
 namespace {
@@ -259,6 +261,7 @@ TEST(TypesetFont, ASourceGivesItsGlyphsBeyondCodePage437) {
   EXPECT_EQ(Font::of(readFont(dir / "euro.glyphs")).find(U'€'), nullptr);
   std::ofstream(dir / "bad.glyphs") << "font bad\nadvance 4\nglyph U+20AC 1,1 x\n";
   EXPECT_THROW(readTypesetFont(dir / "bad.glyphs"), FontError);
+  EXPECT_THROW(readTypesetFont(dir / "bad.glyphs", "x"), FontError);
   fs::remove_all(dir);
 }
 
@@ -646,6 +649,53 @@ TEST(Layout, PointsGrowWithTheTextAndAreBounded) {
   const Font heavy = Font::of(GlyphTable::of(dense));
   EXPECT_NO_THROW(typesetText(heavy, std::string(100, 'A'), style));
   EXPECT_THROW(typesetText(heavy, std::string(600, 'A'), style), TypesetError);
+}
+
+// A font read for one text compiles only what the text can draw, yet sets it exactly as the
+// whole font does: the same SVG and PNG bytes, the same font-wide ink, cap height and line
+// height, for texts with fallbacks, missing characters, wrapping and justification.
+TEST(TypesetFont, AFontReadForATextSetsItAsTheWholeFontDoes) {
+  const std::vector<std::string> texts = {
+      "Hello world",
+      "\xE2\x80\x9E"
+      "Gr\xC3\xBC\xC3\x9F"
+      "e\xE2\x80\x9C \xE2\x80\x93 f\xC3\xBCr \xC3\x84rger\xE2\x80\xA6",
+      "Line one\nline two, with a longer stretch that has to wrap at the width",
+      "",
+      "\xE2\x82\xAC \xE4\xB8\xAD ~{}|",
+      "x"};
+  for (const fs::path& file : fs::directory_iterator(VECFONT_SOURCE_DIR "/fonts/hershey")) {
+    if (file.extension() != ".glyphs") continue;
+    const Font whole = readTypesetFont(file);
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(file.filename().string() + ": " + text);
+      const Font part = readTypesetFont(file, text);
+      ASSERT_EQ(whole.ink().has_value(), part.ink().has_value());
+      if (whole.ink()) {
+        EXPECT_EQ(whole.ink()->left, part.ink()->left);
+        EXPECT_EQ(whole.ink()->top, part.ink()->top);
+        EXPECT_EQ(whole.ink()->right, part.ink()->right);
+        EXPECT_EQ(whole.ink()->bottom, part.ink()->bottom);
+      }
+      EXPECT_EQ(whole.capHeight(), part.capHeight());
+      EXPECT_EQ(whole.lineHeight(), part.lineHeight());
+      for (bool justify : {false, true}) {
+        Style style;
+        style.unit = unitForCapHeight(whole, 8, style.penWidth);
+        style.width = justify ? 60 : 0;
+        style.justify = justify;
+        style.align = justify ? Align::Centre : Align::Left;
+        const Typeset a = typesetText(whole, text, style);
+        const Typeset b = typesetText(part, text, style);
+        EXPECT_EQ(a.missing, b.missing);
+        EXPECT_EQ(vecfont::drawingSvg(a.drawing), vecfont::drawingSvg(b.drawing));
+        std::string pngA, pngB;
+        EXPECT_EQ(vecfont::drawingPng(a.drawing, 96, pngA),
+                  vecfont::drawingPng(b.drawing, 96, pngB));
+        EXPECT_EQ(pngA, pngB);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -34,8 +34,8 @@
 #include "vecfont/toolbox/measure.h"
 #include "vecfont/typeset/typeset.h"
 #include "vecfont/writers/cairo_drawing.h"
-#include "vecfont/writers/drawing_png.h"
 #include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/drawing_png.h"
 #include "vecfont/writers/drawing_svg.h"
 #include "vecfont/writers/file.h"
 #include "vecfont/writers/page.h"
@@ -743,11 +743,13 @@ int runText(const TextRequest& request) {
   // The pixel picture takes the font's GLYPHTABLE; typesetting takes every glyph it has.
   GlyphTable glyphs;
   ts::Font font;
+  std::string drawnText;  // every character the pictures can draw: the glyphs to compile
+  for (const std::string& text : texts) drawnText += text;
   try {
     if (options.pixels)
       glyphs = readFont(findFont(request.font, preferenceOf(options)));
     else
-      font = ts::readTypesetFont(findFont(request.font, preferenceOf(options)));
+      font = ts::readTypesetFont(findFont(request.font, preferenceOf(options)), drawnText);
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
     return kExitUnreadable;

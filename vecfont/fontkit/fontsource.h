@@ -118,6 +118,11 @@ std::vector<Stroke> outlineStrokes(const std::vector<Stroke>& strokes);
 // may be (kMaxGlyphMacro) or that has a line no move can draw.
 std::array<std::string, 256> compileGlyphs(const FontSource& font);
 
+// One glyph of `font` as compileGlyphs makes it, `name` (its code, or glyphName's U+XXXX)
+// naming it in the error.
+std::string compileGlyph(const FontSource& font, const Glyph& glyph, std::string_view name);
+std::string glyphName(char32_t codePoint);
+
 // Every glyph's macro string by the Unicode character it shows: codes 1 to 255 as code page
 // 437 maps them, then the glyphs beyond it. Throws as compileGlyphs does.
 std::map<char32_t, std::string> compileUnicode(const FontSource& font);

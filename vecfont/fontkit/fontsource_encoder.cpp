@@ -408,22 +408,31 @@ std::string encodeGlyph(const Glyph& glyph) {
   return out;
 }
 
+std::string compileGlyph(const FontSource& font, const Glyph& glyph, std::string_view name) {
+  std::string macro;
+  try {
+    macro = encodeGlyph(glyph);
+  } catch (const FontSourceError& e) {
+    throw FontSourceError(font.path, glyph.line, "glyph " + std::string(name) + ": " + e.cause());
+  }
+  if (macro.size() > kMaxGlyphMacro)
+    throw FontSourceError(font.path, glyph.line,
+                          "glyph " + std::string(name) + " makes a macro of " +
+                              std::to_string(macro.size()) + " bytes, more than the " +
+                              std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
+  return macro;
+}
+
+std::string glyphName(char32_t codePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+  return name;
+}
+
 std::array<std::string, 256> compileGlyphs(const FontSource& font) {
   std::array<std::string, 256> glyphs;
-  for (int code = 0; code < 256; ++code) {
-    const Glyph& glyph = font.glyphs[code];
-    try {
-      glyphs[code] = encodeGlyph(glyph);
-    } catch (const FontSourceError& e) {
-      throw FontSourceError(font.path, glyph.line,
-                            "glyph " + std::to_string(code) + ": " + e.cause());
-    }
-    if (glyphs[code].size() > kMaxGlyphMacro)
-      throw FontSourceError(font.path, glyph.line,
-                            "glyph " + std::to_string(code) + " makes a macro of " +
-                                std::to_string(glyphs[code].size()) + " bytes, more than the " +
-                                std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
-  }
+  for (int code = 0; code < 256; ++code)
+    glyphs[code] = compileGlyph(font, font.glyphs[code], std::to_string(code));
   return glyphs;
 }
 
@@ -432,22 +441,8 @@ std::map<char32_t, std::string> compileUnicode(const FontSource& font) {
   std::map<char32_t, std::string> glyphs;
   for (int code = 1; code < 256; ++code)
     if (font.glyphs[code].defined) glyphs[cp437ToUnicode(static_cast<uint8_t>(code))] = bytes[code];
-  for (const auto& [cp, glyph] : font.unicode) {
-    std::string macro;
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-    try {
-      macro = encodeGlyph(glyph);
-    } catch (const FontSourceError& e) {
-      throw FontSourceError(font.path, glyph.line, std::string("glyph ") + name + ": " + e.cause());
-    }
-    if (macro.size() > kMaxGlyphMacro)
-      throw FontSourceError(font.path, glyph.line,
-                            std::string("glyph ") + name + " makes a macro of " +
-                                std::to_string(macro.size()) + " bytes, more than the " +
-                                std::to_string(kMaxGlyphMacro) + " a line of a font may hold");
-    glyphs[cp] = std::move(macro);
-  }
+  for (const auto& [cp, glyph] : font.unicode)
+    glyphs[cp] = compileGlyph(font, glyph, glyphName(cp));
   return glyphs;
 }
 

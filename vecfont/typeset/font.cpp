@@ -28,6 +28,80 @@ Font readTypesetFont(const std::filesystem::path& path) {
   return font;
 }
 
+namespace {
+
+void cover(std::optional<UnitBox>& box, const UnitBox& more) {
+  if (!box) box = more;
+  UnitBox& b = *box;
+  b = {std::min(b.left, more.left), std::min(b.top, more.top), std::max(b.right, more.right),
+       std::max(b.bottom, more.bottom)};
+}
+
+// What a compiled glyph's macro draws covers exactly its source points: the encoder reorders,
+// joins and splits strokes but draws every point and no other corner.
+void coverSource(std::optional<UnitBox>& box, const fontkit::Glyph& glyph) {
+  for (const fontkit::Stroke& stroke : glyph.strokes)
+    for (const fontkit::Point& p : stroke) {
+      const double x = p.x, y = p.y;
+      cover(box, UnitBox{x, y, x, y});
+    }
+}
+
+// The code points setting `utf8` can look up.
+std::vector<char32_t> drawable(std::string_view utf8) {
+  std::vector<char32_t> out{U'?', U'"', U'\'', U'-', U'.', U' ', U'H',
+                            U'I', U'E', U'T',  U'L', U'F', U'Z'};
+  for (size_t i = 0; i < utf8.size();)
+    if (const std::optional<char32_t> cp = decodeUtf8(utf8, i)) out.push_back(*cp);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace
+
+Font readTypesetFont(const std::filesystem::path& path, std::string_view utf8) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (extension != ".glyphs") return Font::of(readFont(path));
+  Font font;
+  try {
+    const fontkit::FontSource source = fontkit::readFontSource(path);
+    const std::vector<char32_t> wanted = drawable(utf8);
+    auto wants = [&](char32_t cp) { return std::binary_search(wanted.begin(), wanted.end(), cp); };
+    // As compileUnicode: a code page 437 glyph first, then one named by code point over it.
+    struct Named {
+      char32_t first;
+      const fontkit::Glyph* glyph;
+      int code;  // code page 437 byte, or -1
+    };
+    std::vector<Named> glyphs;
+    for (int code = 1; code < 256; ++code)
+      if (source.glyphs[code].defined)
+        glyphs.push_back({cp437ToUnicode(static_cast<uint8_t>(code)), &source.glyphs[code], code});
+    for (const auto& [cp, glyph] : source.unicode) glyphs.push_back({cp, &glyph, -1});
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      const auto& [cp, glyph, code] = glyphs[k];
+      if (k + 1 < glyphs.size() && glyphs[k + 1].first == cp) continue;  // replaced
+      if (!wants(cp)) {
+        coverSource(font.unheldInk_, *glyph);
+        continue;
+      }
+      const std::string macro = fontkit::compileGlyph(
+          source, *glyph, code >= 0 ? std::to_string(code) : fontkit::glyphName(cp));
+      font.setGlyph(cp, macro);
+    }
+  } catch (const fontkit::FontSourceError& error) {
+    readFont(path);
+    throw FontError(FontError::FromSource{}, error.file().empty() ? path : error.file(),
+                    error.line(), error.what());
+  }
+  font.measured_ = false;
+  return font;
+}
+
 Font Font::of(const GlyphTable& table) {
   Font font;
   for (int code = 1; code <= 255; ++code)
@@ -92,7 +166,7 @@ std::vector<char32_t> Font::codePoints() const {
 
 void Font::measure() const {
   if (measured_) return;
-  ink_.reset();
+  ink_ = unheldInk_;
   for (char32_t cp : codePoints()) {
     const Glyph* g = find(cp);
     if (!g->ink) continue;

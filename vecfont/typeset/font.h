@@ -36,6 +36,14 @@ class Font;
 // characters. The path is taken as given; failures are readFont's FontError.
 Font readTypesetFont(const std::filesystem::path& path);
 
+// The same font for setting `utf8` only: a .glyphs source is read and checked whole, as above,
+// but only the glyphs the text can draw (its characters, their plain fallbacks, '?', and the
+// letters the cap height is taken from) are compiled; ink(), capHeight() and lineHeight() are
+// those of the whole font, so the text sets exactly as with readTypesetFont. A glyph that
+// would not compile but is not drawn no longer refuses the font here (compile and check still
+// refuse it). Other fonts are read whole.
+Font readTypesetFont(const std::filesystem::path& path, std::string_view utf8);
+
 class Font {
  public:
   struct Stroke {
@@ -87,6 +95,7 @@ class Font {
   double lineHeight() const;
 
  private:
+  friend Font readTypesetFont(const std::filesystem::path& path, std::string_view utf8);
   void index(char32_t codePoint, int32_t glyph);
   void measure() const;
 
@@ -94,6 +103,7 @@ class Font {
   mutable bool measured_ = false;
   mutable std::optional<UnitBox> ink_;
   mutable double capHeight_ = 0;
+  std::optional<UnitBox> unheldInk_;  // the ink of the font's glyphs that were not compiled
 
   std::vector<Glyph> glyphs_;
   std::vector<Stroke> strokes_;
