@@ -1,5 +1,5 @@
-// What the fuzz harnesses share: a scratch folder of the process's own, and the run-time errors
-// that outside input may rightly raise while drawing.
+// What the fuzz harnesses share: a scratch folder of the process's own, the run-time errors
+// that outside input may rightly raise while drawing, and what an imported font must be.
 #pragma once
 
 #include <stdlib.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "vecfont/fontkit/fontsource.h"
 #include "vecfont/services/errors.h"
 
 namespace vecfont::fuzzing {
@@ -35,6 +36,22 @@ inline const std::filesystem::path& scratchFolder(const char* tag) {
 inline bool isDrawingError(int number) {
   return number == kIllegalFunctionCall || number == kOverflow || number == kTypeMismatch ||
          number == kWorkLimitExceeded;
+}
+
+// An imported font (an SVG font, a LibreCAD font) placed on the grid: every point lies in the
+// cell (x and y from 0), else the harness aborts; it is written as a source text and compiled,
+// which may throw FontSourceError.
+inline void checkImportedFont(const fontkit::FontSource& font, const std::string& name,
+                              const std::string& comment) {
+  auto inCell = [](const fontkit::Glyph& g) {
+    for (const auto& s : g.strokes)
+      for (auto p : s)
+        if (p.x < 0 || p.y < 0) std::abort();
+  };
+  for (const auto& g : font.glyphs) inCell(g);
+  for (const auto& [cp, g] : font.unicode) inCell(g);
+  (void)fontkit::sourceText(font, name, comment);
+  (void)fontkit::compileUnicode(font);
 }
 
 }  // namespace vecfont::fuzzing

@@ -4,9 +4,9 @@
 // as a source text and compiled, and every point of it lies in the cell: x and y from 0.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "vecfont/fontkit/svgfont.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,15 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     SvgFontData font = parseSvgFont(text, "fuzz.svg");
     SvgFontImport imp = importSvgFont(font);
-    auto inCell = [](const Glyph& g) {
-      for (const auto& s : g.strokes)
-        for (auto p : s)
-          if (p.x < 0 || p.y < 0) std::abort();
-    };
-    for (const auto& g : imp.font.glyphs) inCell(g);
-    for (const auto& [cp, g] : imp.font.unicode) inCell(g);
-    (void)sourceText(imp.font, font.family, imp.comment);
-    (void)compileUnicode(imp.font);
+    vecfont::fuzzing::checkImportedFont(imp.font, font.family, imp.comment);
   } catch (const FontSourceError&) {
   }
   return 0;

@@ -6,7 +6,7 @@
 // The figures go to the console and, under "== web ==", to BUILD_DIR/bench/results.txt.
 import { createRequire } from 'node:module';
 import { spawn, spawnSync } from 'node:child_process';
-import { appendFileSync, mkdirSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 const [source, build, modules] = process.argv.slice(2);
@@ -93,8 +93,14 @@ try {
     lines.push(`workshop redraw of 200 characters, ${name} (asked to answered), ms: ${spread(times)}`);
   console.log('== web ==');
   lines.forEach((line) => console.log(line));
+  // After the other benchmarks' figures (make bench runs this last), replacing those of an
+  // earlier run of this script.
   mkdirSync(join(build, 'bench'), { recursive: true });
-  appendFileSync(join(build, 'bench', 'results.txt'), '\n== web (Chromium headless) ==\n' + lines.join('\n') + '\n');
+  const results = join(build, 'bench', 'results.txt');
+  const heading = '\n== web (Chromium headless, not pinned: the browser runs on several threads) ==\n';
+  const before = existsSync(results) ? readFileSync(results, 'utf8') : '';
+  const kept = before.includes(heading) ? before.slice(0, before.indexOf(heading)) : before;
+  writeFileSync(results, kept + heading + lines.join('\n') + '\n');
 } finally {
   await browser.close();
   server.kill();

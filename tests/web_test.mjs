@@ -1395,6 +1395,7 @@ describe('the workshop\'s files', () => {
     ['picture.svg', '<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="4"/></svg>\n'],
     ['loop.lff', '[0041] A\nC0042\n[0042] B\nC0041\n'],
     ['Broken.glyphs', 'font broken\nglyph 65 0,0 4,0\n'],
+    ['huge.VEC', 'R'.repeat((16 << 20) + 1)],
   ];
   for (const [name, content] of bad) {
     test(`${name} that cannot be read keeps the font in use`, async () => {

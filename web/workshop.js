@@ -322,8 +322,16 @@
   // A font from the user's disk: kept under a fixed name in the memory file system, so its
   // own name only labels it. `opened` is the last one read.
   var opened = null;
+  // The largest font file the font kit reads, in bytes; a larger one is not even read in.
+  var maxFontBytes = 16 << 20;
+
   async function openFromDisk(file) {
     if (!mayDropEdits()) return;
+    if (file.size > maxFontBytes) {
+      showFontProblem(file.name + ': is larger than ' + maxFontBytes + ' bytes');
+      $('font').value = font.choice;
+      return;
+    }
     var bytes = new Uint8Array(await file.arrayBuffer());
     var source = /\.glyphs$/i.test(file.name);
     var extension = (/\.[A-Za-z0-9]{1,8}$/.exec(file.name) || ['.font'])[0];
@@ -424,6 +432,7 @@
     g.lineCap = 'round';
     g.lineJoin = 'round';
     g.lineWidth = answer.penWidth * scale;
+    scale /= 1000;  // the points are in micrometres
     answer.lines.forEach(function (line) {
       var p = line[1];
       g.strokeStyle = line[0];

@@ -4,6 +4,7 @@
 // Files live in the module's memory file system; the page writes them there.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -360,7 +361,8 @@ extern "C" {
 // Sets a text in a font at a cap height (a length as `vecfont text --height` takes it: 48px,
 // 5mm, 12pt; empty: the tool's default size) as `vecfont text` sets it: {"error": null or why
 // not, "width", "height" (the page, mm), "penWidth" (mm), "background": null,
-// "lines": [[COLOUR, [x, y, x, y ...]] ...] (mm, y down), "missing": [CODE POINTS]}.
+// "lines": [[COLOUR, [x, y, x, y ...]] ...] (whole micrometres, y down), "missing": [CODE
+// POINTS]}.
 EMSCRIPTEN_KEEPALIVE const char* ws_typeset(const char* fontPath, const char* text,
                                             const char* height) {
   const TypesetCall call = typesetCall(fontPath, text, height);
@@ -374,11 +376,14 @@ EMSCRIPTEN_KEEPALIVE const char* ws_typeset(const char* fontPath, const char* te
   for (size_t i = 0; i < d.lines.size(); ++i) {
     const Polyline& line = d.lines[i];
     out += (i ? ",[" : "[") + colourJson(line.colour) + ",[";
+    // Whole micrometres, far finer than a screen shows, and written as fast as integers are
+    // (the shortest exact form of a double costs this build a dozen conversions a number).
+    char number[48];
     for (size_t k = 0; k < line.points.size(); ++k) {
-      if (k) out += ',';
-      out += drawingNumber(line.points[k].x);
-      out += ',';
-      out += drawingNumber(line.points[k].y);
+      const int length = std::snprintf(number, sizeof number, k ? ",%lld,%lld" : "%lld,%lld",
+                                       std::llround(line.points[k].x * 1000),
+                                       std::llround(line.points[k].y * 1000));
+      out.append(number, static_cast<size_t>(std::max(0, length)));
     }
     out += "]]";
   }

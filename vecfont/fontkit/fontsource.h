@@ -67,6 +67,16 @@ struct FontSource {
   std::vector<std::pair<int, int>> outlineCodes;  // ranges of codes to take from the base
 };
 
+// What the importers of other fonts (SVG fonts, LibreCAD fonts) share once a glyph's points are
+// on the source's grid:
+// - a point joins its stroke unless it repeats the stroke's last one, and grows `box` (the
+//   largest x and y, for the font's width and height);
+void addImportedPoint(Stroke& stroke, Point point, Point& box);
+// - the glyph is kept under its character: its CP437 code where code page 437 has the
+//   character (from U+0020 on), else its code point. Throws FontSourceError (font.path, the
+//   glyph's line) when its strokes hold more than kMaxGlyphPoints points.
+void storeImportedGlyph(FontSource& font, char32_t character, Glyph glyph);
+
 // A fault of a source: what() is "FILE:LINE: cause" ("FILE: cause" when no line is to blame);
 // the parts are kept as they were given, for callers that word it their own way.
 class FontSourceError : public std::runtime_error {

@@ -779,4 +779,23 @@ std::string sourceText(const FontSource& font, const std::string& name,
   return out;
 }
 
+void addImportedPoint(Stroke& stroke, Point point, Point& box) {
+  if (stroke.empty() || !(stroke.back() == point)) stroke.push_back(point);
+  box.x = std::max(box.x, point.x);
+  box.y = std::max(box.y, point.y);
+}
+
+void storeImportedGlyph(FontSource& font, char32_t character, Glyph glyph) {
+  std::size_t points = 0;
+  for (const Stroke& stroke : glyph.strokes) points += stroke.size();
+  if (points > kMaxGlyphPoints)
+    throw FontSourceError(font.path, glyph.line,
+                          "the glyph has more than " + std::to_string(kMaxGlyphPoints) + " points");
+  const std::optional<uint8_t> byte = character >= 0x20 ? unicodeToCp437(character) : std::nullopt;
+  if (byte)
+    font.glyphs[*byte] = std::move(glyph);
+  else
+    font.unicode[character] = std::move(glyph);
+}
+
 }  // namespace vecfont::fontkit

@@ -371,48 +371,34 @@ LffImport importLff(const LffFont& font) {
   imp.left = static_cast<int>(std::floor(left * scale));
   FontSource& out = imp.font;
   out.path = font.path;
-  int maxX = 0, maxY = 0;
+  Point box{0, 0};  // the largest x and y of every point
   auto place = [&](const LffGlyph& g, bool blank) {
     Glyph glyph;
     glyph.defined = true;
     glyph.line = g.line;
     double right = 0;
-    std::size_t points = 0;
     for (const auto& s : g.strokes) {
       Stroke stroke;
       for (const LffPoint& p : s) {
         right = std::max(right, p.x);
-        const Point q{static_cast<int>(std::lround(p.x * scale)) - imp.left,
-                      static_cast<int>(std::lround(imp.baseline - p.y * scale))};
-        if (stroke.empty() || !(stroke.back() == q)) stroke.push_back(q);
-        maxX = std::max(maxX, q.x);
-        maxY = std::max(maxY, q.y);
+        addImportedPoint(stroke,
+                         {static_cast<int>(std::lround(p.x * scale)) - imp.left,
+                          static_cast<int>(std::lround(imp.baseline - p.y * scale))},
+                         box);
       }
-      points += stroke.size();
       glyph.strokes.push_back(std::move(stroke));
     }
-    if (points > kMaxGlyphPoints)
-      throw FontSourceError(
-          font.path, g.line,
-          "the glyph has more than " + std::to_string(kMaxGlyphPoints) + " points");
     glyph.advance = static_cast<int>(
         std::lround((blank ? font.wordSpacing : right + font.letterSpacing) * scale));
-    maxX = std::max(maxX, glyph.advance);
+    box.x = std::max(box.x, glyph.advance);
     return glyph;
   };
-  for (const auto& [cp, g] : font.glyphs) {
-    Glyph glyph = place(g, cp == U' ');
-    const std::optional<uint8_t> byte = cp >= 0x20 ? unicodeToCp437(cp) : std::nullopt;
-    if (byte)
-      out.glyphs[*byte] = std::move(glyph);
-    else
-      out.unicode[cp] = std::move(glyph);
-  }
+  for (const auto& [cp, g] : font.glyphs) storeImportedGlyph(out, cp, place(g, cp == U' '));
   // Words are set apart by the word spacing even where the font has no blank.
   if (!out.glyphs[' '].defined) out.glyphs[' '] = place(LffGlyph{}, true);
   out.advance = std::max(out.glyphs[' '].advance, 1);
-  out.height = maxY;
-  out.width = std::max(maxX, out.advance);
+  out.height = box.y;
+  out.width = std::max(box.x, out.advance);
   char spacing[160];
   std::snprintf(spacing, sizeof spacing,
                 "Scale: %d glyph units to a font unit, baseline at row %d; letter spacing %g, "

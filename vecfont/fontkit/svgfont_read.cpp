@@ -386,7 +386,7 @@ SvgFontImport importSvgFont(const SvgFontData& font) {
   imp.left = static_cast<int>(std::floor(left * scale + 1e-9));
   FontSource& out = imp.font;
   out.path = font.path;
-  int maxX = 0, maxY = 0;
+  Point box{0, 0};  // the largest x and y of every point
   auto units = [&](double v, int line) {
     const double u = v * scale;
     if (!(std::fabs(u) <= kMaxCoordinate))
@@ -400,7 +400,6 @@ SvgFontImport importSvgFont(const SvgFontData& font) {
     glyph.defined = true;
     glyph.line = g.line;
     glyph.advance = std::max(0, units(g.advance, g.line));
-    std::size_t points = 0;
     for (const auto& s : g.strokes) {
       Stroke stroke;
       for (const PathPoint& p : s) {
@@ -409,28 +408,17 @@ SvgFontImport importSvgFont(const SvgFontData& font) {
           throw FontSourceError(
               font.path, g.line,
               "a glyph reaches beyond " + std::to_string(kMaxCoordinate) + " glyph units");
-        if (stroke.empty() || !(stroke.back() == q)) stroke.push_back(q);
-        maxX = std::max(maxX, q.x);
-        maxY = std::max(maxY, q.y);
+        addImportedPoint(stroke, q, box);
       }
-      points += stroke.size();
       glyph.strokes.push_back(std::move(stroke));
     }
-    if (points > kMaxGlyphPoints)
-      throw FontSourceError(
-          font.path, g.line,
-          "the glyph has more than " + std::to_string(kMaxGlyphPoints) + " points");
-    maxX = std::max(maxX, glyph.advance);
-    const std::optional<uint8_t> byte = cp >= 0x20 ? unicodeToCp437(cp) : std::nullopt;
-    if (byte)
-      out.glyphs[*byte] = std::move(glyph);
-    else
-      out.unicode[cp] = std::move(glyph);
+    box.x = std::max(box.x, glyph.advance);
+    storeImportedGlyph(out, cp, std::move(glyph));
   }
   out.advance =
-      out.glyphs[' '].defined ? std::max(out.glyphs[' '].advance, 1) : std::max(1, maxX / 2);
-  out.height = maxY;
-  out.width = std::max(maxX, out.advance);
+      out.glyphs[' '].defined ? std::max(out.glyphs[' '].advance, 1) : std::max(1, box.x / 2);
+  out.height = box.y;
+  out.width = std::max(box.x, out.advance);
   char grid[160];
   std::snprintf(grid, sizeof grid,
                 "Scale: %.6g glyph units to a font unit (%g units to the em), baseline at row %d.",
