@@ -353,10 +353,12 @@ TEST(StrokeLog, AMachineWithoutPixelsLogsWhatOneWithPixelsDoes) {
       EXPECT_EQ(m.screenBuffer().pixels.empty(), raster == 0) << c.what;
     }
     EXPECT_EQ(outcome[0], outcome[1]) << c.what;
-    if (std::string(c.what).find("one short") != std::string::npos)
+    if (std::string(c.what).find("one short") != std::string::npos) {
       EXPECT_NE(outcome[1].find("error"), std::string::npos) << c.what;
-    if (std::string(c.what).find("just enough") != std::string::npos)
+    }
+    if (std::string(c.what).find("just enough") != std::string::npos) {
       EXPECT_EQ(outcome[1].find("error"), std::string::npos) << c.what;
+    }
     EXPECT_EQ(segments[0], segments[1]) << c.what;
     EXPECT_EQ(logText(logs[0]), logText(logs[1])) << c.what;
   }
