@@ -114,7 +114,7 @@ struct Token {
 
 // The length of the UTF-8 sequence at s[i], or 0 when it is not a valid one (the run time's
 // codec: shortest forms of scalar values only).
-std::size_t utf8Length(const std::string& s, std::size_t i) {
+std::size_t utf8Length(std::string_view s, std::size_t i) {
   std::size_t end = i;
   return decodeUtf8(s, end) ? end - i : 0;
 }
@@ -133,8 +133,9 @@ bool separator(unsigned char c) {
 // Splits a line into tokens: character literals 'x', the separators ; + =, and runs of
 // other non-blank characters. '#' outside a literal starts a comment. Control bytes other
 // than the tab and the carriage return have no place in a source.
-std::vector<Token> tokenize(const std::string& line, const fs::path& file, int lineNo) {
-  std::vector<Token> tokens;
+// The tokens of `line` into `tokens`, which keeps its room from line to line.
+void tokenize(std::string_view line, const fs::path& file, int lineNo, std::vector<Token>& tokens) {
+  tokens.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     unsigned char c = static_cast<unsigned char>(line[i]);
@@ -157,7 +158,7 @@ std::vector<Token> tokenize(const std::string& line, const fs::path& file, int l
       if (len == 0) throw FontSourceError(file, lineNo, "a character literal is not valid UTF-8");
       if (start + len >= line.size() || line[start + len] != '\'')
         throw FontSourceError(file, lineNo, "a character literal holds one character: 'x'");
-      tokens.push_back({line.substr(start, len), true});
+      tokens.push_back({std::string(line.substr(start, len)), true});
       i = start + len + 1;
     } else if (c == ';' || c == '+' || c == '=') {
       tokens.push_back({std::string(1, static_cast<char>(c)), false});
@@ -171,10 +172,9 @@ std::vector<Token> tokenize(const std::string& line, const fs::path& file, int l
       while (i < line.size() && !separator(static_cast<unsigned char>(line[i])) &&
              static_cast<unsigned char>(line[i]) >= 0x20 && line[i] != 0x7F)
         ++i;
-      tokens.push_back({line.substr(start, i - start), false});
+      tokens.push_back({std::string(line.substr(start, i - start)), false});
     }
   }
-  return tokens;
 }
 
 // A number as strtol reads it in base 0 (decimal, 0x hexadecimal, 0 octal, a sign), whole and
@@ -281,12 +281,13 @@ class Reader {
     compilation_.chain.push_back(self);
     std::size_t pos = 0;
     int lineNo = 0;
+    std::vector<Token> tokens;
     while (pos < text.size()) {
       std::size_t end = text.find('\n', pos);
       if (end == std::string::npos) end = text.size();
       ++lineNo;
       line_ = lineNo;
-      auto tokens = tokenize(text.substr(pos, end - pos), font_.path, lineNo);
+      tokenize(std::string_view(text).substr(pos, end - pos), font_.path, lineNo, tokens);
       if (!tokens.empty()) statement(tokens);
       pos = end + 1;
     }
