@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "drawing_fixtures.h"
 #include "png_read.h"
 #include "test_support.h"
 
@@ -18,16 +19,7 @@ namespace {
 
 using testing::TempDir;
 
-// A page 20 x 10 mm with a horizontal bar 1 mm thick at 5 mm from 2 mm to 18 mm.
-Drawing bar(std::optional<Rgb> background = std::nullopt) {
-  Drawing d;
-  d.width = 20;
-  d.height = 10;
-  d.penWidth = 1;
-  d.background = background;
-  d.lines.push_back({{{2, 5}, {18, 5}}, {200, 0, 0}});
-  return d;
-}
+using testing::bar;
 
 TEST(CairoDrawing, PdfPagesThatPopplerReadsAtTheDrawingsSize) {
   if (std::system("pdftoppm -v >/dev/null 2>&1") != 0)
