@@ -21,6 +21,7 @@
 #include "vecfont/services/console_font.h"
 #include "vecfont/writers/document.h"
 #include "vecfont/writers/drawing_svg.h"
+#include "vecfont/writers/page.h"
 
 namespace vecfont {
 
@@ -60,29 +61,13 @@ std::vector<std::vector<StrokePoint>> cutAt(const StrokePoint* points, uint32_t 
   for (uint32_t k = 0; k + 1 < count; ++k) {
     StrokePoint a = points[k], b = points[k + 1];
     if (!bleed.contains(a) || !bleed.contains(b)) {
-      // Liang-Barsky.
-      double u0 = 0, u1 = 1;
-      const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-      const double p[4] = {-dx, dx, -dy, dy};
-      const double q[4] = {a.x - bleed.left, bleed.right - a.x, a.y - bleed.top,
-                           bleed.bottom - a.y};
-      bool none = false;
-      for (int i = 0; i < 4 && !none; ++i) {
-        if (p[i] == 0) {
-          none = q[i] < 0;
-          continue;
-        }
-        const double u = q[i] / p[i];
-        if (p[i] < 0)
-          u0 = std::max(u0, u);
-        else
-          u1 = std::min(u1, u);
-        none = u0 > u1;
-      }
-      if (none) {
+      double u0, u1;
+      if (!clipFractions(a.x, a.y, b.x, b.y, bleed.left, bleed.top, bleed.right, bleed.bottom, u0,
+                         u1)) {
         open = false;
         continue;
       }
+      const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
       const StrokePoint a0 = a;
       if (u1 < 1)
         b = {static_cast<int32_t>(std::lround(a0.x + u1 * dx)),
