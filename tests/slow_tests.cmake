@@ -1,0 +1,29 @@
+# Read by ctest after the GoogleTest cases are listed: the cases that take longest (up to a
+# minute and a half each under the sanitizers) get a cost, so that a first `ctest -j` in a
+# fresh build folder, which has no timings of an earlier run, starts them first instead of
+# ending with one of them running alone. Later runs go by the timings ctest keeps.
+#   NAME SECONDS (about what the case takes under the sanitizers)
+set(vecfont_slow_tests
+  WorkBudget.EveryCommandEndsOnACostlyFontNamingTheGlyphsItStopped 90
+  CheckArea.ReportsOfEveryShippedFontAreThoseOfWholeScreenClearsAndScans 75
+  PlotterTool.ARasterOfTooManyRowsIsRefusedBeforeItIsMade 70
+  LffLibrary.EveryInstalledFontImportsAndKeepsItsVertices 60
+  Draw.CompiledMacrosMatchThePlainScan 40
+  WorkBudget.TheFontListingSharesOneBudget 35
+  SvgFontRoundTrip.ExportThenImportGivesTheSameGlyphs 30
+  FontsPreviewCommand.WritesSvgPdfAndPng 30
+  ForbiddenCommands.AgreeWithTheInterpreter 25
+  SvgXml.ExportedFontsAreWellFormedWhateverTheirNames 25
+  Draw.WorkThatMultipliesThroughXEndsAtTheLimit 20)
+list(LENGTH vecfont_slow_tests count)
+math(EXPR last "${count} - 1")
+foreach(at RANGE 0 ${last} 2)
+  math(EXPR next "${at} + 1")
+  list(GET vecfont_slow_tests ${at} name)
+  list(GET vecfont_slow_tests ${next} seconds)
+  # A case renamed or removed is passed over.
+  list(FIND vecfont_tests_TESTS "${name}" found)
+  if(NOT found EQUAL -1)
+    set_tests_properties("${name}" PROPERTIES COST ${seconds})
+  endif()
+endforeach()
