@@ -87,6 +87,62 @@ bool toWholeSteps(GlyphPoint* first, GlyphPoint* last) {
   }
 }
 
+// Whole-pixel polylines (toWholeSteps) as CompiledLines for a screen `stride` bytes a row, each
+// the walk drawLineOn makes of its step. Returns how many.
+int compileLines(const GlyphPoint* point, const GlyphPoint* last, ptrdiff_t stride,
+                 CompiledLine* lines) {
+  int count = 0;
+  ptrdiff_t move = 0;
+  for (; point != last; ++point) {
+    const int dx = point->x, dy = point->y;
+    if (!point->joined) {
+      move += dy * stride + dx;
+      continue;
+    }
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    const bool xMajor = adx >= ady;
+    CompiledLine& line = lines[count++];
+    line.move = static_cast<int32_t>(move);
+    line.stepMajor = static_cast<int32_t>(xMajor ? sx : sy);
+    line.stepMinor = static_cast<int32_t>(xMajor ? sy : sx);
+    line.n = xMajor ? adx : ady;
+    line.twoM = 2 * (xMajor ? ady : adx);
+    if (dy == 0 && adx >= kSpanAtLeast) line.n = -adx;
+    move = 0;
+  }
+  return count;
+}
+
+// Draws CompiledLines from the pixel `p`, for a caller that knows every pixel lies on the
+// screen they were compiled for.
+[[gnu::always_inline]] inline void drawCompiledLines(uint8_t* p, const CompiledLine* line,
+                                                     const CompiledLine* last, uint8_t colour) {
+  for (; line != last; ++line) {
+    p += line->move;
+    const ptrdiff_t stepMajor = line->stepMajor;
+    if (line->n < 0) {
+      const ptrdiff_t steps = -line->n;
+      std::memset(stepMajor < 0 ? p - steps : p, colour, static_cast<size_t>(steps) + 1);
+      p += stepMajor * steps;
+      continue;
+    }
+    const ptrdiff_t stepMinor = line->stepMinor;
+    const int twoM = line->twoM, twoN = 2 * line->n;
+    int err = line->n;
+    for (int count = line->n;; --count) {
+      *p = colour;
+      if (count == 0) break;
+      p += stepMajor;
+      err += twoM;
+      if (err >= twoN) {
+        err -= twoN;
+        p += stepMinor;
+      }
+    }
+  }
+}
+
 // Collects what a macro draws while it compiles: its lines and fills with their points in 1/256
 // pixel, relative to the start pen (0,0 with fraction 0 in the scratch state) until the pen
 // stands on an absolute point; into an entry's fixed array of ops, or into a vector. The box of
@@ -336,6 +392,11 @@ struct DrawInterpreter {
   }
 
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
+  // replay where the polylines do not apply; (bx, by) the start pen.
+  [[gnu::noinline]] static bool replayAnyway(Machine& m, const CompiledMacro& c, int32_t bx,
+                                             int32_t by);
+  // DRAW by the scanner alone.
+  [[gnu::noinline]] static void scanStatement(Machine& m, std::string_view macro);
   [[gnu::always_inline]] static inline void finishReplay(Machine& m, const CompiledMacro& c,
                                                          int32_t bx, int32_t by);
   // Returns the pixels its fills painted.
@@ -557,13 +618,13 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
   const Viewport& v = g.viewport;
-  if (c.polylines && !m.config_.segmentLog && !m.config_.strokeLog && m.config_.raster) {
+  if (c.polylines && m.macroCache_->plainRaster) {
     // The usual glyph: one box test, which also keeps every point within 16 bits of the origin
     // (the viewport lies on the screen), then its polylines with nothing clipped.
     const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
     if (((bxo + c.minX) >> 8) >= v.left && ((bxo + c.maxX) >> 8) <= v.right &&
         ((byo + c.minY) >> 8) >= v.top && ((byo + c.maxY) >> 8) <= v.bottom) {
-      if (m.config_.budget || m.config_.workLimit) [[unlikely]] {
+      if (m.macroCache_->bounded) [[unlikely]] {
         // As below, for lines only.
         const uint64_t side =
             static_cast<uint64_t>(std::max(v.right - v.left, v.bottom - v.top)) + 1;
@@ -571,13 +632,28 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
         if (work > m.workAllowance()) return false;
         m.spendWork(work);
       }
-      drawPolylines(m.screen_.pixels.data(), m.screen_.width, c.points.data(),
-                    c.points.data() + c.pointCount, c.whole, bxo, byo,
-                    static_cast<uint8_t>(c.lineColour < 0 ? g.colour : c.lineColour));
-      finishReplay(m, c, bx, by);
-      return true;
+      const uint8_t colour = static_cast<uint8_t>(c.lineColour < 0 ? g.colour : c.lineColour);
+      const Screen& screen = m.screen_;
+      if (!c.whole) {
+        drawPolylines(m.screen_.pixels.data(), screen.width, c.points.data(),
+                      c.points.data() + c.pointCount, false, bxo, byo, colour);
+        finishReplay(m, c, bx, by);
+        return true;
+      }
+      if (screen.width == c.stride) {
+        drawCompiledLines(m.screen_.pixels.data() + (byo >> 8) * c.stride + (bxo >> 8),
+                          c.lines.data(), c.lines.data() + c.lineCount, colour);
+        finishReplay(m, c, bx, by);
+        return true;
+      }
     }
   }
+  return replayAnyway(m, c, bx, by);
+}
+
+bool DrawInterpreter::replayAnyway(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
+  GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
   constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
   if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
   // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
@@ -693,17 +769,25 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.state = CompiledMacro::Compiled;
   if (!c.plainLines) return;
   // The polylines: a new one wherever a line does not start where the one before it ended.
+  std::array<GlyphPoint, CompiledMacro::kMaxPoints> polylines;
   int points = 0;
   for (int i = 0; i < c.opCount; ++i) {
     const CompiledOp& op = c.ops[i];
     const bool goesOn = i > 0 && c.ops[i - 1].x1 == op.x0 && c.ops[i - 1].y1 == op.y0;
     if (op.colour != c.ops[0].colour || points + (goesOn ? 1 : 2) > CompiledMacro::kMaxPoints)
       return;
-    if (!goesOn) c.points[points++] = {op.x0, op.y0, false};
-    c.points[points++] = {op.x1, op.y1, true};
+    if (!goesOn) polylines[points++] = {op.x0, op.y0, false};
+    polylines[points++] = {op.x1, op.y1, true};
   }
-  c.pointCount = static_cast<uint8_t>(points);
-  c.whole = toWholeSteps(c.points.data(), c.points.data() + points);
+  c.whole = toWholeSteps(polylines.data(), polylines.data() + points);
+  c.stride = m.screen_.width;
+  if (c.whole) {
+    c.lineCount = static_cast<uint8_t>(
+        compileLines(polylines.data(), polylines.data() + points, c.stride, c.lines.data()));
+  } else {
+    c.points = polylines;
+    c.pointCount = static_cast<uint8_t>(points);
+  }
   c.lineColour = c.opCount ? c.ops[0].colour : int16_t{-1};
   c.polylines = true;
 }
@@ -1206,8 +1290,12 @@ void Machine::draw(std::string_view macro) {
       return;
     }
   }
-  DrawInterpreter interpreter(*this, graphics_);
-  const int64_t allowed = static_cast<int64_t>(std::min<uint64_t>(workAllowance(), INT64_MAX));
+  DrawInterpreter::scanStatement(*this, macro);
+}
+
+void DrawInterpreter::scanStatement(Machine& m, std::string_view macro) {
+  DrawInterpreter interpreter(m, m.graphics_);
+  const int64_t allowed = static_cast<int64_t>(std::min<uint64_t>(m.workAllowance(), INT64_MAX));
   interpreter.workLeft = allowed;
   interpreter.p = interpreter.start = macro.data();
   // What the statement did, counted against the budget however it ends.
@@ -1219,11 +1307,11 @@ void Machine::draw(std::string_view macro) {
     interpreter.run(macro);
   } catch (BasicError& error) {
     error.setPosition(interpreter.position());
-    spendWork(spent());
+    m.spendWork(spent());
     throw;
   }
-  spendWork(spent());
-  if (Backend* out = backend()) out->drawn(*this);
+  m.spendWork(spent());
+  if (Backend* out = m.backend()) out->drawn(m);
 }
 
 }  // namespace vecfont

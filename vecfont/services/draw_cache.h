@@ -37,6 +37,15 @@ struct GlyphPoint {
   bool joined;
 };
 
+// A line of a compiled macro in whole pixels on a screen of a known stride: from the pixel the
+// line before it ended on (the start pen's for the first), `move` bytes to its first pixel, then
+// the walk of drawLineOn: n steps of stepMajor bytes, and a step of stepMinor wherever the
+// error term, which starts at n and grows by twoM a step, reaches 2n. A horizontal line of
+// kSpanAtLeast pixels or more is written as one span: n is then minus its steps.
+struct CompiledLine {
+  int32_t move, stepMajor, stepMinor, n, twoM;
+};
+
 // The scale, turn and mode a macro runs under, as one number: what a compiled form depends on.
 inline uint32_t drawStateKey(const GraphicsState& g, int mode) noexcept {
   return static_cast<uint32_t>(g.scale) | static_cast<uint32_t>(g.turnDegrees + 512) << 8 |
@@ -74,14 +83,19 @@ struct alignas(64) CompiledMacro {
   bool plainLines;         // lines only, every point relative
   uint32_t hits;           // replays since it was compiled
   // A macro of plain lines all in one colour (lineColour, -1 for the colour current at the
-  // start) also as polylines (`polylines`), for the replay within the viewport: pointCount
-  // GlyphPoints, in whole-pixel steps when `whole`.
+  // start) also in a form for the replay within the viewport (`polylines`): when every point
+  // lies on a whole pixel from the start (`whole`), lineCount CompiledLines for a screen
+  // `stride` bytes a row; otherwise pointCount GlyphPoints.
   bool polylines;
-  uint8_t pointCount;
   bool whole;
+  uint8_t pointCount, lineCount;
   int16_t lineColour;
+  int32_t stride;
   std::array<char, kMaxText> text;
-  std::array<GlyphPoint, kMaxPoints> points;
+  union {
+    std::array<GlyphPoint, kMaxPoints> points;
+    std::array<CompiledLine, kMaxOps> lines;
+  };
   std::array<CompiledOp, kMaxOps> ops;
 };
 
@@ -111,6 +125,12 @@ struct MacroCache {
   // The way a missed macro is to be compiled into, or nullptr to scan it as it is.
   CompiledMacro* admit(std::string_view macro, uint32_t state);
 
+  MacroCache(bool plainRaster, bool bounded) noexcept
+      : plainRaster(plainRaster), bounded(bounded) {}
+
+  // The machine's configuration, fixed with it: no segment or stroke log and a raster (lines
+  // may be drawn straight onto the pixels); a work limit or budget to count against.
+  const bool plainRaster, bounded;
   std::array<Set, kSets> sets{};
   std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
