@@ -1314,4 +1314,8 @@ void DrawInterpreter::scanStatement(Machine& m, std::string_view macro) {
   if (Backend* out = m.backend()) out->drawn(m);
 }
 
+bool macroMayFill(std::string_view macro) noexcept {
+  return macro.find_first_of("Pp") != std::string_view::npos;
+}
+
 }  // namespace vecfont
