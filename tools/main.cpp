@@ -159,33 +159,28 @@ constexpr Command kCommands[] = {
     {"fonts", vecfont::tools::addFontsCommand},
 };
 
-// The command the parser will enter, when the line names one and asks for no help: the first
-// argument that is no option (the tool itself takes no option with a value). Null otherwise,
-// and then every command is built, as the tool's help and its usage errors need them.
+// The command a line starts with, when it asks for no help and no version anywhere; null
+// otherwise, and then every command is built, as the tool's help and its usage errors need them.
+// Only the first argument counts: what the tool's own level would make of arguments before the
+// command (an option it does not know, `--`, flags run together) is left to the whole parser.
 const Command* chosenCommand(int argc, char** argv) {
+  if (argc < 2) return nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help" || argument == "--version") return nullptr;
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument.starts_with('-')) continue;
-    for (const Command& command : kCommands)
-      if (command.name == argument) return &command;
-    return nullptr;
-  }
+  for (const Command& command : kCommands)
+    if (command.name == argv[1]) return &command;
   return nullptr;
 }
 
-// Every command's options cost start-up time; a line that names its command needs only that
-// command's. The others stay as bare names, so that the parser sees the same set of commands.
+// Every command costs start-up time to build, its options and the command itself (each carries
+// its own help flag). A line that starts with its command is parsed with that command alone:
+// once the parser has entered it, it takes no second command (require_subcommand(1)), so the
+// others could never match, and no message of that parse names them.
 void addCommands(CLI::App& app, int& exitCode, const Command* chosen) {
-  for (const Command& command : kCommands) {
-    if (chosen == nullptr || chosen == &command)
-      command.add(app, exitCode);
-    else
-      app.add_subcommand(std::string(command.name));
-  }
+  for (const Command& command : kCommands)
+    if (chosen == nullptr || chosen == &command) command.add(app, exitCode);
 }
 
 }  // namespace
