@@ -29,11 +29,11 @@ struct DrawRequest {
   std::vector<std::string> macros;
 };
 
-// Whether a macro may fill (P), the one command that reads the picture back: a run without
-// one needs no pixels when only its geometry is written.
+// Whether a macro may fill, the one command that reads the picture back: a run without one
+// needs no pixels when only its geometry is written.
 bool fillsAny(const std::vector<std::string>& macros) {
   for (const std::string& macro : macros)
-    if (macro.find_first_of("Pp") != std::string::npos) return true;
+    if (macroMayFill(macro)) return true;
   return false;
 }
 

@@ -55,7 +55,10 @@ int render(const Request& request) {
   StrokeLog strokes;  // for the vector formats
   WorkBudget budget;
   Machine m(runs::runConfig(console, needsStrokes(request.output) ? &strokes : nullptr, &budget));
-  const runs::TextResult result = runs::setText(m, console, request.run);
+  // Pixels only for a PNG; the vector formats and the numbers need none (unless a glyph fills).
+  runs::TextRequest run = request.run;
+  run.pixels = !request.png.empty() || (!request.output.empty() && !needsStrokes(request.output));
+  const runs::TextResult result = runs::setText(m, console, run);
 
   printConsole(result.console);
   for (const std::string& warning : result.warnings)

@@ -1401,4 +1401,8 @@ void Machine::draw(std::string_view macro) {
   if (Backend* out = backend()) out->drawn(*this);
 }
 
+bool macroMayFill(std::string_view macro) noexcept {
+  return macro.find_first_of("Pp") != std::string_view::npos;
+}
+
 }  // namespace vecfont

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include "vecfont/services/draw_cache.h"
 #include "vecfont/services/machine.h"
@@ -177,6 +178,11 @@ void Machine::canvas(int width, int height) {
       static_cast<long>(width) * height > kCanvasMaxPixels)
     raiseError(kIllegalFunctionCall, "CANVAS");
   startPicture(kCanvasMode, width, height, 256);
+}
+
+void Machine::setRaster(bool keep) {
+  if (screen_.mode != 0) throw std::logic_error("the raster is chosen before a picture starts");
+  config_.raster = keep;
 }
 
 void Machine::startPicture(int mode, int width, int height, int colours) {
