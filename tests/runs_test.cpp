@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "vecfont/runs/draw_run.h"
 #include "vecfont/runs/keys.h"
 #include "vecfont/runs/modes.h"
 #include "vecfont/runs/text_codes.h"
 #include "vecfont/runs/text_run.h"
 #include "vecfont/toolbox/vecfont.h"
+#include "vecfont/writers/cairo_drawing.h"
+#include "vecfont/writers/drawing_plotter.h"
+#include "vecfont/writers/drawing_svg.h"
+#include "vecfont/writers/plotter.h"
+#include "vecfont/writers/svg.h"
 
 namespace vecfont::runs {
 namespace {
@@ -259,6 +266,101 @@ TEST(SetText, SaysWhatItCouldNotDoAndWhy) {
   EXPECT_FALSE(result.error);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.console.find("no-such-font.VEC"), std::string::npos) << result.console;
+}
+
+// Every vector file of a run's picture, as the tool writes them: the screen's SVG, the drawing
+// with fills as SVG, HPGL, G-code and PDF (its creation date left out).
+std::vector<std::string> vectorFiles(const Machine& m, const StrokeLog& log) {
+  std::vector<std::string> files{screenSvg(m, log)};
+  ScreenDrawingOptions options;
+  options.raster = true;
+  const Drawing drawing = screenDrawing(m, log, options);
+  files.push_back(drawingSvg(drawing));
+  files.push_back(hpglOfDrawing(drawing).text);
+  files.push_back(gcodeOfDrawing(drawing).text);
+  if (cairoAvailable()) {
+    std::string pdf;
+    EXPECT_EQ(drawingPdf(drawing, pdf), "");
+    const size_t date = pdf.find("/CreationDate");
+    if (date != std::string::npos) pdf.erase(date, pdf.find('\n', date) - date);
+    files.push_back(pdf);
+  }
+  return files;
+}
+
+// A run that needs no pixels keeps none, and its vector files are the same to the byte as
+// those of a run that draws the picture: every routine, several fonts, upright and turned, off
+// the screen, stopped by an error. A text whose glyph fills keeps the pixels the fill reads.
+TEST(SetText, WithoutPixelsWritesTheSameVectorFiles) {
+  testing::TempDir dir("text-without-pixels");
+  // A font whose 'A' fills its box; 'B' is drawn only.
+  std::string lines;
+  for (int code = 0; code < 65; ++code) lines += "BR4\r\n";
+  lines += "C14 U8 R4 D8 L4 BE1 P2,14 BF1 BR6\r\nU8 R4 D8 BR2\r\n";
+  const std::string filling = (dir.path() / "FILLS.VEC").string();
+  std::ofstream(filling, std::ios::binary) << lines;
+  const std::string fonts = std::string(VECFONT_SOURCE_DIR) + "/fonts/";
+  struct Case {
+    std::string font;
+    const char* routine;
+    const char* text;
+    std::array<int, kMaxRoutineNumbers> numbers;
+    int mode = 12;
+    bool fills = false;  // the glyphs of the text may fill
+  };
+  const std::vector<Case> cases = {
+      {kAscii, "outtext", "Größe, Hello!", {20, 200, 12, 14, 0}},
+      {kAscii, "outtext", "Größe, Hello!", {20, 300, 16, 11, 30}},
+      {fonts + "OUTLINE.VEC", "outtext", "Outline", {40, 100, 24, 10, -45}},
+      {fonts + "SMALL.VEC", "outtext", "small print", {5, 470, 4, 7, 0}, 13},
+      {fonts + "GOTHICGER.VEC", "outtext", "Gothic", {600, 50, 20, 12, 90}},
+      {fonts + "ascii.glyphs", "outtext", "from a source", {10, 50, 8, 9, 15}},
+      {kAscii, "outtext", "from the pen", {-1, -1, 8, 14, 45}},
+      {kAscii, "circtext", "around and around", {320, 240, 8, 11}},
+      {fonts + "OUTLINE.VEC", "circtext", "ring", {100, 100, 16, 13}, 13},
+      {kAscii, "sintext", "a wave of text", {10, 100, 8, 10, 0, 0}},
+      {fonts + "SMALL.VEC", "sintext", "steep", {30, 200, 12, 4, 2, 80}},
+      {kAscii, "xouttext", "bold", {20, 300, 16, 15, 10, 1}},
+      {fonts + "OUTLINE.VEC", "xouttext", "shadow", {20, 300, 16, 12, 0, 2}},
+      {kAscii, "xouttext", "rounded", {20, 300, 16, 9, -20, 3}},
+      {fonts + "SMALL.VEC", "xouttext", "random", {20, 100, 12, 9, 0, 4}},
+      {kAscii, "xouttext", "rounded at the edge", {-2, 0, 24, 9, 180, 3}},
+      {kAscii, "outtext", "too big", {10, 10, 300, 15, 0}},
+      {kAscii, "xouttext", "no such effect", {10, 10, 8, 15, 0, 300}},
+      {filling, "outtext", "BAB", {100, 100, 8, 15, 0}, 12, true},
+      {filling, "xouttext", "AB", {100, 100, 8, 15, 20, 2}, 12, true},
+      {filling, "outtext", "BB", {100, 100, 8, 15, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font + " " + c.routine + " \"" + c.text + "\"");
+    std::string outcome[2];
+    std::vector<std::string> files[2];
+    for (int pixels = 0; pixels < 2; ++pixels) {
+      RunConsole console;
+      StrokeLog log;
+      WorkBudget budget;
+      Machine m(runConfig(console, &log, &budget));
+      const TextResult result = setText(m, console,
+                                        {.font = c.font,
+                                         .routine = c.routine,
+                                         .text = c.text,
+                                         .numbers = c.numbers,
+                                         .mode = c.mode,
+                                         .seed = 7,
+                                         .pixels = pixels == 1});
+      ASSERT_TRUE(result.called) << (result.error ? errorLine(*result.error) : "");
+      EXPECT_EQ(m.screenBuffer().pixels.empty(), pixels == 0 && !c.fills);
+      outcome[pixels] = (result.error ? errorLine(*result.error) : "done") + " pen " +
+                        std::to_string(result.pen[0]) + "," + std::to_string(result.pen[1]) +
+                        " exit " + std::to_string(result.exitCode) + " " + result.console;
+      for (const int16_t value : result.args) outcome[pixels] += " " + std::to_string(value);
+      for (const std::string& warning : result.warnings) outcome[pixels] += "\n" + warning;
+      files[pixels] = vectorFiles(m, log);
+    }
+    EXPECT_EQ(outcome[0], outcome[1]);
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (size_t i = 0; i < files[0].size(); ++i) EXPECT_TRUE(files[0][i] == files[1][i]) << i;
+  }
 }
 
 TEST(DrawMacros, ReportsThePenAndWhereAMacroStopped) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -377,6 +378,116 @@ TEST(StrokeLog, AMachineWithoutPixelsRefusesToReadThemBack) {
   EXPECT_THROW(m.draw("BM100,100 P4,15"), std::logic_error);
   m.screen(13);  // a new picture is black again
   EXPECT_EQ(m.point(10.0, 10.0), 0);
+}
+
+// The raster is chosen on the text screen for the pictures to come; a picture keeps what it
+// started with.
+TEST(StrokeLog, TheRasterIsChosenBeforeAPictureStarts) {
+  Machine m;
+  m.setRaster(false);
+  m.screen(12);
+  EXPECT_TRUE(m.screenBuffer().pixels.empty());
+  EXPECT_THROW(m.setRaster(true), std::logic_error);
+  m.screen(0);
+  m.setRaster(true);
+  m.screen(13);
+  EXPECT_EQ(m.screenBuffer().pixels.size(), 320u * 200u);
+  EXPECT_TRUE(m.config().raster);
+}
+
+// The graphics state a program can see, as text; the colour apart.
+std::string graphicsText(const Machine& m) {
+  const GraphicsState& g = m.graphics();
+  const Viewport& v = g.viewport;
+  std::string out;
+  for (const int value :
+       {int{g.penX}, int{g.penY}, int{g.penFracX}, int{g.penFracY}, g.scale, int{g.turnSet},
+        g.turnDegrees, int{g.blind}, int{g.noUpdate}, v.left, v.top, v.right, v.bottom})
+    out += std::to_string(value) + ' ';
+  return out;
+}
+
+// Counts the drawing statements a back end hears of.
+struct DrawnCount : Backend {
+  uint8_t readKey(const Machine&) override { return ' '; }
+  void drawn(const Machine&) override { ++statements; }
+  int statements = 0;
+};
+
+// movePen is PSET (x,y), POINT(x,y): the same pen, colour, pixels, logs, notices and errors,
+// on every kind of spot, with and without the stroke log; without pixels the same but for the
+// colour on a drawn picture, which it cannot read and leaves as it was.
+TEST(StrokeLog, MovePenIsPsetInThePixelsOwnColour) {
+  struct Case {
+    const char* what;
+    int mode;             // 0: the text screen; -1: a 64x48 canvas
+    std::string before;   // DRAW first ("" none; "V" a VIEW (40,30)-(250,160) with frame)
+    int x, y;             // where the pen goes, relative to the viewport
+    bool unread = false;  // without pixels the colour cannot be read here
+  };
+  const std::vector<Case> cases = {
+      {"a fresh picture", 12, "", 50, 60},
+      {"a lit pixel", 12, "C14 BM40,60 R20 C3", 50, 60, true},
+      {"a dark pixel of a drawn picture", 12, "C14 BM40,60 R20", 50, 61, true},
+      {"off the left edge", 12, "C14 R20", -5, 10},
+      {"beyond the 16 bits of a coordinate's right", 12, "", 32767, -32768},
+      {"inside a viewport", 12, "V", 5, 5, true},
+      {"outside a viewport on a lit frame", 12, "V", -1, -1},
+      {"a lit pixel of mode 13", 13, "C200 BM10,10 R5 C1", 12, 10, true},
+      {"off mode 13", 13, "C200 R5", 320, 5},
+      {"a canvas", -1, "C77 BM0,0 F9", 3, 3, true},
+      {"the text screen", 0, "", 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // 0: PSET at POINT's colour; 1: movePen; 2: movePen without pixels.
+    std::string state[3], logs[3];
+    std::vector<Segment> segments[3];
+    Pixels pixels[2];
+    int notices[3] = {}, colour[3] = {}, colourBefore = 0;
+    for (int way = 0; way < 3; ++way) {
+      StrokeLog log;
+      DrawnCount backend;
+      Machine m({.backend = &backend,
+                 .segmentLog = &segments[way],
+                 .strokeLog = &log,
+                 .raster = way < 2});
+      if (c.mode == -1)
+        m.canvas(64, 48);
+      else if (c.mode != 0)
+        m.screen(c.mode);
+      if (c.before == "V")
+        m.view(40, 30, 250, 160, -1, 6);
+      else if (!c.before.empty())
+        m.draw(c.before);
+      const int heard = backend.statements;
+      colourBefore = m.graphics().colour;
+      try {
+        if (way == 0)
+          m.pset(c.x, c.y, m.point(c.x, c.y));
+        else
+          m.movePen(static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+        state[way] = graphicsText(m);
+      } catch (const BasicError& e) {
+        state[way] = "error " + std::to_string(e.number()) + " in " + e.where();
+      }
+      colour[way] = m.graphics().colour;
+      notices[way] = backend.statements - heard;
+      logs[way] = logText(log);
+      if (way < 2) pixels[way] = m.screenBuffer().pixels;
+    }
+    EXPECT_EQ(state[1], state[0]);
+    EXPECT_EQ(colour[1], colour[0]);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_EQ(segments[1], segments[0]);
+    EXPECT_TRUE(pixels[1] == pixels[0]);
+    EXPECT_EQ(notices[1], notices[0]);
+    EXPECT_EQ(state[2], state[0]);
+    EXPECT_EQ(colour[2], c.unread ? colourBefore : colour[0]);
+    EXPECT_EQ(logs[2], logs[0]);
+    EXPECT_EQ(segments[2], segments[0]);
+    EXPECT_EQ(notices[2], notices[0]);
+  }
 }
 
 }  // namespace

@@ -187,5 +187,41 @@ TEST(VectorTool, DrawWritesTheSameVectorFilesWithoutPixels) {
   }
 }
 
+// `render` too keeps no pixels when it writes only vector files, unless a glyph of the text
+// fills: its files are the same to the byte as with a PNG beside them (a PDF but for its date).
+TEST(VectorTool, RenderWritesTheSameVectorFilesWithoutPixels) {
+  TempDir dir("render-without-pixels");
+  std::string font;
+  for (int code = 0; code < 65; ++code) font += "BR4\r\n";
+  font += "C14 U8 R4 D8 L4 BE1 P2,14 BF1 BR6\r\n";  // 'A' fills its box
+  std::ofstream(dir.path() / "FILLS.VEC", std::ios::binary) << font;
+  const std::vector<std::string> commands = {
+      "render outtext 'Größe' 100 100 12 14 0",
+      "render --font outline outtext 'turned' 300 200 16 11 -30",
+      "render --mode 13 --font small circtext 'all around' 160 100 8 13",
+      "render sintext 'a wave' 10 240 12 10 3 60",
+      "render --seed 3 xouttext 'copies' 20 400 16 9 15 4",
+      "render xouttext 'too large' 20 400 300 9 0 1",
+      "render --font FILLS.VEC xouttext 'AA' 100 100 8 15 20 2",
+  };
+  const auto undated = [](std::string file) {
+    if (const size_t date = file.find("/CreationDate"); date != std::string::npos)
+      file.erase(date, file.find('\n', date) - date);
+    return file;
+  };
+  for (const std::string& command : commands)
+    for (const char* extension : {"svg", "pdf", "hpgl", "gcode"}) {
+      SCOPED_TRACE(command + " ." + extension);
+      const std::string vector = std::string("v.") + extension,
+                        both = std::string("b.") + extension;
+      const ToolRun alone = tool(dir, command + " -o " + vector);
+      const ToolRun withPng = tool(dir, command + " -o " + both + " --png b.png");
+      EXPECT_EQ(alone.exitCode, withPng.exitCode) << alone.err;
+      EXPECT_EQ(alone.out, withPng.out);
+      EXPECT_EQ(alone.err, withPng.err);
+      EXPECT_EQ(undated(readFile(dir.path() / vector)), undated(readFile(dir.path() / both)));
+    }
+}
+
 }  // namespace
 }  // namespace vecfont

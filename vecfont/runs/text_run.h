@@ -47,6 +47,10 @@ struct TextRequest {
   std::array<int, kMaxRoutineNumbers> numbers{};  // the routine's numbers first
   int mode = 12;
   std::optional<double> seed{};  // RANDOMIZE before the call (random colours of effect 4)
+  // false: the caller needs no pixels, only the logs and the numbers (a vector file, or no
+  // picture): the picture of a machine still on the text screen keeps none
+  // (Machine::setRaster) unless a glyph of the text may fill, which reads it back.
+  bool pixels = true;
 };
 
 // A failure the run stopped at.

@@ -99,6 +99,11 @@ struct MachineConfig {
   WorkBudget* budget = nullptr;
 };
 
+// Whether a macro may read the picture back: it holds a P (a fill), the one command that
+// does. A test of its own bytes, which may say yes where no fill runs; a string it runs with X
+// is not looked at (only a live VARPTR$ reference names one).
+bool macroMayFill(std::string_view macro) noexcept;
+
 // The work limit the tools and the demonstration run with. The heaviest DRAW of the
 // demonstration does 336 units of work, of a shipped glyph at size 255 about 3,000; this is
 // 10,000 times that and more than 100 whole-screen fills, yet a hostile macro meets it within
@@ -135,6 +140,13 @@ class Machine {
   void pset(double x, double y, int colour);
   // POINT(x,y): the pixel's colour, or -1 outside the viewport. Text screen: error 5.
   int point(double x, double y);
+  // PSET (x,y), POINT(x,y) as one statement, the pen placement of the text routines: the pen
+  // goes to (x,y) relative to the viewport with the fraction 1/2; the picture, the logs (that
+  // PSET sets a pixel to its own colour: no dot) and the work stay as they are; the colour
+  // becomes the pixel's (outside the viewport the highest, as PSET takes POINT's -1). Text
+  // screen: error 5 as POINT raises it. Without a raster no pixel is read: the colour is 0 while
+  // nothing is drawn and, on a drawn picture inside the viewport, stays as it was.
+  void movePen(int16_t x, int16_t y);
   // POINT(0) and POINT(1): the pen's whole x or y relative to the viewport. Other n: error 5.
   float point(int which);
   // LINE (x1,y1)-(x2,y2),c[,B|BF]: both end points included, clipped; pen to (x2,y2).
@@ -165,6 +177,12 @@ class Machine {
   bool setDrawScale(int n);
   bool setDrawColour(int n);
   bool setDrawTurn(int n);
+
+  // Whether the pictures that SCREEN and canvas start from now on keep pixels, as
+  // MachineConfig::raster says: for a run that learns only once the machine is made (from the
+  // font it loads) whether it reads pixels back. Only on the text screen, which keeps none; in
+  // a graphics mode it throws std::logic_error.
+  void setRaster(bool keep);
 
   int screenMode() const noexcept { return screen_.mode; }
   const Screen& screenBuffer() const noexcept { return screen_; }
@@ -199,6 +217,10 @@ class Machine {
   // before it stored; a line that fails leaves its string as it was. Returns the number of
   // lines.
   int lineInputAll(int channel, std::string& (*target)(void* context, int index), void* context);
+  // The next `atMost` bytes of the file open on `channel` (fewer at its end), read ahead but not
+  // taken: EOF and LINE INPUT go on from the first of them. A failed read ends the view early
+  // and is raised by the statement that reads there. Not open: error 52.
+  std::string_view inputAhead(int channel, size_t atMost);
   // CLOSE with no channel: closes every open file.
   void close();
   // CLOSE everything but `keep`: every open file except the one on that channel, which stays

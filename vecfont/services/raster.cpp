@@ -240,6 +240,20 @@ int Machine::point(double x, double y) {
   return v.contains(sx, sy) ? pixelAt(sx, sy) : -1;
 }
 
+void Machine::movePen(int16_t x, int16_t y) {
+  requireGraphics("POINT");
+  const Viewport& v = graphics_.viewport;
+  const int sx = x + v.left, sy = y + v.top;
+  if (!v.contains(sx, sy))
+    graphics_.colour = attribute(-1);
+  else if (config_.raster)
+    graphics_.colour = screen_.at(sx, sy);
+  else if (!inked_)
+    graphics_.colour = 0;
+  setPen(x, y);
+  if (Backend* out = backend()) out->drawn(*this);
+}
+
 int Machine::pixelAt(int x, int y) const {
   if (config_.raster) return screen_.at(x, y);
   if (inked_) throw std::logic_error("a pixel read on a machine that keeps no pixels");

@@ -130,12 +130,14 @@ inline int drawLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1
 }
 
 // drawLine on a screen that may keep no pixels (MachineConfig::raster off: pixels empty): there
-// it sets nothing and returns the number of pixels drawLine would set.
+// it sets nothing and returns the number of pixels drawLine would set (drawClippedLine counts
+// them without drawing where there are no pixels). One clip test for both.
 inline int drawOrCountLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1, int y1,
                            uint8_t colour) noexcept {
-  if (!screen.pixels.empty() || !(clip.contains(x0, y0) && clip.contains(x1, y1)))
-    return drawLine(screen, clip, x0, y0, x1, y1, colour);
-  return std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
+  if (!(clip.contains(x0, y0) && clip.contains(x1, y1)))
+    return drawClippedLine(screen, clip, x0, y0, x1, y1, colour);
+  if (screen.pixels.empty()) return std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
+  return drawLineWithin(screen.pixels.data(), screen.width, x0, y0, x1, y1, colour);
 }
 
 // Draws a recorded segment again: exactly the pixels the machine set for it.

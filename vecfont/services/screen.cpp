@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 #include "vecfont/services/draw_cache.h"
 #include "vecfont/services/machine.h"
@@ -179,6 +180,11 @@ void Machine::canvas(int width, int height) {
   startPicture(kCanvasMode, width, height, 256);
 }
 
+void Machine::setRaster(bool keep) {
+  if (screen_.mode != 0) throw std::logic_error("the raster is chosen before a picture starts");
+  config_.raster = keep;
+}
+
 void Machine::startPicture(int mode, int width, int height, int colours) {
   screen_.mode = mode;
   screen_.width = width;
@@ -192,6 +198,10 @@ void Machine::startPicture(int mode, int width, int height, int colours) {
   if (config_.strokeLog) config_.strokeLog->reset(screen_.width, screen_.height);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
     macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used
+  if (macroCache_) {
+    macroCache_->plainRaster = !config_.segmentLog && !config_.strokeLog && config_.raster;
+    macroCache_->bounded = config_.budget || config_.workLimit;
+  }
   graphics_ = GraphicsState{};
   graphics_.viewport.right = screen_.width - 1;
   graphics_.viewport.bottom = screen_.height - 1;

@@ -41,10 +41,10 @@ void continueAtPen(Machine& m, IntArg& x, IntArg& y) {
   if (y.get() == -1) y.set(toInteger(m.point(1)));
 }
 
-// Moves the pen to (x, y) without changing the picture: the pixel is set to the colour it has
-// (outside the viewport POINT gives -1 and PSET draws nothing).
+// PSET (x, y), POINT(x, y): the pen to (x, y), the picture unchanged, without reading it back
+// where the machine keeps no pixels.
 void setPen(Machine& m, int16_t x, int16_t y) {
-  m.pset(x, y, m.point(x, y));
+  m.movePen(x, y);
 }
 
 void defaultTo(IntArg& value, int16_t fallback) {
