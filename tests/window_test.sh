@@ -5,8 +5,8 @@
 # for pixel (where xwd exists), Escape ends the program with exit code 0, and full screen works
 # without a window manager and under one (openbox).
 # Skips (exit 77) where Xvfb or xdotool is missing. Every wait is for a condition (a title, a
-# file, a geometry), not a sleep that guesses how long something takes, so that load only makes it slower; each
-# part gives up after 90 s.
+# file, a geometry), not a sleep that guesses how long something takes, so that load only
+# makes the test slower; each part gives up after 90 s.
 #   window_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
