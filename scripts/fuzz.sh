@@ -13,7 +13,10 @@ if ! { [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$4" = --jobs ]; }; }; then
   exit 2
 fi
 build=$1; how=$2; seconds=$3; jobs=${5:-1}
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "fuzz.sh: --jobs takes a whole number above 0, not '$jobs'" >&2; exit 2; }
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz.sh: --jobs takes a whole number above 0, not '$jobs'" >&2
+  exit 2
+fi
 rss_mb=2048
 available_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || echo 0)
 room=$((available_mb / rss_mb))
@@ -59,7 +62,10 @@ wait
 failed=0
 for index in "${!targets[@]}"; do
   read -r name _ <<<"${targets[$index]}"
-  if [ ! -f "$logs/$index.code" ]; then echo "fuzz: $build/bin/$name not built yet, skipped"; continue; fi
+  if [ ! -f "$logs/$index.code" ]; then
+    echo "fuzz: $build/bin/$name not built yet, skipped"
+    continue
+  fi
   echo "-- $name, $each s --"
   tail -n 12 "$logs/$index.log"
   code=$(cat "$logs/$index.code")
