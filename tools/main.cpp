@@ -233,11 +233,17 @@ int main(int argc, char** argv) {
   const EscapedErrors escaped;
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
   app.name("vecfont");
-  app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
-  app.require_subcommand(1);
-  app.footer(vecfont::tools::exitCodesText());
-  int exitCode = 0;
   const Command* command = chosenCommand(argc, argv);
+  if (command == nullptr) {
+    app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
+  } else {
+    // The line can ask for neither help nor version (chosenCommand): it is parsed without their
+    // flags and the footers they print, which every command would otherwise copy.
+    app.set_help_flag();
+  }
+  app.require_subcommand(1);
+  if (command == nullptr) app.footer(vecfont::tools::exitCodesText());
+  int exitCode = 0;
   const vecfont::tools::NamedOptions line =
       command ? vecfont::tools::NamedOptions(argc, argv) : vecfont::tools::NamedOptions();
   addCommands(app, exitCode, command, line);
