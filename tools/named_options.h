@@ -1,8 +1,6 @@
 // Which options of a command a command line can name, so that a parse builds only those.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,14 +28,16 @@ class NamedOptions {
   // be built; a positional's name ("FILE") always is.
   bool any(std::string_view names) const;
 
-  // app.add_option(names, args...) when the option is to be built; null otherwise.
-  template <typename... Args>
-  CLI::Option* addOption(CLI::App& app, std::string_view names, Args&&... args) const {
+  // app.add_option(names, args...) (app a CLI::App) when the option is to be built; null
+  // otherwise. The parser stays out of this header: every file that includes CLI11 builds
+  // its validators before main.
+  template <typename App, typename... Args>
+  auto* addOption(App& app, std::string_view names, Args&&... args) const {
     return any(names) ? app.add_option(std::string(names), std::forward<Args>(args)...) : nullptr;
   }
   // app.add_flag(names, args...) when the flag is to be built; null otherwise.
-  template <typename... Args>
-  CLI::Option* addFlag(CLI::App& app, std::string_view names, Args&&... args) const {
+  template <typename App, typename... Args>
+  auto* addFlag(App& app, std::string_view names, Args&&... args) const {
     return any(names) ? app.add_flag(std::string(names), std::forward<Args>(args)...) : nullptr;
   }
 
@@ -47,8 +47,9 @@ class NamedOptions {
   std::string shortLetters_;                 // every character after a single '-'
 };
 
-// Whether an option was given on the line; an option that was not built was not.
-inline bool given(const CLI::Option* option) {
+// Whether an option (a CLI::Option) was given on the line; an option that was not built was not.
+template <typename Option>
+bool given(const Option* option) {
   return option != nullptr && option->count() > 0;
 }
 
