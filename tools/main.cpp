@@ -229,11 +229,20 @@ std::string exitCodesText() {
 
 }  // namespace vecfont::tools
 
-int main(int argc, char** argv) {
-  const EscapedErrors escaped;
+namespace {
+
+// Whether the parse stopped at a level that takes a subcommand and got none: its message may
+// name every subcommand of that level.
+bool missesSubcommand(CLI::App& app) {
+  const CLI::App& deepest = *chosen(app).back();
+  return deepest.get_require_subcommand_min() > 0 && deepest.get_subcommands().empty();
+}
+
+// Parses the line with `command` alone, or with every command when null, and runs it: the
+// process's exit code.
+int runLine(int argc, char** argv, const Command* command) {
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
   app.name("vecfont");
-  const Command* command = chosenCommand(argc, argv);
   if (command == nullptr) {
     app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
   } else {
@@ -252,6 +261,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& done) {
     return app.exit(done);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& error) {
+    // No command ran; the message that names the subcommands of a level needs them all.
+    if (command != nullptr && missesSubcommand(app)) return runLine(argc, argv, nullptr);
     // The message echoes what was typed: nothing of it may act on the terminal.
     std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
     return vecfont::tools::kExitUsage;
@@ -261,4 +272,11 @@ int main(int argc, char** argv) {
     return vecfont::tools::kExitFailed;
   }
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const EscapedErrors escaped;
+  return runLine(argc, argv, chosenCommand(argc, argv));
 }

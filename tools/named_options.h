@@ -27,6 +27,10 @@ class NamedOptions {
   // Whether an option of these names, written as add_option takes them ("-o,--output"), is to
   // be built; a positional's name ("FILE") always is.
   bool any(std::string_view names) const;
+  // Whether a subcommand of this name is to be built: the line holds the word itself. A line
+  // that holds none of a level's subcommands builds them all, as its messages list them; one
+  // whose parse still misses the subcommand is parsed again whole (main.cpp).
+  bool mentions(std::string_view word) const;
 
   // app.add_option(names, args...) (app a CLI::App) when the option is to be built; null
   // otherwise. The parser stays out of this header: every file that includes CLI11 builds
@@ -45,6 +49,7 @@ class NamedOptions {
   bool all_ = true;
   std::vector<std::string_view> longNames_;  // NAME of each --NAME and --NAME=VALUE
   std::string shortLetters_;                 // every character after a single '-'
+  std::vector<std::string_view> words_;      // every argument
 };
 
 // Whether an option (a CLI::Option) was given on the line; an option that was not built was not.
