@@ -187,6 +187,56 @@ TEST(DrawingPng, CloseToCairosPictureOfTheSameDrawing) {
   }
 }
 
+// The file holds exactly the pixels drawn: colour-mapped where they have at most 256 distinct
+// values (a label's ink blended over a transparent page or a background, a few inks), RGBA
+// where they have more (hundreds of colours).
+TEST(DrawingPng, TheFileDecodesToExactlyThePixelsDrawn) {
+  Drawing manyInks = crossings();
+  manyInks.penWidth = 0.6;
+  for (int k = 0; k < 300; ++k)
+    manyInks.lines.push_back({{{1.0 + (k % 28), 1.0 + (k / 28) * 1.5}},
+                              {static_cast<uint8_t>(k), static_cast<uint8_t>(255 - k % 256), 90}});
+  const struct {
+    const char* name;
+    Drawing drawing;
+    double dpi;
+  } cases[] = {
+      {"a label", typeset("hershey/futural.glyphs", "Hello world", 48 * 25.4 / 96), 96},
+      {"a label on white", typeset("FUTURAL.VEC", "Ink on paper", 6, 0, Rgb{255, 255, 255}), 200},
+      {"three inks", crossings(), 150},
+      {"three inks on a colour",
+       [] {
+         Drawing d = crossings();
+         d.background = Rgb{20, 40, 60};
+         return d;
+       }(),
+       150},
+      {"a bar on a colour", bar(Rgb{1, 2, 3}), 30},
+      {"hundreds of inks", manyInks, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RgbaImage drawn;
+    ASSERT_EQ(drawingRgba(c.drawing, c.dpi, drawn), "");
+    std::set<uint32_t> values;
+    for (size_t i = 0; i < drawn.rgba.size(); i += 4)
+      values.insert(static_cast<uint32_t>(drawn.rgba[i]) << 24 | drawn.rgba[i + 1] << 16 |
+                    drawn.rgba[i + 2] << 8 | drawn.rgba[i + 3]);
+    std::string bytes;
+    ASSERT_EQ(drawingPng(c.drawing, c.dpi, bytes), "");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+    EXPECT_EQ((image.format & PNG_FORMAT_FLAG_COLORMAP) != 0, values.size() <= 256)
+        << values.size() << " values";
+    png_image_free(&image);
+    const pngtest::RgbaPicture decoded = pngtest::readPngRgbaBytes(bytes);
+    EXPECT_EQ(decoded.width, drawn.width);
+    EXPECT_EQ(decoded.height, drawn.height);
+    EXPECT_TRUE(decoded.rgba == drawn.rgba);
+  }
+}
+
 // A pen narrower than a pixel covers the area it sweeps: 115.06 mm of lines 0.05 mm wide, the
 // caps and dots of five discs, less about 0.02 mm² where lines cross, at 96 dpi.
 TEST(DrawingPng, APenNarrowerThanAPixelCoversItsArea) {

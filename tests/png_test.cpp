@@ -106,7 +106,8 @@ TEST_F(PngTest, FailureNamesThePath) {
 
 // Encoded pictures decode to their pixels, at either effort, whether they compress well (a
 // flat page with a bar) or not at all (noise, which needs more room than the encoder first
-// gives it), down to one pixel.
+// gives it), down to one pixel; the fast effort maps up to 256 distinct values to a palette
+// and writes more as RGBA.
 TEST(PngEncoding, PicturesDecodeToTheirPixelsHoweverTheyCompress) {
   auto flat = [](int w, int h) {
     RgbaImage image{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 0)};
@@ -122,10 +123,24 @@ TEST(PngEncoding, PicturesDecodeToTheirPixelsHoweverTheyCompress) {
     }
     return image;
   };
+  // `count` distinct values, each pixel one of them, in an order that repeats none soon.
+  auto values = [](int count) {
+    RgbaImage image{64, 20, std::vector<uint8_t>(64 * 20 * 4)};
+    for (int i = 0; i < 64 * 20; ++i) {
+      const int v = (i * 37) % count;
+      const uint8_t pixel[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), 7,
+                                static_cast<uint8_t>(v % 3 == 0 ? 255 : v % 251)};
+      std::memcpy(&image.rgba[static_cast<size_t>(i) * 4], pixel, 4);
+    }
+    return image;
+  };
   const struct {
     const char* name;
     RgbaImage image;
-  } cases[] = {{"flat", flat(300, 60)}, {"noise", noise(300, 60)}, {"one pixel", noise(1, 1)}};
+    bool mapped;  // at the fast effort, colour-mapped
+  } cases[] = {{"flat", flat(300, 60), true},      {"noise", noise(300, 60), false},
+               {"one pixel", noise(1, 1), true},   {"256 values", values(256), true},
+               {"257 values", values(257), false}, {"2 values", values(2), true}};
   for (const auto& c : cases)
     for (PngEffort effort : {PngEffort::compact, PngEffort::fast}) {
       SCOPED_TRACE(std::string(c.name) + (effort == PngEffort::fast ? " fast" : " compact"));
@@ -137,6 +152,8 @@ TEST(PngEncoding, PicturesDecodeToTheirPixelsHoweverTheyCompress) {
       ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
       EXPECT_EQ(static_cast<int>(image.width), c.image.width);
       EXPECT_EQ(static_cast<int>(image.height), c.image.height);
+      EXPECT_EQ((image.format & PNG_FORMAT_FLAG_COLORMAP) != 0,
+                effort == PngEffort::fast && c.mapped);
       image.format = PNG_FORMAT_RGBA;
       std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
       ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));

@@ -69,6 +69,10 @@ TEST(FontRegistry, NamesResolveInAnyCaseHereFirstThenAmongTheShipped) {
   std::ofstream(dir.path() / "plain.svg") << kSvgFont;
   std::ofstream(dir.path() / "Twin.lff") << kLff;
   std::ofstream(dir.path() / "twin.lff") << kLff;
+  // A folder of a font's name is passed over; a symbolic link to a font is taken.
+  fs::create_directory(dir.path() / "nested.svg");
+  std::ofstream(dir.path() / "nested.lff") << kLff;
+  fs::create_symlink("Mine.SVG", dir.path() / "linked.svg");
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   struct Case {
@@ -80,6 +84,8 @@ TEST(FontRegistry, NamesResolveInAnyCaseHereFirstThenAmongTheShipped) {
       {"pair", "PAIR.svg"},
       {"Plain", "plain"},
       {"twin", "twin.lff"},
+      {"nested", "nested.lff"},
+      {"Linked", "linked.svg"},
       {"MINE.svg", "Mine.SVG"},
       {"ascii", shipped / "ASCII.VEC"},
       {"ASCII", shipped / "ASCII.VEC"},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -107,8 +108,9 @@ std::string readSourceFile(const fs::path& path, bool base, Compilation::Source&
   return bytes;
 }
 
+// A word of a line, viewed in the source's text (which outlives every token of it).
 struct Token {
-  std::string text;
+  std::string_view text;
   bool quoted = false;  // a character literal 'x'; text holds the character's UTF-8 bytes
 };
 
@@ -120,15 +122,20 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
 }
 
 // The code point of a token that holds one valid UTF-8 character.
-char32_t decodeUtf8(const std::string& s) {
+char32_t decodeUtf8(std::string_view s) {
   std::size_t i = 0;
   return vecfont::decodeUtf8(s, i).value_or(0xFFFD);
 }
 
-bool separator(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '#' || c == '\'' || c == ';' || c == '+' ||
-         c == '=';
-}
+// The bytes that end a run of other characters: blanks, '#', quotes, the separators ; + =,
+// and the control bytes (refused where they stand).
+constexpr std::array<bool, 256> kEndsRun = [] {
+  std::array<bool, 256> ends{};
+  for (int c = 0; c < 0x20; ++c) ends[c] = true;
+  ends[0x7F] = true;
+  for (unsigned char c : {' ', '\t', '\r', '#', '\'', ';', '+', '='}) ends[c] = true;
+  return ends;
+}();
 
 // Splits a line into tokens: character literals 'x', the separators ; + =, and runs of
 // other non-blank characters. '#' outside a literal starts a comment. Control bytes other
@@ -158,10 +165,10 @@ void tokenize(std::string_view line, const fs::path& file, int lineNo, std::vect
       if (len == 0) throw FontSourceError(file, lineNo, "a character literal is not valid UTF-8");
       if (start + len >= line.size() || line[start + len] != '\'')
         throw FontSourceError(file, lineNo, "a character literal holds one character: 'x'");
-      tokens.push_back({std::string(line.substr(start, len)), true});
+      tokens.push_back({line.substr(start, len), true});
       i = start + len + 1;
     } else if (c == ';' || c == '+' || c == '=') {
-      tokens.push_back({std::string(1, static_cast<char>(c)), false});
+      tokens.push_back({line.substr(i, 1), false});
       ++i;
     } else {
       std::size_t start = i;
@@ -169,12 +176,22 @@ void tokenize(std::string_view line, const fs::path& file, int lineNo, std::vect
       if ((c == 'U' || c == 'u') && i + 2 < line.size() && line[i + 1] == '+' &&
           std::isxdigit(static_cast<unsigned char>(line[i + 2])))
         i += 2;
-      while (i < line.size() && !separator(static_cast<unsigned char>(line[i])) &&
-             static_cast<unsigned char>(line[i]) >= 0x20 && line[i] != 0x7F)
-        ++i;
-      tokens.push_back({std::string(line.substr(start, i - start)), false});
+      while (i < line.size() && !kEndsRun[static_cast<unsigned char>(line[i])]) ++i;
+      tokens.push_back({line.substr(start, i - start), false});
     }
   }
+}
+
+// Every form of number strtol reads in base 0, kept out of parseInt's way (its frame holds a
+// string).
+[[gnu::noinline]] std::optional<int> parseIntByStrtol(std::string_view s) {
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text.c_str(), &end, 0);
+  if (*end != '\0' || errno == ERANGE || v < -kMaxCoordinate || v > kMaxCoordinate)
+    return std::nullopt;
+  return static_cast<int>(v);
 }
 
 // A number as strtol reads it in base 0 (decimal, 0x hexadecimal, 0 octal, a sign), whole and
@@ -184,22 +201,20 @@ std::optional<int> parseInt(std::string_view s) {
   if (s.empty()) return std::nullopt;
   const std::size_t first = s[0] == '-' ? 1 : 0;
   const std::size_t digits = s.size() - first;
-  if (digits >= 1 && digits <= 5 && (s[first] != '0' || digits == 1) &&
-      std::all_of(s.begin() + static_cast<std::ptrdiff_t>(first), s.end(),
-                  [](char c) { return c >= '0' && c <= '9'; })) {
+  if (digits >= 1 && digits <= 5 && (s[first] != '0' || digits == 1)) {
     int v = 0;
-    for (std::size_t k = first; k < s.size(); ++k) v = v * 10 + (s[k] - '0');
-    if (first) v = -v;
-    if (v < -kMaxCoordinate || v > kMaxCoordinate) return std::nullopt;
-    return v;
+    std::size_t k = first;
+    for (; k < s.size(); ++k) {
+      const unsigned digit = static_cast<unsigned char>(s[k]) - unsigned{'0'};
+      if (digit > 9) break;
+      v = v * 10 + static_cast<int>(digit);
+    }
+    if (k == s.size()) {
+      if (v > kMaxCoordinate) return std::nullopt;
+      return first ? -v : v;
+    }
   }
-  const std::string text(s);
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(text.c_str(), &end, 0);
-  if (*end != '\0' || errno == ERANGE || v < -kMaxCoordinate || v > kMaxCoordinate)
-    return std::nullopt;
-  return static_cast<int>(v);
+  return parseIntByStrtol(s);
 }
 
 std::optional<Point> parsePoint(std::string_view s) {
@@ -327,13 +342,13 @@ class Reader {
   }
 
   // A word of the source for a message: quoted (and shortened), or "a word" in a base.
-  std::string quote(const std::string& word) const {
+  std::string quote(std::string_view word) const {
     if (!quoting_) return "a word";
     constexpr std::size_t kLongest = 40;
-    if (word.size() <= kLongest) return "'" + word + "'";
+    if (word.size() <= kLongest) return "'" + std::string(word) + "'";
     std::size_t cut = kLongest;
     while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
-    return "'" + word.substr(0, cut) + "...'";
+    return "'" + std::string(word.substr(0, cut)) + "...'";
   }
 
   int number(const std::vector<Token>& t, std::size_t i) const {
@@ -365,7 +380,7 @@ class Reader {
   }
 
   void statement(const std::vector<Token>& t) {
-    const std::string& word = t[0].text;
+    const std::string_view word = t[0].text;
     if (t[0].quoted) fail("a line starts with a keyword");
     if (word == "font") {
       // The name is for the reader of the source.
@@ -380,7 +395,7 @@ class Reader {
       if (t.size() != 2 || t[1].quoted) fail("outline takes the base font's source file");
       if (font_.outlineOf || !pending_.empty() || !parts_.empty())
         fail("outline comes before every part and glyph, once");
-      const std::string& name = t[1].text;
+      const std::string name(t[1].text);
       if (name.find('/') != std::string::npos || name == "." || name == "..")
         fail("outline names a source file in the same folder, without a folder part: " +
              quote(name));
@@ -406,11 +421,12 @@ class Reader {
       codes(t);
     } else if (word == "part") {
       if (t.size() < 2 || t[1].quoted) fail("part takes a name");
-      if (parts_.count(t[1].text) && !inheritedParts_.count(t[1].text))
-        fail("part " + quote(t[1].text) + " is defined twice");
+      const std::string name(t[1].text);
+      if (parts_.count(name) && !inheritedParts_.count(name))
+        fail("part " + quote(name) + " is defined twice");
       auto strokes = body(t, 2);
-      inheritedParts_.erase(t[1].text);
-      parts_[t[1].text] = std::move(strokes);
+      inheritedParts_.erase(name);
+      parts_[name] = std::move(strokes);
     } else if (word == "glyph") {
       glyph(t);
     } else {
@@ -423,7 +439,8 @@ class Reader {
     if (t.size() < 2) fail("glyph takes a character code");
     auto code = parseGlyphKey(t[1]);
     if (!code) {
-      if (t[1].quoted) fail("'" + (quoting_ ? t[1].text : std::string("?")) + "' is no character");
+      if (t[1].quoted)
+        fail("'" + (quoting_ ? std::string(t[1].text) : std::string("?")) + "' is no character");
       fail(quote(t[1].text) + " is no character code of 0 to 255 and no U+XXXX");
     }
     if (*code >= kUnicodeKey && font_.outlineOf)
@@ -458,7 +475,7 @@ class Reader {
 
   void codes(const std::vector<Token>& t) {
     for (std::size_t i = 1; i < t.size(); ++i) {
-      std::string s = t[i].text;
+      const std::string_view s = t[i].text;
       std::size_t dash = t[i].quoted ? std::string::npos : s.find('-', 1);
       std::optional<int> lo, hi;
       if (dash == std::string::npos) {
@@ -468,7 +485,8 @@ class Reader {
         hi = parseCode({s.substr(dash + 1), false});
       }
       if (t[i].quoted && !lo)
-        fail("'" + (quoting_ ? s : std::string("?")) + "' is no character of code page 437");
+        fail("'" + (quoting_ ? std::string(s) : std::string("?")) +
+             "' is no character of code page 437");
       if (!lo || !hi || *lo > *hi) fail(quote(s) + " is no code range like 33-126");
       font_.outlineCodes.emplace_back(*lo, *hi);
       for (int code = *lo; code <= *hi; ++code)
@@ -486,7 +504,7 @@ class Reader {
     if (t.size() <= firstRow) fail("rows without a row");
     std::vector<std::pair<int, int>> set;  // (x, y) of the set units, sorted
     for (std::size_t i = firstRow; i < t.size(); ++i) {
-      const std::string& row = t[i].text;
+      const std::string_view row = t[i].text;
       if (t[i].quoted || row.find_first_not_of("X.") != std::string::npos)
         fail("a row is written with 'X' and '.'");
       std::size_t count = static_cast<std::size_t>(std::count(row.begin(), row.end(), 'X'));
@@ -537,8 +555,16 @@ class Reader {
   // Strokes after the keyword: points "x,y x,y" with ";" between strokes, and items
   // "+ name" (or "= name" at the start) that add the strokes of a part or of a glyph defined
   // above, optionally shifted by "@dx,dy".
+  static bool separatorToken(const Token& t) {
+    return !t.quoted && t.text.size() == 1 &&
+           (t.text[0] == ';' || t.text[0] == '+' || t.text[0] == '=');
+  }
+
   std::vector<Stroke> body(const std::vector<Token>& t, std::size_t i) {
     std::vector<Stroke> strokes;
+    strokes.reserve(1 + static_cast<std::size_t>(std::count_if(
+                            t.begin() + static_cast<std::ptrdiff_t>(std::min(i, t.size())), t.end(),
+                            [](const Token& k) { return separatorToken(k); })));
     Stroke current;
     bool afterItem = false;  // the last thing read was a composition item
     auto endStroke = [&] {
@@ -554,26 +580,28 @@ class Reader {
         endStroke();
       } else if (!tok.quoted && (tok.text == "+" || tok.text == "=")) {
         endStroke();
-        if (++i >= t.size()) fail("'" + tok.text + "' without a part or glyph after it");
+        if (++i >= t.size())
+          fail("'" + std::string(tok.text) + "' without a part or glyph after it");
         Token item = t[i];
-        std::string shiftText;
+        std::string_view shiftText;
         if (std::size_t at = item.quoted ? std::string::npos : item.text.find('@');
             at != std::string::npos) {
           shiftText = item.text.substr(at + 1);
-          item.text.resize(at);
+          item.text = item.text.substr(0, at);
         } else if (i + 1 < t.size() && !t[i + 1].quoted && t[i + 1].text[0] == '@') {
           shiftText = t[++i].text.substr(1);
         }
         const std::vector<Stroke>* src = nullptr;
-        if (!item.quoted && parts_.count(item.text)) {
-          src = &parts_[item.text];
+        const auto part = item.quoted ? parts_.end() : parts_.find(std::string(item.text));
+        if (part != parts_.end()) {
+          src = &part->second;
         } else if (auto code = parseGlyphKey(item)) {
           auto it = pending_.find(*code);
           if (it == pending_.end())
             fail("glyph " + quote(item.text) + " is used before it is defined");
           src = &it->second.strokes;
         } else if (item.quoted) {
-          fail("'" + (quoting_ ? item.text : std::string("?")) + "' is no character");
+          fail("'" + (quoting_ ? std::string(item.text) : std::string("?")) + "' is no character");
         } else {
           fail(quote(item.text) + " is neither a part nor a defined glyph");
         }
@@ -595,6 +623,12 @@ class Reader {
           fail(quote(tok.text) + " is no point x,y");
         }
         spend(1);
+        if (current.empty()) {
+          // Room for the stroke's points at once: the words up to the next ; + or =.
+          std::size_t end = i + 1;
+          while (end < t.size() && !separatorToken(t[end])) ++end;
+          current.reserve(end - i);
+        }
         current.push_back(*p);
       }
       afterItem = false;

@@ -2,6 +2,8 @@
 // font files told apart by what they hold.
 #include "vecfont/fontkit/registry.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -69,22 +71,44 @@ bool looksLikeVec(std::string_view bytes) {
   return true;
 }
 
+// Whether `name` is `lowerName` in some case (ASCII letters only, as `lower` folds them).
+bool sameLetters(std::string_view name, std::string_view lowerName) {
+  if (name.size() != lowerName.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) !=
+        static_cast<unsigned char>(lowerName[i]))
+      return false;
+  return true;
+}
+
 // The file of `folder` named as the first of `wanted` (lower-case names, the most wanted
 // first) that it holds in any case; empty when it holds none. One pass over the folder,
-// however many names are asked for: a large current folder is read once.
+// however many names are asked for: a large current folder is read once, and only the
+// entries whose names match are looked at further (a symbolic link is followed).
 fs::path findInFolder(const fs::path& folder, const std::vector<std::string>& wanted) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec), end;
-  std::size_t seen = 0;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  struct Closer {
+    DIR* dir;
+    ~Closer() { ::closedir(dir); }
+  } closer{dir};
   std::vector<fs::path> found(wanted.size());
-  for (; !ec && it != end && seen < kMaxFolderEntries; it.increment(ec), ++seen) {
-    const std::string name = it->path().filename().string();
+  std::size_t seen = 0;
+  for (const dirent* entry; seen < kMaxFolderEntries && (entry = ::readdir(dir)); ++seen) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") {
+      --seen;  // not entries of the folder's own
+      continue;
+    }
     for (std::size_t k = 0; k < wanted.size(); ++k) {
-      if (name.size() != wanted[k].size() || lower(name) != wanted[k]) continue;
-      std::error_code typeError;
-      if (!it->is_regular_file(typeError)) continue;
+      if (!sameLetters(name, wanted[k])) continue;
+      fs::path path = folder / std::string(name);
+      if (entry->d_type != DT_REG) {
+        std::error_code typeError;
+        if (!fs::is_regular_file(path, typeError)) continue;
+      }
       // The name as typed wins over another of the same letters in another case.
-      if (found[k].empty() || name == wanted[k]) found[k] = it->path();
+      if (found[k].empty() || name == wanted[k]) found[k] = std::move(path);
     }
   }
   for (fs::path& path : found)

@@ -32,8 +32,8 @@ std::string drawingPixelSize(const Drawing& drawing, double dpi, int& width, int
 // problem, or an empty string.
 std::string drawingRgba(const Drawing& drawing, double dpi, RgbaImage& image);
 
-// drawingRgba encoded as PNG (RGBA, 8 bits a channel) into `png`. Returns an empty string, or
-// what failed, starting "cannot draw a PNG: " or "cannot encode a PNG: ".
+// drawingRgba encoded as PNG into `png` (PngEffort::fast: colour-mapped when it can be). Returns an
+// empty string, or what failed, starting "cannot draw a PNG: " or "cannot encode a PNG: ".
 std::string drawingPng(const Drawing& drawing, double dpi, std::string& png);
 
 // drawingPng written through writeFile: whole or not at all.

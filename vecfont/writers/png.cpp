@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +86,7 @@ std::string encode(png_image& image, const void* pixels, const void* colourMap, 
 // Encodes `width` x `height` pixels of `format` (a colour map of `colours` entries for the
 // colour-mapped format) into `out`; empty on success, else the reason.
 std::string encodePixels(int width, int height, png_uint_32 format, const void* pixels,
-                         const png_color* colourMap, int colours, std::string& out,
+                         const void* colourMap, int colours, std::string& out,
                          PngEffort effort = PngEffort::compact) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -119,12 +120,58 @@ std::string writePicture(const Picture& picture, const std::filesystem::path& pa
   return writeFile(path, bytes);
 }
 
+// The pixels of `rgba` (`count` of them, 4 bytes each) as indices into a colour map of their
+// distinct values, when they have at most 256: the map's entries (RGBA, 4 bytes each, in the
+// order the pixels first show them) into `colourMap`, one index a pixel into `indices`. False
+// when there are more values: then neither says anything.
+bool colourMapped(const uint8_t* rgba, size_t count, std::vector<uint8_t>& indices,
+                  std::vector<uint8_t>& colourMap) {
+  // Open addressing over the pixels' 32-bit values; 1024 slots keep 256 values sparse.
+  constexpr uint32_t kSlots = 1024;
+  constexpr uint32_t kEmpty = 0xFFFFFFFF;  // no entry: a slot's entry number
+  uint32_t keys[kSlots];
+  uint32_t entryOf[kSlots];
+  std::fill(std::begin(entryOf), std::end(entryOf), kEmpty);
+  uint32_t values[256];
+  uint32_t entries = 0;
+  indices.resize(count);
+  uint32_t last = 0, lastEntry = kEmpty;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t value;
+    std::memcpy(&value, rgba + i * 4, 4);
+    if (value != last || lastEntry == kEmpty) {
+      uint32_t slot = (value * 2654435761u) >> 22;
+      while (entryOf[slot] != kEmpty && keys[slot] != value) slot = (slot + 1) & (kSlots - 1);
+      if (entryOf[slot] == kEmpty) {
+        if (entries == 256) return false;
+        keys[slot] = value;
+        entryOf[slot] = entries;
+        values[entries++] = value;
+      }
+      last = value;
+      lastEntry = entryOf[slot];
+    }
+    indices[i] = static_cast<uint8_t>(lastEntry);
+  }
+  colourMap.resize(static_cast<size_t>(entries) * 4);
+  std::memcpy(colourMap.data(), values, colourMap.size());
+  return true;
+}
+
 }  // namespace
 
 std::string encodePng(const RgbaImage& rgba, std::string& out, PngEffort effort) {
   if (rgba.width <= 0 || rgba.height <= 0 ||
       rgba.rgba.size() != static_cast<size_t>(rgba.width) * rgba.height * 4)
     return "the image has no pixels";
+  if (effort == PngEffort::fast) {
+    // A picture of a few inks on one page has few distinct pixels: a colour-mapped file of a
+    // byte a pixel is a quarter of the data to compress, and decodes to the same pixels.
+    std::vector<uint8_t> indices, colourMap;
+    if (colourMapped(rgba.rgba.data(), rgba.rgba.size() / 4, indices, colourMap))
+      return encodePixels(rgba.width, rgba.height, PNG_FORMAT_RGBA_COLORMAP, indices.data(),
+                          colourMap.data(), static_cast<int>(colourMap.size() / 4), out, effort);
+  }
   return encodePixels(rgba.width, rgba.height, PNG_FORMAT_RGBA, rgba.rgba.data(), nullptr, 0, out,
                       effort);
 }

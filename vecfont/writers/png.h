@@ -21,9 +21,11 @@ std::string writeScreenPng(const Machine& machine, const std::filesystem::path& 
 std::string writeRgbaPng(const RgbaImage& image, const std::filesystem::path& path);
 // Writes an RGB image as an 8-bit RGB PNG.
 std::string writeRgbPng(const RgbImage& image, const std::filesystem::path& path);
-// How hard the encoder works: `compact` tries every row filter and compresses well; `fast`
-// filters no row and compresses lightly, for a picture written once and soon (a label), in a
-// fraction of the time and about twice the bytes.
+// How hard the encoder works: `compact` tries every row filter and compresses well, always as
+// RGBA; `fast` filters no row and compresses lightly, for a picture written once and soon (a
+// label), and writes a colour-mapped file (palette and transparency, 8 bits a pixel at most)
+// when the picture has at most 256 distinct RGBA values, else RGBA. Either decodes to exactly
+// the image's pixels.
 enum class PngEffort { compact, fast };
 
 // Encodes an image as PNG bytes into `out`. Empty on success, else the reason.
