@@ -16,6 +16,7 @@
 
 #include "test_support.h"
 #include "vecfont/services/machine.h"
+#include "vecfont/services/work_budget.h"
 
 namespace vecfont {
 namespace {
@@ -478,6 +479,110 @@ TEST(Draw, CompiledMacrosMatchThePlainScanWhenTheyOutnumberTheCache) {
     if (HasFatalFailure()) return;
   }
   ASSERT_EQ(logA, logB);
+}
+
+// Without logs a macro of plain lines is replayed from its polylines after one box test
+// against the viewport; the same pixels and state as the scan, for glyph-like macros (one
+// colour or several, blind and N moves, spans, a fill, an absolute move, turns and scales set
+// inside) under every scale and turn, in both modes and a canvas, inside the viewport, across
+// its edges and the screen's, far outside, and at the edge of 16 bits; with no limit, a work
+// limit and a shared budget.
+TEST(Draw, ReplayedPolylinesMatchThePlainScan) {
+  const char* const macros[] = {
+      "U8BR5D8BM-5,-4R5BM+2,4",
+      "BU1F1R3E1U2H1L3H1U2E1R3F1BD7BR2",
+      "C4U8R3F2D4G2L3BR7",         // one colour set first: still one colour
+      "U8C4R5C2D8",                // colours that change: the general replay
+      "NU8NR8ND8NL8NE6NF6NG6NH6",  // a star of lines that leave the pen
+      "R40D1L40",                  // spans, written at once
+      "U30E20G20BM+9,9",
+      "S8U4R4TA15U3",  // scale and turn set inside
+      "R6D6L6U6BF2P4,4",
+      "M100,100R9",  // an absolute point
+      "BR5BU3",      // draws nothing
+  };
+  struct Setting {
+    const char* macro;
+  } settings[] = {{"TA0"}, {"S4TA0"}, {"S24TA0"}, {"S4TA30"}, {"S12TA-135"}, {"TA90"}, {"S255"}};
+  struct Pen {
+    int x, y;
+  } pens[] = {{320, 240}, {2, 5}, {636, 470}, {-5, 100}, {150, 478}, {-900, -900}, {32760, 8}};
+  struct Limit {
+    uint64_t work;
+    bool budget;
+  } limits[] = {{0, false}, {60, false}, {0, true}};
+  for (const int mode : {12, 13, kCanvasMode})
+    for (const bool viewport : {false, true})
+      for (const Limit& limit : limits) {
+        // (A replay spends the most its lines may set, a scan what they set: the budgets are
+        // large enough that neither runs out.)
+        WorkBudget budgetA(1 << 24, 30), budgetB(1 << 24, 30);
+        Machine a({.workLimit = limit.work, .budget = limit.budget ? &budgetA : nullptr});
+        Machine b({.compiledMacros = false,
+                   .workLimit = limit.work,
+                   .budget = limit.budget ? &budgetB : nullptr});
+        for (Machine* m : {&a, &b}) {
+          if (mode == kCanvasMode)
+            m->canvas(300, 200);
+          else
+            m->screen(mode);
+          if (viewport) m->view(40, 30, 250, 180, -1, 3);
+        }
+        for (const Setting& setting : settings)
+          for (const Pen& pen : pens)
+            for (const char* macro : macros)
+              for (int again = 0; again < 2; ++again) {  // the second from the cache, moved on
+                SCOPED_TRACE(::testing::Message()
+                             << "mode " << mode << (viewport ? " in a viewport" : "") << " limit "
+                             << limit.work << (limit.budget ? " with a budget" : "") << ", "
+                             << setting.macro << " from " << pen.x << "," << pen.y);
+                a.pset(pen.x + again * 3, pen.y, 14);
+                b.pset(pen.x + again * 3, pen.y, 14);
+                ASSERT_EQ(drawOrError(a, setting.macro), drawOrError(b, setting.macro));
+                ASSERT_EQ(drawOrError(a, macro), drawOrError(b, macro)) << macro;
+                expectSameState(a, b, macro);
+                if (HasFatalFailure()) return;
+              }
+      }
+}
+
+// A macro's string written in place, at the same address and of the same length, is drawn as
+// it now reads, never as the cache compiled it before.
+TEST(Draw, MacroWrittenInPlaceIsDrawnAsItNowReads) {
+  Machine a, b({.compiledMacros = false});
+  for (Machine* m : {&a, &b}) {
+    m->screen(12);
+    m->draw("S8C14");
+  }
+  std::string macro = "U8R4D8L4BR6";
+  char buffer[] = "E5F5G5H5BR9";  // bytes that are not a std::string
+  const std::string_view fixed(buffer, sizeof buffer - 1);
+  const char* const data = macro.data();
+  struct Edit {
+    size_t at;
+    char byte;
+  } edits[] = {{1, '6'}, {2, 'L'}, {9, 'L'}, {0, 'D'}, {10, '0'}, {4, 'E'}, {6, 'F'}};
+  for (const Edit& edit : edits) {
+    for (Machine* m : {&a, &b}) {
+      m->pset(100, 100, 2);
+      m->draw(macro);
+      m->draw(macro);  // now from the cache
+      m->draw(fixed);
+      m->draw(fixed);
+    }
+    expectSameState(a, b, macro);
+    if (HasFatalFailure()) return;
+    macro[edit.at] = edit.byte;
+    buffer[edit.at] = edit.byte;
+    ASSERT_EQ(macro.data(), data);
+    for (Machine* m : {&a, &b}) {
+      m->pset(300, 100, 2);
+      m->draw(macro);
+      m->draw(fixed);
+    }
+    expectSameState(a, b, macro);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace

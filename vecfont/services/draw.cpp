@@ -44,6 +44,105 @@ inline int64_t roundToEven(double v) {
   return static_cast<int64_t>((v + kShift) - kShift);  // (no -ffast-math: kept as written)
 }
 
+// Makes polylines of points in 1/256 pixel into whole-pixel steps (GlyphPoint) when every
+// point lies on a whole pixel from the start, and says whether it did: (x + pen) >> 8 is then
+// x / 256 + (pen >> 8) exactly, for every pen.
+bool toWholeSteps(GlyphPoint* first, GlyphPoint* last) {
+  for (const GlyphPoint* point = first; point != last; ++point)
+    if (((point->x | point->y) & 255) != 0) return false;
+  int32_t x = 0, y = 0;
+  for (GlyphPoint* point = first; point != last; ++point) {
+    const int32_t px = point->x >> 8, py = point->y >> 8;
+    point->x = px - x, point->y = py - y;
+    x = px, y = py;
+  }
+  return true;
+}
+
+// Draws polylines (GlyphPoint, whole-pixel steps when `whole`) from the pen at (bx, by), in
+// 1/256 pixel on the screen, for a caller that knows every point lies on the screen: the pixels
+// drawLine sets, with nothing clipped or checked.
+[[gnu::always_inline]] inline void drawPolylines(uint8_t* pixels, ptrdiff_t stride,
+                                                 const GlyphPoint* point, const GlyphPoint* last,
+                                                 bool whole, int32_t bx, int32_t by,
+                                                 uint8_t colour) {
+  if (whole) {
+    uint8_t* p = pixels + (by >> 8) * stride + (bx >> 8);
+    for (; point != last; ++point)
+      if (point->joined)
+        drawLineOn(p, stride, point->x, point->y, colour);
+      else
+        p += point->y * stride + point->x;
+    return;
+  }
+  uint8_t* p = pixels;
+  int x0 = 0, y0 = 0;
+  for (; point != last; ++point) {
+    const int x1 = (point->x + bx) >> 8, y1 = (point->y + by) >> 8;
+    if (point->joined)
+      drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
+    else
+      p = pixels + y1 * stride + x1;
+    x0 = x1, y0 = y1;
+  }
+}
+
+// Whole-pixel polylines (toWholeSteps) as CompiledLines for a screen `stride` bytes a row, each
+// the walk drawLineOn makes of its step. Returns how many.
+int compileLines(const GlyphPoint* point, const GlyphPoint* last, ptrdiff_t stride,
+                 CompiledLine* lines) {
+  int count = 0;
+  ptrdiff_t move = 0;
+  for (; point != last; ++point) {
+    const int dx = point->x, dy = point->y;
+    if (!point->joined) {
+      move += dy * stride + dx;
+      continue;
+    }
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
+    const bool xMajor = adx >= ady;
+    CompiledLine& line = lines[count++];
+    line.move = static_cast<int32_t>(move);
+    line.stepMajor = static_cast<int32_t>(xMajor ? sx : sy);
+    line.stepMinor = static_cast<int32_t>(xMajor ? sy : sx);
+    line.n = xMajor ? adx : ady;
+    line.twoM = 2 * (xMajor ? ady : adx);
+    if (dy == 0 && adx >= kSpanAtLeast) line.n = -adx;
+    move = 0;
+  }
+  return count;
+}
+
+// Draws CompiledLines from the pixel `p`, for a caller that knows every pixel lies on the
+// screen they were compiled for.
+[[gnu::always_inline]] inline void drawCompiledLines(uint8_t* p, const CompiledLine* line,
+                                                     const CompiledLine* last, uint8_t colour) {
+  for (; line != last; ++line) {
+    p += line->move;
+    const ptrdiff_t stepMajor = line->stepMajor;
+    if (line->n < 0) {
+      const ptrdiff_t steps = -line->n;
+      std::memset(stepMajor < 0 ? p - steps : p, colour, static_cast<size_t>(steps) + 1);
+      p += stepMajor * steps;
+      continue;
+    }
+    const ptrdiff_t stepMinor = line->stepMinor;
+    const int twoM = line->twoM, twoN = 2 * line->n;
+    int err = line->n;
+    for (int count = line->n;; --count) {
+      *p = colour;
+      if (count == 0) break;
+      p += stepMajor;
+      err += twoM;
+      if (err >= twoN) {
+        err -= twoN;
+        p += stepMinor;
+      }
+    }
+  }
+}
+
 // Collects what a macro draws while it compiles: its lines and fills with their points in 1/256
 // pixel, relative to the start pen (0,0 with fraction 0 in the scratch state) until the pen
 // stands on an absolute point; into an entry's fixed array of ops, or into a vector. The box of
@@ -293,6 +392,13 @@ struct DrawInterpreter {
   }
 
   [[gnu::always_inline]] static inline bool replay(Machine& m, const CompiledMacro& c);
+  // replay where the polylines do not apply; (bx, by) the start pen.
+  [[gnu::noinline]] static bool replayAnyway(Machine& m, const CompiledMacro& c, int32_t bx,
+                                             int32_t by);
+  // DRAW by the scanner alone.
+  [[gnu::noinline]] static void scanStatement(Machine& m, std::string_view macro);
+  [[gnu::always_inline]] static inline void finishReplay(Machine& m, const CompiledMacro& c,
+                                                         int32_t bx, int32_t by);
   // Returns the pixels its fills painted.
   static uint64_t replayOps(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by);
   static void compile(Machine& m, std::string_view macro, CompiledMacro& c);
@@ -463,15 +569,12 @@ inline bool sameBytes(const char* a, const char* b, size_t n) {
   return (differ | (x ^ y)) == 0;
 }
 
-// The cache key of a macro under the state it runs in: where its bytes are, how many, and the
-// scale, turn and mode. Never 0, which marks an empty way.
-uint64_t keyOf(std::string_view macro, const GraphicsState& g, int mode) {
+// The cache key of a macro under the state it runs in (drawStateKey): where its bytes are, how
+// many, and the state; its top bits choose the set. Never 0, which marks an empty way.
+inline uint64_t keyOf(std::string_view macro, uint32_t state) {
   uint64_t h = reinterpret_cast<uintptr_t>(macro.data());
-  h ^= macro.size() * 0x9E3779B97F4A7C15u;
-  h ^= static_cast<uint64_t>(g.scale) << 40 ^ static_cast<uint64_t>(g.turnDegrees + 512) << 50 ^
-       static_cast<uint64_t>(g.turnSet) << 61 ^ static_cast<uint64_t>(mode) << 62;
+  h ^= macro.size() * 0x9E3779B97F4A7C15u ^ uint64_t { state } << 24;
   h *= 0xFF51AFD7ED558CCDu;
-  h ^= h >> 32;
   return h | 1;
 }
 
@@ -514,9 +617,45 @@ uint64_t DrawInterpreter::replayOps(Machine& m, const CompiledMacro& c, int32_t 
 inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   GraphicsState& g = m.graphics_;
   const int32_t bx = (int32_t{g.penX} << 8) + g.penFracX, by = (int32_t{g.penY} << 8) + g.penFracY;
+  const Viewport& v = g.viewport;
+  if (c.polylines && m.macroCache_->plainRaster) {
+    // The usual glyph: one box test, which also keeps every point within 16 bits of the origin
+    // (the viewport lies on the screen), then its polylines with nothing clipped.
+    const int32_t bxo = bx + (v.left << 8), byo = by + (v.top << 8);
+    if (((bxo + c.minX) >> 8) >= v.left && ((bxo + c.maxX) >> 8) <= v.right &&
+        ((byo + c.minY) >> 8) >= v.top && ((byo + c.maxY) >> 8) <= v.bottom) {
+      if (m.macroCache_->bounded) [[unlikely]] {
+        // As below, for lines only.
+        const uint64_t side =
+            static_cast<uint64_t>(std::max(v.right - v.left, v.bottom - v.top)) + 1;
+        const uint64_t work = c.size + std::min<uint64_t>(c.lineWork, c.opCount * side);
+        if (work > m.workAllowance()) return false;
+        m.spendWork(work);
+      }
+      const uint8_t colour = static_cast<uint8_t>(c.lineColour < 0 ? g.colour : c.lineColour);
+      const Screen& screen = m.screen_;
+      if (!c.whole) {
+        drawPolylines(m.screen_.pixels.data(), screen.width, c.points.data(),
+                      c.points.data() + c.pointCount, false, bxo, byo, colour);
+        finishReplay(m, c, bx, by);
+        return true;
+      }
+      if (screen.width == c.stride) {
+        drawCompiledLines(m.screen_.pixels.data() + (byo >> 8) * c.stride + (bxo >> 8),
+                          c.lines.data(), c.lines.data() + c.lineCount, colour);
+        finishReplay(m, c, bx, by);
+        return true;
+      }
+    }
+  }
+  return replayAnyway(m, c, bx, by);
+}
+
+bool DrawInterpreter::replayAnyway(Machine& m, const CompiledMacro& c, int32_t bx, int32_t by) {
+  GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
   constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
   if (bx + c.minX < lo || bx + c.maxX > hi || by + c.minY < lo || by + c.maxY > hi) return false;
-  const Viewport& v = g.viewport;
   // A clipped line sets at most one pixel per column or row of the viewport, a fill at most
   // each of its pixels once.
   const uint64_t w = static_cast<uint64_t>(v.right - v.left + 1),
@@ -561,6 +700,14 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
     m.spendWork(replayOps(m, c, bx, by));
   }
   m.spendWork(c.size + lineWork);
+  finishReplay(m, c, bx, by);
+  return true;
+}
+
+// The state a replayed macro leaves: pen, colour, scale, turn, flags; (bx, by) the start pen.
+inline void DrawInterpreter::finishReplay(Machine& m, const CompiledMacro& c, int32_t bx,
+                                          int32_t by) {
+  GraphicsState& g = m.graphics_;
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
   g.penX = static_cast<int16_t>(ex >> 8);
   g.penY = static_cast<int16_t>(ey >> 8);
@@ -568,10 +715,10 @@ inline bool DrawInterpreter::replay(Machine& m, const CompiledMacro& c) {
   g.penFracY = static_cast<uint8_t>(ey & 255);
   if (c.endColour >= 0) g.colour = c.endColour;
   g.scale = c.endScale;
-  if (c.changesTurn) m.setTurn(g, c.endTurnDegrees);
+  if (c.changesTurn) [[unlikely]]
+    m.setTurn(g, c.endTurnDegrees);
   g.blind = c.endBlind;
   g.noUpdate = c.endNoUpdate;
-  return true;
 }
 
 // Scans the macro into `c` under the current scale, turn and mode, drawing nothing. A macro
@@ -580,16 +727,14 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   const GraphicsState& live = m.graphics_;
   c.data = macro.data();
   c.size = static_cast<uint16_t>(macro.size());
-  c.mode = static_cast<uint8_t>(m.screen_.mode);
-  c.scale = static_cast<int16_t>(live.scale);
-  c.turnSet = live.turnSet;
-  c.turnDegrees = static_cast<int16_t>(live.turnDegrees);
+  c.stateKey = drawStateKey(live, m.screen_.mode);
   std::memcpy(c.text.data(), macro.data(), macro.size());
   c.opCount = 0;
   c.fills = 0;
   c.lineWork = 0;
   c.mixedLines = 0;
   c.hits = 0;
+  c.polylines = false;
   c.state = CompiledMacro::Plain;
 
   GraphicsState scratch = scratchOf(live);
@@ -622,6 +767,29 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
   c.endBlind = scratch.blind;
   c.endNoUpdate = scratch.noUpdate;
   c.state = CompiledMacro::Compiled;
+  if (!c.plainLines) return;
+  // The polylines: a new one wherever a line does not start where the one before it ended.
+  std::array<GlyphPoint, CompiledMacro::kMaxPoints> polylines;
+  int points = 0;
+  for (int i = 0; i < c.opCount; ++i) {
+    const CompiledOp& op = c.ops[i];
+    const bool goesOn = i > 0 && c.ops[i - 1].x1 == op.x0 && c.ops[i - 1].y1 == op.y0;
+    if (op.colour != c.ops[0].colour || points + (goesOn ? 1 : 2) > CompiledMacro::kMaxPoints)
+      return;
+    if (!goesOn) polylines[points++] = {op.x0, op.y0, false};
+    polylines[points++] = {op.x1, op.y1, true};
+  }
+  c.whole = toWholeSteps(polylines.data(), polylines.data() + points);
+  c.stride = m.screen_.width;
+  if (c.whole) {
+    c.lineCount = static_cast<uint8_t>(
+        compileLines(polylines.data(), polylines.data() + points, c.stride, c.lines.data()));
+  } else {
+    c.points = polylines;
+    c.pointCount = static_cast<uint8_t>(points);
+  }
+  c.lineColour = c.opCount ? c.ops[0].colour : int16_t{-1};
+  c.polylines = true;
 }
 
 // The cache's policy (draw_cache.h): a hit replays. A miss compiles and replays while
@@ -630,24 +798,25 @@ void DrawInterpreter::compile(Machine& m, std::string_view macro, CompiledMacro&
 // strings cost no compile), and once they keep failing, none (a working set larger than the
 // cache does not thrash it: the cache keeps what it holds). Macros with references or X never
 // enter it.
-const CompiledMacro* MacroCache::find(std::string_view macro, const GraphicsState& g, int mode) {
-  const uint64_t key = keyOf(macro, g, mode);
-  Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
+// The bytes are compared every time: a macro's string may have been written in place since.
+inline const CompiledMacro* MacroCache::find(std::string_view macro, uint32_t state) {
+  const uint64_t key = keyOf(macro, state);
+  const size_t index = static_cast<size_t>(key >> (64 - kSetBits));
+  Set& set = sets[index];
   for (int way = 0; way < kWays; ++way) {
     if (set.tags[way] != key) continue;
-    CompiledMacro& c = ways[static_cast<size_t>(&set - sets.data())][way];
-    if (c.data != macro.data() || c.size != macro.size() || c.mode != mode || c.scale != g.scale ||
-        c.turnSet != g.turnSet || c.turnDegrees != g.turnDegrees ||
+    CompiledMacro& c = ways[index][way];
+    if (c.data != macro.data() || c.size != macro.size() || c.stateKey != state ||
         !sameBytes(c.text.data(), macro.data(), macro.size()))
       continue;
     set.lastUse[way] = ++clock;
-    if (++c.hits == kPaysAfter && credit < kCreditMost) ++credit;
+    if (c.hits < kPaysAfter && ++c.hits == kPaysAfter && credit < kCreditMost) ++credit;
     return &c;
   }
   return nullptr;
 }
 
-CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g, int mode) {
+CompiledMacro* MacroCache::admit(std::string_view macro, uint32_t state) {
   if (credit < kCreditLeast) {
     // Compiling has not paid lately: the cache keeps what it holds, and misses slowly restore
     // the credit so that a new working set gets in.
@@ -655,7 +824,7 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
     return nullptr;
   }
   if (!compilable(macro)) return nullptr;
-  const uint64_t key = keyOf(macro, g, mode);
+  const uint64_t key = keyOf(macro, state);
   Set& set = sets[static_cast<size_t>(key >> (64 - kSetBits))];
   // While compiles pay, a macro is compiled at its first miss; otherwise the first miss is
   // only remembered, and the second compiles.
@@ -684,20 +853,7 @@ CompiledMacro* MacroCache::admit(std::string_view macro, const GraphicsState& g,
 static void placeLines(GlyphForms::Form& form, GlyphShape& shape, size_t first) {
   shape.first = static_cast<uint32_t>(first);
   shape.count = static_cast<uint32_t>(form.points.size() - first);
-  bool whole = true;
-  for (size_t i = first; i < form.points.size(); ++i)
-    whole &= ((form.points[i].x | form.points[i].y) & 255) == 0;
-  if (whole) {
-    // (x + pen) >> 8 is then x / 256 + (pen >> 8) exactly, for every pen.
-    int32_t x = 0, y = 0;
-    for (GlyphPoint* point = form.points.data() + first;
-         point != form.points.data() + form.points.size(); ++point) {
-      const int32_t px = point->x >> 8, py = point->y >> 8;
-      point->x = px - x, point->y = py - y;
-      x = px, y = py;
-    }
-  }
-  shape.whole = whole;
+  shape.whole = toWholeSteps(form.points.data() + first, form.points.data() + form.points.size());
 }
 
 // Scans a glyph into `form` under the current scale, turn and mode, drawing nothing: Lines when
@@ -824,27 +980,7 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
   if (!log && ((bxo + shape.minX) >> 8) >= v.left && ((bxo + shape.maxX) >> 8) <= v.right &&
       ((byo + shape.minY) >> 8) >= v.top && ((byo + shape.maxY) >> 8) <= v.bottom) {
     // Every point within the viewport, and so within 16 bits of the pen: no line is clipped.
-    const ptrdiff_t stride = screen.width;
-    if (shape.whole) {
-      uint8_t* p = screen.pixels.data() + (byo >> 8) * stride + (bxo >> 8);
-      for (; point != last; ++point)
-        if (point->joined)
-          drawLineOn(p, stride, point->x, point->y, colour);
-        else
-          p += point->y * stride + point->x;
-    } else {
-      uint8_t* const pixels = screen.pixels.data();
-      uint8_t* p = pixels;
-      int x0 = 0, y0 = 0;
-      for (; point != last; ++point) {
-        const int x1 = (point->x + bxo) >> 8, y1 = (point->y + byo) >> 8;
-        if (point->joined)
-          drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
-        else
-          p = pixels + y1 * stride + x1;
-        x0 = x1, y0 = y1;
-      }
-    }
+    drawPolylines(screen.pixels.data(), screen.width, point, last, shape.whole, bxo, byo, colour);
   } else {
     constexpr int32_t lo = -32768 * 256, hi = 32767 * 256 + 255;
     if (bx + shape.minX < lo || bx + shape.maxX > hi || by + shape.minY < lo ||
@@ -1137,15 +1273,14 @@ void Machine::draw(std::string_view macro) {
   if (screen_.mode == 0) raiseError(kIllegalFunctionCall, "DRAW");
   graphics_.blind = graphics_.noUpdate = false;
   lastFill_.valid = false;
-  // A setting through a reference ("S=", "TA=" and its three bytes) never enters the cache:
-  // it is known by its '=' before any lookup.
-  const bool setting =
-      macro.size() >= 2 && (macro[1] == '=' || (macro.size() >= 3 && macro[2] == '='));
-  if (macroCache_ && !setting && !macro.empty() && macro.size() <= CompiledMacro::kMaxText) {
+  if (macroCache_ && macro.size() - 1 < size_t{CompiledMacro::kMaxText}) {
     MacroCache& cache = *macroCache_;
-    const CompiledMacro* c = cache.find(macro, graphics_, screen_.mode);
-    if (!c) {
-      if (CompiledMacro* slot = cache.admit(macro, graphics_, screen_.mode)) {
+    const uint32_t state = drawStateKey(graphics_, screen_.mode);
+    const CompiledMacro* c = cache.find(macro, state);
+    // A setting through a reference ("S=", "TA=" and its three bytes) never enters the cache:
+    // it is known by its '=' before the cache is asked to admit it.
+    if (!c && !(macro.size() >= 2 && (macro[1] == '=' || (macro.size() >= 3 && macro[2] == '=')))) {
+      if (CompiledMacro* slot = cache.admit(macro, state)) {
         DrawInterpreter::compile(*this, macro, *slot);
         c = slot;
       }
@@ -1155,8 +1290,12 @@ void Machine::draw(std::string_view macro) {
       return;
     }
   }
-  DrawInterpreter interpreter(*this, graphics_);
-  const int64_t allowed = static_cast<int64_t>(std::min<uint64_t>(workAllowance(), INT64_MAX));
+  DrawInterpreter::scanStatement(*this, macro);
+}
+
+void DrawInterpreter::scanStatement(Machine& m, std::string_view macro) {
+  DrawInterpreter interpreter(m, m.graphics_);
+  const int64_t allowed = static_cast<int64_t>(std::min<uint64_t>(m.workAllowance(), INT64_MAX));
   interpreter.workLeft = allowed;
   interpreter.p = interpreter.start = macro.data();
   // What the statement did, counted against the budget however it ends.
@@ -1168,11 +1307,11 @@ void Machine::draw(std::string_view macro) {
     interpreter.run(macro);
   } catch (BasicError& error) {
     error.setPosition(interpreter.position());
-    spendWork(spent());
+    m.spendWork(spent());
     throw;
   }
-  spendWork(spent());
-  if (Backend* out = backend()) out->drawn(*this);
+  m.spendWork(spent());
+  if (Backend* out = m.backend()) out->drawn(m);
 }
 
 bool macroMayFill(std::string_view macro) noexcept {

@@ -28,20 +28,42 @@ struct CompiledOp {
   uint8_t relative;  // bit 0: (x0,y0) relative to the start pen; bit 1: (x1,y1)
 };
 
+// A point of a polyline, 1/256 pixel relative to the pen at the start: with `joined` it ends a
+// line from the point before it; without, it starts a polyline. In a shape whose points all lie
+// on whole pixels from the start (no turn, or a turn by a right angle), each point is instead
+// the step in whole pixels from the one before it (the first from the start).
+struct GlyphPoint {
+  int32_t x, y;
+  bool joined;
+};
+
+// A line of a compiled macro in whole pixels on a screen of a known stride: from the pixel the
+// line before it ended on (the start pen's for the first), `move` bytes to its first pixel, then
+// the walk of drawLineOn: n steps of stepMajor bytes, and a step of stepMinor wherever the
+// error term, which starts at n and grows by twoM a step, reaches 2n. A horizontal line of
+// kSpanAtLeast pixels or more is written as one span: n is then minus its steps.
+struct CompiledLine {
+  int32_t move, stepMajor, stepMinor, n, twoM;
+};
+
+// The scale, turn and mode a macro runs under, as one number: what a compiled form depends on.
+inline uint32_t drawStateKey(const GraphicsState& g, int mode) noexcept {
+  return static_cast<uint32_t>(g.scale) | static_cast<uint32_t>(g.turnDegrees + 512) << 8 |
+         static_cast<uint32_t>(g.turnSet) << 18 | static_cast<uint32_t>(mode) << 19;
+}
+
 // Every field is set by the compile that fills an entry; none is initialised before, so that
 // the pages of entries never used are never touched.
 struct alignas(64) CompiledMacro {
-  static constexpr int kMaxText = 128, kMaxOps = 40;
+  static constexpr int kMaxText = 128, kMaxOps = 40, kMaxPoints = 48;
   enum State : uint8_t { Compiled, Plain };
 
-  // The key: where the bytes are and what they are, and the state they were compiled for.
+  // The key: where the bytes are and what they are, and the state they were compiled for
+  // (drawStateKey).
   const char* data;
   uint16_t size;
-  uint8_t mode;
   State state;  // Plain: the scan raised an error or drew more than an entry holds
-  int16_t scale;
-  int16_t turnDegrees;
-  bool turnSet;
+  uint32_t stateKey;
 
   // What the macro leaves. End pen relative to the start pen unless endAbsolute.
   bool endAbsolute, changesTurn, endBlind, endNoUpdate;
@@ -60,7 +82,20 @@ struct alignas(64) CompiledMacro {
   uint8_t opCount, fills;  // ops, and how many of them are fills
   bool plainLines;         // lines only, every point relative
   uint32_t hits;           // replays since it was compiled
+  // A macro of plain lines all in one colour (lineColour, -1 for the colour current at the
+  // start) also in a form for the replay within the viewport (`polylines`): when every point
+  // lies on a whole pixel from the start (`whole`), lineCount CompiledLines for a screen
+  // `stride` bytes a row; otherwise pointCount GlyphPoints.
+  bool polylines;
+  bool whole;
+  uint8_t pointCount, lineCount;
+  int16_t lineColour;
+  int32_t stride;
   std::array<char, kMaxText> text;
+  union {
+    std::array<GlyphPoint, kMaxPoints> points;
+    std::array<CompiledLine, kMaxOps> lines;
+  };
   std::array<CompiledOp, kMaxOps> ops;
 };
 
@@ -85,11 +120,17 @@ struct MacroCache {
     uint32_t next;
   };
 
-  // The compiled entry of the macro under this state, or nullptr.
-  const CompiledMacro* find(std::string_view macro, const GraphicsState& g, int mode);
+  // The compiled entry of the macro under this state (drawStateKey), or nullptr.
+  const CompiledMacro* find(std::string_view macro, uint32_t state);
   // The way a missed macro is to be compiled into, or nullptr to scan it as it is.
-  CompiledMacro* admit(std::string_view macro, const GraphicsState& g, int mode);
+  CompiledMacro* admit(std::string_view macro, uint32_t state);
 
+  MacroCache(bool plainRaster, bool bounded) noexcept
+      : plainRaster(plainRaster), bounded(bounded) {}
+
+  // The machine's configuration, fixed with it: no segment or stroke log and a raster (lines
+  // may be drawn straight onto the pixels); a work limit or budget to count against.
+  const bool plainRaster, bounded;
   std::array<Set, kSets> sets{};
   std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
@@ -103,14 +144,7 @@ struct MacroCache {
 // test of its own, the box of every point it reaches (the start included) and the most work
 // it can do as a DRAW. Glyphs that set colour, scale or turn, fill, run X or read references,
 // move to an absolute point, or raise an error are drawn by DRAW itself (Scan).
-// The lines as polylines: a point with `joined` ends a line from the point before it; one
-// without starts a polyline. In a glyph whose points all lie on whole pixels from the start
-// (no turn, or a turn by a right angle), each point is instead the step in whole pixels from
-// the one before it (the first from the start).
-struct GlyphPoint {
-  int32_t x, y;
-  bool joined;
-};
+// The lines as polylines of GlyphPoint, as a compiled macro holds them.
 struct GlyphShape {
   // Unknown, then Seen once drawn from its steps or by DRAW: a glyph is compiled when it is
   // drawn a second time under the same scale, turn and mode, so that a text drawn once costs
