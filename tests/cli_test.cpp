@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,37 @@ TEST(ToolCommandLine, HelpAndVersionGoToStandardOutput) {
       EXPECT_NE(run.out.find(c.expected), std::string::npos) << c.program << " " << c.args;
     }
   }
+}
+
+// A line that starts with its command builds only the options it names: each option its
+// --help lists is known when the line names it, by each of its names, in each spelling the
+// parser takes, and after the command's arguments.
+TEST(ToolCommandLine, EveryOptionTheHelpListsIsKnownWhenNamed) {
+  TempDir dir("cli");
+  size_t names = 0;
+  for (const std::string command :
+       {"draw", "render", "check", "sheet", "compile", "text", "import", "export", "fonts"}) {
+    const ProgramRun help = runIn(dir.path(), "vecfont", command + " --help");
+    ASSERT_EQ(help.exitCode, 0) << command;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("  -")) continue;
+      std::string spelling = line.substr(2, line.find(' ', 2) - 2);
+      std::istringstream split(spelling);
+      for (std::string name; std::getline(split, name, ',');) {
+        if (name == "-h" || name == "--help") continue;
+        ++names;
+        std::vector<std::string> forms = {name, "R5 " + name};
+        if (name.starts_with("--")) forms.push_back(name + "=1");
+        for (const std::string& form : forms) {
+          const ProgramRun run = runIn(dir.path(), "vecfont", command + " " + form);
+          EXPECT_EQ(run.err.find("unknown option"), std::string::npos)
+              << command << " " << form << ": " << run.err;
+        }
+      }
+    }
+  }
+  EXPECT_GT(names, 60u);  // the help was read
 }
 
 bool isPng(const fs::path& file) {

@@ -13,7 +13,7 @@ namespace vecfont::tools {
 
 using namespace vecfont::fontkit;
 
-void addCheckCommand(CLI::App& app, int& exitCode) {
+void addCheckCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
   struct Options {
     std::string font;
     bool json = false;
@@ -27,12 +27,12 @@ void addCheckCommand(CLI::App& app, int& exitCode) {
       "Exit 0 clean, 1 faults found, 3 the file cannot be read.");
   // The options are made when the command is named: a run of another command does not pay
   // for them.
-  cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
+  cmd->preparse_callback([cmd, options, &exitCode, &line](std::size_t) {
     cmd->add_option("font", options->font, "the .VEC font file")->required();
-    cmd->add_flag("--json", options->json, "print one JSON document instead of text");
-    cmd->add_option("--max-advance", options->maxAdvance,
-                    "largest x advance allowed, in units at size 4")
-        ->transform(wholeIn(0, 32767));
+    line.addFlag(*cmd, "--json", options->json, "print one JSON document instead of text");
+    if (auto* maxAdvance = line.addOption(*cmd, "--max-advance", options->maxAdvance,
+                                          "largest x advance allowed, in units at size 4"))
+      maxAdvance->transform(wholeIn(0, 32767));
     cmd->callback([options, &exitCode] {
       FontFile font = openFontFile(options->font);
       if (!font.problem.empty()) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/named_options.h"
 #include "vecfont/services/machine.h"
 
 namespace vecfont::tools {
@@ -47,14 +48,14 @@ std::string exitCodesText();
 bool reportOverruns(std::string_view command, const WorkBudget& budget,
                     uint64_t glyphLimit = kToolWorkLimit);
 
-void addDrawCommand(CLI::App& app, int& exitCode);     // draw.cpp
-void addRenderCommand(CLI::App& app, int& exitCode);   // render.cpp
-void addCheckCommand(CLI::App& app, int& exitCode);    // check.cpp
-void addSheetCommand(CLI::App& app, int& exitCode);    // sheet.cpp
-void addCompileCommand(CLI::App& app, int& exitCode);  // compile.cpp
-void addTextCommand(CLI::App& app, int& exitCode);     // text.cpp
-void addImportCommand(CLI::App& app, int& exitCode);   // import.cpp
-void addExportCommand(CLI::App& app, int& exitCode);   // export.cpp
-void addFontsCommand(CLI::App& app, int& exitCode);    // fonts.cpp
+void addDrawCommand(CLI::App& app, int& exitCode, const NamedOptions& line);     // draw.cpp
+void addRenderCommand(CLI::App& app, int& exitCode, const NamedOptions& line);   // render.cpp
+void addCheckCommand(CLI::App& app, int& exitCode, const NamedOptions& line);    // check.cpp
+void addSheetCommand(CLI::App& app, int& exitCode, const NamedOptions& line);    // sheet.cpp
+void addCompileCommand(CLI::App& app, int& exitCode, const NamedOptions& line);  // compile.cpp
+void addTextCommand(CLI::App& app, int& exitCode, const NamedOptions& line);     // text.cpp
+void addImportCommand(CLI::App& app, int& exitCode, const NamedOptions& line);   // import.cpp
+void addExportCommand(CLI::App& app, int& exitCode, const NamedOptions& line);   // export.cpp
+void addFontsCommand(CLI::App& app, int& exitCode, const NamedOptions& line);    // fonts.cpp
 
 }  // namespace vecfont::tools

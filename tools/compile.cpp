@@ -12,7 +12,7 @@ namespace vecfont::tools {
 
 using namespace vecfont::fontkit;
 
-void addCompileCommand(CLI::App& app, int& exitCode) {
+void addCompileCommand(CLI::App& app, int& exitCode, const NamedOptions& /*line*/) {
   auto* cmd = app.add_subcommand(
       "compile",
       "Compile a font source (.glyphs: strokes on a grid) into a .VEC font: 256 lines of "

@@ -93,25 +93,26 @@ standard error, exit code 1. Put '--' before macros that begin with '-'.)";
 
 }  // namespace
 
-void addDrawCommand(CLI::App& app, int& exitCode) {
+void addDrawCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
   auto* cmd = app.add_subcommand(
       "draw", "Run graphics macros (the DRAW language) one after another and print the pen");
-  // The options are made when the command is named: a run of another command does not pay
-  // for them.
-  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+  // The options are made when the command is named, and only those the line can name: a run of
+  // another command, or one without options, does not pay for them.
+  cmd->preparse_callback([cmd, &exitCode, &line](std::size_t) {
     auto request = std::make_shared<DrawRequest>();
-    cmd->add_option("--mode", request->mode, "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->transform(wholeOneOf({12, 13}))
-        ->capture_default_str();
-    cmd->add_option("--at", request->at,
-                    "Start the pen at X,Y (as the text routines do), not at the centre");
-    cmd->add_option("--colour", request->colour, "Drawing colour before the first macro")
-        ->transform(wholeIn(-32768, 32767))
-        ->capture_default_str();
-    addOutputOption(*cmd, request->output);
-    addVectorOptions(*cmd, request->vector);
-    cmd->add_option("--png", request->png, "Save the screen as this PNG file (also after an error)")
-        ->type_name("FILE");
+    if (auto* mode = line.addOption(*cmd, "--mode", request->mode,
+                                    "Graphics mode: 12 (640x480x16) or 13 (320x200x256)"))
+      mode->transform(wholeOneOf({12, 13}))->capture_default_str();
+    line.addOption(*cmd, "--at", request->at,
+                   "Start the pen at X,Y (as the text routines do), not at the centre");
+    if (auto* colour = line.addOption(*cmd, "--colour", request->colour,
+                                      "Drawing colour before the first macro"))
+      colour->transform(wholeIn(-32768, 32767))->capture_default_str();
+    addOutputOption(*cmd, request->output, line);
+    addVectorOptions(*cmd, request->vector, line, PageAt::Only);
+    if (auto* png = line.addOption(*cmd, "--png", request->png,
+                                   "Save the screen as this PNG file (also after an error)"))
+      png->type_name("FILE");
     cmd->add_option("MACRO", request->macros, "Macros, run in order");
     cmd->footer(kMacroHelp);
     cmd->callback([request, &exitCode] { exitCode = runDraw(*request); });

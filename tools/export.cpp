@@ -13,7 +13,7 @@ namespace vecfont::tools {
 
 using namespace vecfont::fontkit;
 
-void addExportCommand(CLI::App& app, int& exitCode) {
+void addExportCommand(CLI::App& app, int& exitCode, const NamedOptions& /*line*/) {
   auto* cmd = app.add_subcommand(
       "export",
       "Export a .VEC font as an SVG font (-o FONT.svg): one glyph per code with its Unicode "

@@ -143,7 +143,7 @@ int writePreview(const std::vector<Entry>& entries, const PreviewRequest& reques
 
 }  // namespace
 
-void addFontsCommand(CLI::App& app, int& exitCode) {
+void addFontsCommand(CLI::App& app, int& exitCode, const NamedOptions& /*line*/) {
   auto* cmd = app.add_subcommand(
       "fonts",
       "List the shipped fonts and the fonts in the current folder (.VEC, .glyphs, SVG fonts, "

@@ -61,7 +61,7 @@ std::vector<SvgFontEntry> svgEntries(const FontSource& font) {
 
 }  // namespace
 
-void addImportCommand(CLI::App& app, int& exitCode) {
+void addImportCommand(CLI::App& app, int& exitCode, const NamedOptions& /*line*/) {
   auto* cmd = app.add_subcommand(
       "import",
       "Import a single-line font as a font source (-o FONT.glyphs), a .VEC font (-o FONT.VEC) or "

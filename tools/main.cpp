@@ -1,6 +1,7 @@
 // vecfont: the command-line tool for people who design and use DRAW-macro vector fonts.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <streambuf>
@@ -147,7 +148,7 @@ class EscapedErrors {
 
 struct Command {
   std::string_view name;
-  void (*add)(CLI::App&, int&);
+  void (*add)(CLI::App&, int&, const vecfont::tools::NamedOptions&);
 };
 
 // In the order --help lists them.
@@ -159,33 +160,33 @@ constexpr Command kCommands[] = {
     {"fonts", vecfont::tools::addFontsCommand},
 };
 
-// The command the parser will enter, when the line names one and asks for no help: the first
-// argument that is no option (the tool itself takes no option with a value). Null otherwise,
-// and then every command is built, as the tool's help and its usage errors need them.
+// The command a line starts with, when it can ask for no help and no version anywhere (no
+// --help or --version, also with a value, and no -h, also in a run of short flags); null
+// otherwise, and then every command is built, as the tool's help and its usage errors need them.
+// Only the first argument counts: what the tool's own level would make of arguments before the
+// command (an option it does not know, `--`, flags run together) is left to the whole parser.
 const Command* chosenCommand(int argc, char** argv) {
+  if (argc < 2) return nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "-h" || argument == "--help" || argument == "--version") return nullptr;
+    if (argument.starts_with("--help") || argument.starts_with("--version")) return nullptr;
+    if (argument.starts_with('-') && !argument.starts_with("--") &&
+        argument.find('h') != std::string_view::npos)
+      return nullptr;
   }
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument.starts_with('-')) continue;
-    for (const Command& command : kCommands)
-      if (command.name == argument) return &command;
-    return nullptr;
-  }
+  for (const Command& command : kCommands)
+    if (command.name == argv[1]) return &command;
   return nullptr;
 }
 
-// Every command's options cost start-up time; a line that names its command needs only that
-// command's. The others stay as bare names, so that the parser sees the same set of commands.
-void addCommands(CLI::App& app, int& exitCode, const Command* chosen) {
-  for (const Command& command : kCommands) {
-    if (chosen == nullptr || chosen == &command)
-      command.add(app, exitCode);
-    else
-      app.add_subcommand(std::string(command.name));
-  }
+// Every command costs start-up time to build, its options and the command itself (each carries
+// its own help flag). A line that starts with its command is parsed with that command alone:
+// once the parser has entered it, it takes no second command (require_subcommand(1)), so the
+// others could never match, and no message of that parse names them.
+void addCommands(CLI::App& app, int& exitCode, const Command* chosen,
+                 const vecfont::tools::NamedOptions& line) {
+  for (const Command& command : kCommands)
+    if (chosen == nullptr || chosen == &command) command.add(app, exitCode, line);
 }
 
 }  // namespace
@@ -236,7 +237,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer(vecfont::tools::exitCodesText());
   int exitCode = 0;
-  addCommands(app, exitCode, chosenCommand(argc, argv));
+  const Command* command = chosenCommand(argc, argv);
+  const vecfont::tools::NamedOptions line =
+      command ? vecfont::tools::NamedOptions(argc, argv) : vecfont::tools::NamedOptions();
+  addCommands(app, exitCode, command, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& done) {

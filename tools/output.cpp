@@ -171,19 +171,18 @@ std::string writePicture(const Picture& picture, const std::string& path) {
   return format->write(picture, path);
 }
 
-CLI::Option* addOutputOption(CLI::App& command, std::string& file) {
-  return command
-      .add_option(
-          "-o,--output", file,
-          "Write the picture to FILE, in the format of its extension (" + knownFormats() + ")")
-      ->type_name("FILE")
-      ->check(CLI::Validator(
-          [](std::string& name) -> std::string {
-            if (name == "-") return "standard output carries the report; name a file";
-            if (knownFormat(name)) return {};
-            return "cannot tell the format of '" + name + "' (known: " + knownFormats() + ")";
-          },
-          ""));
+CLI::Option* addOutputOption(CLI::App& command, std::string& file, const NamedOptions& line) {
+  CLI::Option* option = line.addOption(
+      command, "-o,--output", file,
+      "Write the picture to FILE, in the format of its extension (" + knownFormats() + ")");
+  if (option == nullptr) return nullptr;
+  return option->type_name("FILE")->check(CLI::Validator(
+      [](std::string& name) -> std::string {
+        if (name == "-") return "standard output carries the report; name a file";
+        if (knownFormat(name)) return {};
+        return "cannot tell the format of '" + name + "' (known: " + knownFormats() + ")";
+      },
+      ""));
 }
 
 bool saveOutput(const Machine& machine, const std::string& file, const char* command,
@@ -323,90 +322,79 @@ void reportPlotterFile(const std::string& path, const PlotterFile& file) {
   }
 }
 
-void addVectorOptions(CLI::App& command, VectorSettings& settings) {
+void addVectorOptions(CLI::App& command, VectorSettings& settings, const NamedOptions& line,
+                      PageAt pageAt) {
   auto gcodeLine = CLI::Validator(
       [](const std::string& text) {
         const std::string problem = gcodeLineProblem(text);
         return problem.empty() ? problem : "'" + shownText(text) + "' " + problem;
       },
       "LINE");
-  command
-      .add_option("--scale", settings.scale,
-                  "Vector files: millimetres a screen pixel, 0.001 to 100")
-      ->transform(realIn(0.001, 100.0))
-      ->type_name("MM")
-      ->capture_default_str();
-  command.add_option("--feed", settings.feed, "G-code: feed of drawing moves, mm a minute")
-      ->transform(realIn(1.0, 1e6))
-      ->type_name("MM_PER_MIN")
-      ->capture_default_str();
-  command.add_option("--pen-up", settings.penUp, "G-code: the line that lifts the pen")
-      ->check(gcodeLine)
-      ->capture_default_str();
-  command.add_option("--pen-down", settings.penDown, "G-code: the line that lowers the pen")
-      ->check(gcodeLine)
-      ->capture_default_str();
-  command
-      .add_option("--laser", settings.laser,
-                  "G-code: a laser, on with M3 S<POWER> and off with M5 instead of the pen lines "
-                  "(POWER 0 to 100000, default 1000; give it as --laser=POWER)")
-      ->expected(0, 1)
-      ->default_str(std::to_string(kDefaultLaserPower))
-      ->transform(wholeIn(0, 100000))
-      ->type_name("[POWER]");
-  command
-      .add_option("--preamble", settings.preamble,
-                  "G-code: a line to run after the set-up, before drawing (repeatable)")
-      ->check(gcodeLine)
-      ->type_name("LINE")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  command
-      .add_option("--postamble", settings.postamble,
-                  "G-code: a line to run at the end, back at the origin (repeatable)")
-      ->check(gcodeLine)
-      ->type_name("LINE")
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  command
-      .add_option("--pens", settings.pens,
-                  "HPGL: the pens the plotter holds; colours beyond share them")
-      ->transform(wholeIn(1, kMaxPens))
-      ->capture_default_str();
-  command.add_flag("--no-optimise", settings.noOptimise,
-                   "Plotter files: draw the strokes in the order they were made, pen by pen");
-  command
-      .add_option("--page", settings.page,
-                  "Vector files: put the drawing on a page: A3, A4, A5, A6, letter or "
-                  "WIDTHxHEIGHT (lengths in mm, cm, in, pt or px; a bare number is mm)")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            PageSize page;
-            return pageProblem(text, page);
-          },
-          ""))
-      ->type_name("PAGE");
-  command.add_flag("--landscape", settings.landscape, "Vector files: the page turned sideways");
-  // draw has --at for where the pen starts; there the placement is --page-at only.
-  const bool atFree = command.get_option_no_throw("--at") == nullptr;
-  command
-      .add_option(atFree ? "--at,--page-at" : "--page-at", settings.at,
-                  "Vector files: with --page, where the top left corner of the drawing's box "
-                  "goes, from the page's top left corner (default 10mm,10mm; a bare number is mm)")
-      ->check(CLI::Validator(
-          [](const std::string& text) {
-            PagePoint at;
-            return atProblem(text, at);
-          },
-          ""))
-      ->type_name("X,Y");
-  command.add_flag("--raster", settings.raster,
-                   "Plotter files: draw fills and console text too, as rows of strokes (at most " +
-                       std::to_string(kMostRasterRows) +
-                       " rows; a plotter file larger than 64 MiB is refused, exit code 4)");
-  command.add_flag("--verbose", settings.verbose,
-                   "Plotter files: say how many strokes and pens, the length drawn and the "
-                   "pen-up travel against the drawing order and nearest first");
+  if (auto* o = line.addOption(command, "--scale", settings.scale,
+                               "Vector files: millimetres a screen pixel, 0.001 to 100"))
+    o->transform(realIn(0.001, 100.0))->type_name("MM")->capture_default_str();
+  if (auto* o = line.addOption(command, "--feed", settings.feed,
+                               "G-code: feed of drawing moves, mm a minute"))
+    o->transform(realIn(1.0, 1e6))->type_name("MM_PER_MIN")->capture_default_str();
+  if (auto* o = line.addOption(command, "--pen-up", settings.penUp,
+                               "G-code: the line that lifts the pen"))
+    o->check(gcodeLine)->capture_default_str();
+  if (auto* o = line.addOption(command, "--pen-down", settings.penDown,
+                               "G-code: the line that lowers the pen"))
+    o->check(gcodeLine)->capture_default_str();
+  if (auto* o = line.addOption(
+          command, "--laser", settings.laser,
+          "G-code: a laser, on with M3 S<POWER> and off with M5 instead of the pen lines "
+          "(POWER 0 to 100000, default 1000; give it as --laser=POWER)"))
+    o->expected(0, 1)
+        ->default_str(std::to_string(kDefaultLaserPower))
+        ->transform(wholeIn(0, 100000))
+        ->type_name("[POWER]");
+  if (auto* o =
+          line.addOption(command, "--preamble", settings.preamble,
+                         "G-code: a line to run after the set-up, before drawing (repeatable)"))
+    o->check(gcodeLine)->type_name("LINE")->expected(1)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+  if (auto* o = line.addOption(command, "--postamble", settings.postamble,
+                               "G-code: a line to run at the end, back at the origin (repeatable)"))
+    o->check(gcodeLine)->type_name("LINE")->expected(1)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+  if (auto* o = line.addOption(command, "--pens", settings.pens,
+                               "HPGL: the pens the plotter holds; colours beyond share them"))
+    o->transform(wholeIn(1, kMaxPens))->capture_default_str();
+  line.addFlag(command, "--no-optimise", settings.noOptimise,
+               "Plotter files: draw the strokes in the order they were made, pen by pen");
+  if (auto* o =
+          line.addOption(command, "--page", settings.page,
+                         "Vector files: put the drawing on a page: A3, A4, A5, A6, letter or "
+                         "WIDTHxHEIGHT (lengths in mm, cm, in, pt or px; a bare number is mm)"))
+    o->check(CLI::Validator(
+                 [](const std::string& text) {
+                   PageSize page;
+                   return pageProblem(text, page);
+                 },
+                 ""))
+        ->type_name("PAGE");
+  line.addFlag(command, "--landscape", settings.landscape,
+               "Vector files: the page turned sideways");
+  if (auto* o = line.addOption(
+          command, pageAt == PageAt::AlsoAt ? "--at,--page-at" : "--page-at", settings.at,
+          "Vector files: with --page, where the top left corner of the drawing's box "
+          "goes, from the page's top left corner (default 10mm,10mm; a bare number is mm)"))
+    o->check(CLI::Validator(
+                 [](const std::string& text) {
+                   PagePoint at;
+                   return atProblem(text, at);
+                 },
+                 ""))
+        ->type_name("X,Y");
+  line.addFlag(command, "--raster", settings.raster,
+               "Plotter files: draw fills and console text too, as rows of strokes (at most " +
+                   std::to_string(kMostRasterRows) +
+                   " rows; a plotter file larger than 64 MiB is refused, exit code 4)");
+  line.addFlag(command, "--verbose", settings.verbose,
+               "Plotter files: say how many strokes and pens, the length drawn and the "
+               "pen-up travel against the drawing order and nearest first");
 }
 
 }  // namespace vecfont::tools

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/named_options.h"
 #include "vecfont/fontkit/readfont.h"
 #include "vecfont/services/machine.h"
 #include "vecfont/services/strokes.h"
@@ -43,9 +44,12 @@ struct VectorSettings {
 
 // Adds the options of the vector formats to a command: --scale, --feed, --pen-up, --pen-down,
 // --laser, --preamble, --postamble, --pens, --no-optimise, --page, --landscape, --at, --raster
-// and --verbose. Every value is checked as it is parsed: a bad one is a usage error naming the
-// option and echoing the value.
-void addVectorOptions(CLI::App& command, VectorSettings& settings);
+// and --verbose (those `line` names). Every value is checked as it is parsed: a bad one is a
+// usage error naming the option and echoing the value. Where the drawing's box goes on the page
+// is --page-at, and also --at unless the command has an --at of its own.
+enum class PageAt { AlsoAt, Only };
+void addVectorOptions(CLI::App& command, VectorSettings& settings, const NamedOptions& line,
+                      PageAt pageAt = PageAt::AlsoAt);
 
 // The page --page and --landscape ask for, millimetres; nothing without --page.
 std::optional<PageSize> pageOf(const VectorSettings& settings);
@@ -86,8 +90,8 @@ std::string writePicture(const Picture& picture, const std::string& path);
 
 // Adds `-o,--output FILE` to a command whose standard output is its report: the picture in the
 // format of the file's extension; an extension writePicture does not know, or "-", is a
-// command-line error.
-CLI::Option* addOutputOption(CLI::App& command, std::string& file);
+// command-line error. Null when `line` does not name it.
+CLI::Option* addOutputOption(CLI::App& command, std::string& file, const NamedOptions& line);
 
 // Saves the whole screen as `file` through writePicture when one is named; on failure says so
 // on standard error, prefixed with the command's name. Returns false only when a picture was

@@ -81,34 +81,34 @@ int render(const Request& request) {
 
 }  // namespace
 
-void addRenderCommand(CLI::App& app, int& exitCode) {
+void addRenderCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
   auto* cmd = app.add_subcommand(
       "render",
       "Call one toolbox routine with the given numbers as variables; print them and "
       "the pen afterwards, and save the picture");
-  // The options are made when the command is named: a run of another command does not pay
-  // for them.
-  cmd->preparse_callback([cmd, &exitCode](std::size_t) {
+  // The options are made when the command is named, and only those the line can name: a run of
+  // another command, or one without options, does not pay for them.
+  cmd->preparse_callback([cmd, &exitCode, &line](std::size_t) {
     auto request = std::make_shared<Request>();
     request->run.font = (fontDirectory() / "ASCII.VEC").string();
-    cmd->add_option(
-           "--font", request->run.font,
-           "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
-           "a bare NAME is looked up in the current folder, then among the shipped fonts "
-           "(outline: OUTLINE.VEC)")
-        ->type_name("NAME|FILE")
-        ->capture_default_str();
-    cmd->add_option("--mode", request->run.mode,
-                    "Graphics mode: 12 (640x480x16) or 13 (320x200x256)")
-        ->transform(wholeOneOf({12, 13}))
-        ->capture_default_str();
-    cmd->add_option_function<double>(
-           "--seed", [request](double seed) { request->run.seed = seed; },
-           "RANDOMIZE N before the call (random colours of effect 4)")
-        ->transform(realIn(-1e308, 1e308));
-    addOutputOption(*cmd, request->output);
-    addVectorOptions(*cmd, request->vector);
-    cmd->add_option("--png", request->png, "Save the screen as this PNG file")->type_name("FILE");
+    if (auto* font = line.addOption(
+            *cmd, "--font", request->run.font,
+            "Font: a .VEC file (through LOADFONT) or a .glyphs source (compiled in memory); "
+            "a bare NAME is looked up in the current folder, then among the shipped fonts "
+            "(outline: OUTLINE.VEC)"))
+      font->type_name("NAME|FILE")->capture_default_str();
+    if (auto* mode = line.addOption(*cmd, "--mode", request->run.mode,
+                                    "Graphics mode: 12 (640x480x16) or 13 (320x200x256)"))
+      mode->transform(wholeOneOf({12, 13}))->capture_default_str();
+    if (line.any("--seed"))
+      cmd->add_option_function<double>(
+             "--seed", [request](double seed) { request->run.seed = seed; },
+             "RANDOMIZE N before the call (random colours of effect 4)")
+          ->transform(realIn(-1e308, 1e308));
+    addOutputOption(*cmd, request->output, line);
+    addVectorOptions(*cmd, request->vector, line);
+    if (auto* png = line.addOption(*cmd, "--png", request->png, "Save the screen as this PNG file"))
+      png->type_name("FILE");
     cmd->require_subcommand(1);
     cmd->footer(
         "Options may stand before or after the routine and its numbers. Numbers may be negative "

@@ -116,7 +116,7 @@ std::optional<int> vecCapHeight(const FontReport& report) {
 
 }  // namespace
 
-void addSheetCommand(CLI::App& app, int& exitCode) {
+void addSheetCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
   auto options = std::make_shared<Options>();
   auto* cmd = app.add_subcommand(
       "sheet",
@@ -130,19 +130,22 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       "picture cannot be written.");
   // The options are made when the command is named: a run of another command does not pay
   // for them.
-  cmd->preparse_callback([cmd, options, &exitCode](std::size_t) {
+  cmd->preparse_callback([cmd, options, &exitCode, &line](std::size_t) {
     cmd->add_option("font", options->font, "the font: a file or a name (futural, ASCII)")
         ->required();
-    addOutputOption(*cmd, options->output);
-    addVectorOptions(*cmd, options->vector);
-    cmd->add_option("--png", options->png, "the PNG picture to write")->type_name("FILE");
-    cmd->add_option("--size", options->size,
-                    "glyph size (4 = one unit a pixel); default: a .VEC's the largest multiple of "
-                    "4 that fits the screen (a size that does not fit is lowered), another "
-                    "font's the smallest that gives its capitals 32 pixels")
-        ->transform(wholeIn(1, 255));
-    auto* mode = cmd->add_option("--mode", options->mode, "a .VEC font's screen mode, 12 or 13")
-                     ->transform(wholeOneOf({12, 13}));
+    addOutputOption(*cmd, options->output, line);
+    addVectorOptions(*cmd, options->vector, line);
+    if (auto* png = line.addOption(*cmd, "--png", options->png, "the PNG picture to write"))
+      png->type_name("FILE");
+    if (auto* size = line.addOption(
+            *cmd, "--size", options->size,
+            "glyph size (4 = one unit a pixel); default: a .VEC's the largest multiple of "
+            "4 that fits the screen (a size that does not fit is lowered), another "
+            "font's the smallest that gives its capitals 32 pixels"))
+      size->transform(wholeIn(1, 255));
+    auto* mode =
+        line.addOption(*cmd, "--mode", options->mode, "a .VEC font's screen mode, 12 or 13");
+    if (mode) mode->transform(wholeOneOf({12, 13}));
     cmd->callback([options, mode, &exitCode] {
       if (options->png.empty() == options->output.empty())
         throw CLI::ValidationError("-o", "name the picture with -o FILE or --png FILE, once");
@@ -158,7 +161,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
         return;
       }
       if (!loadsAsVec(font.name)) {
-        if (mode->count())
+        if (given(mode))
           throw CLI::ValidationError("--mode", "only for a .VEC font; '" + options->font +
                                                    "' is drawn on a picture of its own size");
         exitCode = glyphSheetOf(font.name, picture, *options);
@@ -172,7 +175,7 @@ void addSheetCommand(CLI::App& app, int& exitCode) {
       // is drawn on a canvas of its size instead, labelled with its codes; a screen or size
       // asked for is kept.
       if (const std::optional<int> cap = vecCapHeight(report);
-          !mode->count() && !options->size && layout.fits && layout.size < 4 && cap &&
+          !given(mode) && !options->size && layout.fits && layout.size < 4 && cap &&
           *cap * layout.size / 4 < kSheetCapPixels) {
         std::vector<SheetGlyph> glyphs;
         for (std::size_t code = 0; code < 256 && code < font.lines.size(); ++code)

@@ -65,7 +65,8 @@ struct TextRequest {
   std::string output;
   std::vector<std::string> texts;
   VectorSettings vector;
-  // Which of the options were given (CLI11's counts), for those that exclude one another.
+  // Which of the options were given (given()), for those that exclude one another; null: an
+  // option the line does not name.
   CLI::Option *sizeOption = nullptr, *heightOption = nullptr, *dpiOption = nullptr,
               *widthOption = nullptr, *justifyOption = nullptr, *lineSpacingOption = nullptr,
               *letterSpacingOption = nullptr, *strokeOption = nullptr, *effectOption = nullptr,
@@ -242,7 +243,7 @@ TextOptions parseOptions(const TextRequest& request) {
   else
     throw UsageError{"--align: " + shown(request.align) + " is not left, centre or right"};
   const double margin = lengthOption("--margin", request.margin, 0, 1000);
-  if (request.sizeOption->count() && request.heightOption->count())
+  if (given(request.sizeOption) && given(request.heightOption))
     throw UsageError{"--height and --size both set the size: give one"};
   if (!request.size.empty()) o.size = wholeOption("--size", request.size, 1, 255);
 
@@ -250,7 +251,7 @@ TextOptions parseOptions(const TextRequest& request) {
     for (const CLI::Option* option :
          {request.heightOption, request.dpiOption, request.widthOption, request.justifyOption,
           request.lineSpacingOption, request.letterSpacingOption, request.strokeOption})
-      if (option->count())
+      if (given(option))
         throw UsageError{option->get_name() +
                          ": not with --pixels (the routine's pixel picture has a size and an "
                          "angle only)"};
@@ -261,10 +262,10 @@ TextOptions parseOptions(const TextRequest& request) {
     o.marginPixels = static_cast<int>(std::lround(margin / ts::kMmPerPx));
     return o;
   }
-  if (request.effectOption->count() && effect != 0)
+  if (given(request.effectOption) && effect != 0)
     throw UsageError{"--effect: only with --pixels (the effects are the routine's pixels)"};
   // (--raster asks for fills and console text, which a typeset drawing has none of.)
-  if (request.scaleOption && request.scaleOption->count())
+  if (given(request.scaleOption))
     throw UsageError{"--scale: only with --pixels (a typeset drawing is in millimetres already)"};
 
   ts::Style& s = o.style;
@@ -828,86 +829,86 @@ int runText(const TextRequest& request) {
 
 }  // namespace
 
-void addTextCommand(CLI::App& app, int& exitCode) {
+void addTextCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
   auto* cmd = app.add_subcommand(
       "text",
       "Set a text as a picture: SVG, PNG or PDF in real units (one line per TEXT and line end)");
   auto request = std::make_shared<TextRequest>();
-  cmd->add_option("--font", request->font,
-                  "Font: a file, or a name looked up in the current folder, then among the "
-                  "shipped fonts (ascii, outline, small, futural, timesr ...): .VEC, .glyphs, "
-                  "SVG or LibreCAD fonts. A name the Hershey library holds (futural, greek, "
-                  "scripts ...) is its exact font, not the .VEC of that name sized for the "
-                  "BASIC routines; with --pixels the .VEC comes first. Name FUTURAL.VEC for the "
-                  ".VEC")
-      ->type_name("NAME|FILE")
-      ->capture_default_str();
-  request->heightOption =
-      cmd->add_option("--height", request->height,
-                      "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in; a bare "
-                      "number is px)")
-          ->type_name("LEN");
-  request->sizeOption =
-      cmd->add_option("--size", request->size,
-                      "Size as DRAW's scale, 1 to 255: a glyph unit is SIZE/4 px (default 16)")
-          ->type_name("N");
-  request->dpiOption = cmd->add_option("--dpi", request->dpi, "Pixels an inch of a PNG, 1 to 10000")
-                           ->type_name("N")
-                           ->capture_default_str();
-  request->widthOption = cmd->add_option("--width", request->width,
-                                         "Wrap lines at spaces to this width (a bare number is px)")
-                             ->type_name("LEN");
+  // Only the options the line can name are made: a short line does not pay for the others.
+  if (auto* o = line.addOption(
+          *cmd, "--font", request->font,
+          "Font: a file, or a name looked up in the current folder, then among the "
+          "shipped fonts (ascii, outline, small, futural, timesr ...): .VEC, .glyphs, "
+          "SVG or LibreCAD fonts. A name the Hershey library holds (futural, greek, "
+          "scripts ...) is its exact font, not the .VEC of that name sized for the "
+          "BASIC routines; with --pixels the .VEC comes first. Name FUTURAL.VEC for the "
+          ".VEC"))
+    o->type_name("NAME|FILE")->capture_default_str();
+  if (auto* o = request->heightOption = line.addOption(
+          *cmd, "--height", request->height,
+          "Cap height: the ink of 'H', stroke included (48px, 12pt, 5mm, 0.2in; a bare "
+          "number is px)"))
+    o->type_name("LEN");
+  if (auto* o = request->sizeOption =
+          line.addOption(*cmd, "--size", request->size,
+                         "Size as DRAW's scale, 1 to 255: a glyph unit is SIZE/4 px (default 16)"))
+    o->type_name("N");
+  if (auto* o = request->dpiOption =
+          line.addOption(*cmd, "--dpi", request->dpi, "Pixels an inch of a PNG, 1 to 10000"))
+    o->type_name("N")->capture_default_str();
+  if (auto* o = request->widthOption =
+          line.addOption(*cmd, "--width", request->width,
+                         "Wrap lines at spaces to this width (a bare number is px)"))
+    o->type_name("LEN");
   request->justifyOption =
-      cmd->add_flag("--justify", request->justify,
-                    "Stretch the spaces of wrapped lines (but a paragraph's last)");
-  cmd->add_option("--align", request->align, "Alignment of the lines: left, centre or right")
-      ->type_name("left|centre|right")
-      ->capture_default_str();
-  request->lineSpacingOption =
-      cmd->add_option("--line-spacing", request->lineSpacing,
-                      "Distance of lines, a multiple of the font's line height")
-          ->type_name("F")
-          ->capture_default_str();
-  request->letterSpacingOption =
-      cmd->add_option("--letter-spacing", request->letterSpacing,
-                      "Added after every character (negative: closer; a bare number is px)")
-          ->type_name("LEN")
-          ->capture_default_str();
-  request->strokeOption =
-      cmd->add_option("--stroke-width", request->strokeWidth,
-                      "The pen's width (default: a tenth of the cap height; a bare number is px)")
-          ->type_name("LEN");
-  cmd->add_option("--colour,--color", request->colour,
-                  "Ink: 0 to 15 (the VGA colours), #RRGGBB or a name (black, navy, red ...)")
-      ->type_name("C")
-      ->capture_default_str();
-  cmd->add_option("--background", request->background, "transparent, or a colour as --colour")
-      ->type_name("transparent|C")
-      ->capture_default_str();
-  cmd->add_option("--margin", request->margin, "Around the ink (a bare number is px)")
-      ->type_name("LEN")
-      ->capture_default_str();
-  cmd->add_option("--angle", request->angle, "Angle in degrees, counter-clockwise, -360 to 360")
-      ->type_name("A")
-      ->capture_default_str();
-  cmd->add_flag("--pixels", request->pixels,
-                "The routine's picture: XOUTTEXT on a canvas, 1-pixel strokes (.png, .svg)");
-  request->effectOption =
-      cmd->add_option("--effect", request->effect,
-                      "With --pixels: 0 plain, 1 bold, 2 shadowed, 3 rounded, 4 random colours")
-          ->type_name("0-4")
-          ->capture_default_str();
-  cmd->add_option("--file", request->file, "Read the text from FILE (- for standard input)")
-      ->type_name("FILE");
-  cmd->add_option("--batch", request->batch,
-                  "Every line of FILE a picture of its own, named by -o with {n} (its line "
-                  "number) or {text} (the line as a file name)")
-      ->type_name("FILE");
-  cmd->add_option("-o,--output", request->output,
-                  "The picture; its extension names the format (.svg, .png, .pdf, .hpgl, "
-                  ".gcode); - writes a PNG to standard output")
-      ->type_name("FILE");
-  addVectorOptions(*cmd, request->vector);
+      line.addFlag(*cmd, "--justify", request->justify,
+                   "Stretch the spaces of wrapped lines (but a paragraph's last)");
+  if (auto* o = line.addOption(*cmd, "--align", request->align,
+                               "Alignment of the lines: left, centre or right"))
+    o->type_name("left|centre|right")->capture_default_str();
+  if (auto* o = request->lineSpacingOption =
+          line.addOption(*cmd, "--line-spacing", request->lineSpacing,
+                         "Distance of lines, a multiple of the font's line height"))
+    o->type_name("F")->capture_default_str();
+  if (auto* o = request->letterSpacingOption =
+          line.addOption(*cmd, "--letter-spacing", request->letterSpacing,
+                         "Added after every character (negative: closer; a bare number is px)"))
+    o->type_name("LEN")->capture_default_str();
+  if (auto* o = request->strokeOption = line.addOption(
+          *cmd, "--stroke-width", request->strokeWidth,
+          "The pen's width (default: a tenth of the cap height; a bare number is px)"))
+    o->type_name("LEN");
+  if (auto* o = line.addOption(
+          *cmd, "--colour,--color", request->colour,
+          "Ink: 0 to 15 (the VGA colours), #RRGGBB or a name (black, navy, red ...)"))
+    o->type_name("C")->capture_default_str();
+  if (auto* o = line.addOption(*cmd, "--background", request->background,
+                               "transparent, or a colour as --colour"))
+    o->type_name("transparent|C")->capture_default_str();
+  if (auto* o =
+          line.addOption(*cmd, "--margin", request->margin, "Around the ink (a bare number is px)"))
+    o->type_name("LEN")->capture_default_str();
+  if (auto* o = line.addOption(*cmd, "--angle", request->angle,
+                               "Angle in degrees, counter-clockwise, -360 to 360"))
+    o->type_name("A")->capture_default_str();
+  line.addFlag(*cmd, "--pixels", request->pixels,
+               "The routine's picture: XOUTTEXT on a canvas, 1-pixel strokes (.png, .svg)");
+  if (auto* o = request->effectOption =
+          line.addOption(*cmd, "--effect", request->effect,
+                         "With --pixels: 0 plain, 1 bold, 2 shadowed, 3 rounded, 4 random colours"))
+    o->type_name("0-4")->capture_default_str();
+  if (auto* o = line.addOption(*cmd, "--file", request->file,
+                               "Read the text from FILE (- for standard input)"))
+    o->type_name("FILE");
+  if (auto* o = line.addOption(*cmd, "--batch", request->batch,
+                               "Every line of FILE a picture of its own, named by -o with {n} (its "
+                               "line number) or {text} (the line as a file name)"))
+    o->type_name("FILE");
+  if (auto* o = line.addOption(*cmd, "-o,--output", request->output,
+                               "The picture; its extension names the format (.svg, .png, .pdf, "
+                               ".hpgl, .gcode); - writes a PNG to standard output"))
+    o->type_name("FILE");
+  addVectorOptions(*cmd, request->vector, line);
   request->scaleOption = cmd->get_option_no_throw("--scale");
   cmd->add_option("TEXT", request->texts, "The text, UTF-8; each argument is a line");
   cmd->footer(

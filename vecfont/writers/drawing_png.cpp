@@ -5,6 +5,23 @@
 // blended onto the page in plain RGBA, then encoded by encodePng.
 #include "vecfont/writers/drawing_png.h"
 
+#include <agg_gamma_lut.h>
+
+// AGG's sRGB tables are static members of templates, filled at start-up (768 calls of pow) in
+// every program that includes its colour types, whether or not it converts a colour. This
+// writer blends plain RGBA and converts nothing to or from sRGB: declared here as explicit
+// specialisations that are defined nowhere, the tables stay out of the program, and a
+// conversion brought in by mistake fails to link instead of reading an empty table. The
+// declarations come before the headers that use the tables.
+namespace agg {
+template <>
+sRGB_lut<float> sRGB_conv_base<float>::lut;
+template <>
+sRGB_lut<int16u> sRGB_conv_base<int16u>::lut;
+template <>
+sRGB_lut<int8u> sRGB_conv_base<int8u>::lut;
+}  // namespace agg
+
 #include <agg_conv_clip_polyline.h>
 #include <agg_conv_stroke.h>
 #include <agg_path_storage.h>
