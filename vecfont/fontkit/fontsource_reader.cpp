@@ -218,6 +218,27 @@ std::optional<int> parseInt(std::string_view s) {
 }
 
 std::optional<Point> parsePoint(std::string_view s) {
+  // The plain form of nearly every point, "x,y" in decimals as parseInt reads them at once,
+  // in one pass; anything else is read as before.
+  int xy[2] = {0, 0};
+  std::size_t i = 0;
+  bool plain = true;
+  for (int part = 0; part < 2 && plain; ++part) {
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative) ++i;
+    const std::size_t start = i;
+    int v = 0;
+    for (; i < s.size() && i - start <= 5; ++i) {
+      const unsigned digit = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      v = v * 10 + static_cast<int>(digit);
+    }
+    const std::size_t digits = i - start;
+    plain = digits >= 1 && digits <= 5 && (digits == 1 || s[start] != '0') && v <= kMaxCoordinate;
+    if (plain && part == 0) plain = i < s.size() && s[i++] == ',';
+    xy[part] = negative ? -v : v;
+  }
+  if (plain && i == s.size()) return Point{xy[0], xy[1]};
   std::size_t comma = s.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
   auto x = parseInt(s.substr(0, comma));

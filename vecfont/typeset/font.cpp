@@ -112,7 +112,11 @@ Font Font::of(const GlyphTable& table) {
 
 void Font::index(char32_t codePoint, int32_t glyph) {
   measured_ = false;
-  if (codePoint < direct_.size()) {
+  if (codePoint < kDirect) {
+    if (codePoint >= direct_.size()) {
+      if (glyph < 0) return;
+      direct_.resize(codePoint + 1, -1);
+    }
     direct_[codePoint] = glyph;
   } else if (glyph < 0) {
     index_.erase(codePoint);

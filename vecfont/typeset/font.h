@@ -70,7 +70,8 @@ class Font {
 
   // The glyph of a code point, or nullptr.
   const Glyph* find(char32_t codePoint) const noexcept {
-    if (codePoint < direct_.size()) {
+    if (codePoint < kDirect) {
+      if (codePoint >= direct_.size()) return nullptr;
       const int32_t i = direct_[codePoint];
       return i < 0 ? nullptr : &glyphs_[static_cast<size_t>(i)];
     }
@@ -108,13 +109,11 @@ class Font {
   std::vector<Glyph> glyphs_;
   std::vector<Stroke> strokes_;
   std::vector<GlyphPoint> points_;
-  std::array<int32_t, 0x3000> direct_ = make();   // the code points below U+3000
+  // The code points below kDirect, by code point up to the highest that has a glyph (-1: none),
+  // so that a font of few characters is small to make and to move.
+  static constexpr char32_t kDirect = 0x3000;
+  std::vector<int32_t> direct_;
   std::unordered_map<char32_t, uint32_t> index_;  // the rest
-  static std::array<int32_t, 0x3000> make() {
-    std::array<int32_t, 0x3000> a;
-    a.fill(-1);
-    return a;
-  }
 };
 
 }  // namespace vecfont::typeset

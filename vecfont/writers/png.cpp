@@ -135,23 +135,26 @@ bool colourMapped(const uint8_t* rgba, size_t count, std::vector<uint8_t>& indic
   uint32_t values[256];
   uint32_t entries = 0;
   indices.resize(count);
-  uint32_t last = 0, lastEntry = kEmpty;
-  for (size_t i = 0; i < count; ++i) {
+  auto at = [rgba](size_t i) {
     uint32_t value;
     std::memcpy(&value, rgba + i * 4, 4);
-    if (value != last || lastEntry == kEmpty) {
-      uint32_t slot = (value * 2654435761u) >> 22;
-      while (entryOf[slot] != kEmpty && keys[slot] != value) slot = (slot + 1) & (kSlots - 1);
-      if (entryOf[slot] == kEmpty) {
-        if (entries == 256) return false;
-        keys[slot] = value;
-        entryOf[slot] = entries;
-        values[entries++] = value;
-      }
-      last = value;
-      lastEntry = entryOf[slot];
+    return value;
+  };
+  // Run by run: most of a label is long runs of its page.
+  for (size_t i = 0; i < count;) {
+    const uint32_t value = at(i);
+    uint32_t slot = (value * 2654435761u) >> 22;
+    while (entryOf[slot] != kEmpty && keys[slot] != value) slot = (slot + 1) & (kSlots - 1);
+    if (entryOf[slot] == kEmpty) {
+      if (entries == 256) return false;
+      keys[slot] = value;
+      entryOf[slot] = entries;
+      values[entries++] = value;
     }
-    indices[i] = static_cast<uint8_t>(lastEntry);
+    size_t end = i + 1;
+    while (end < count && at(end) == value) ++end;
+    std::memset(&indices[i], static_cast<int>(entryOf[slot]), end - i);
+    i = end;
   }
   colourMap.resize(static_cast<size_t>(entries) * 4);
   std::memcpy(colourMap.data(), values, colourMap.size());
