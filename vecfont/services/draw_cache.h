@@ -182,6 +182,12 @@ struct StepShape {
   bool endBlind = false, endNoUpdate = false;
   uint32_t first = 0, count = 0;  // its steps in StepForm::steps
   uint32_t bytes = 0;             // the macro's length, the work of scanning it
+  // How far any point it reaches lies from its start along either axis, in its own units: with
+  // the scale, the turn and the rounding of each step, a bound on its box under any of them.
+  uint32_t reach = 0;
+  // Over the moves that draw: the sum of their longer axes, in its own units, for a bound on the
+  // pixels they set.
+  uint64_t length = 0;
 };
 
 struct GlyphForms::StepForm {
