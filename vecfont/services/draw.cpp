@@ -1174,6 +1174,7 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
       shape.length += static_cast<uint64_t>(std::max(std::abs(step.dx), std::abs(step.dy)));
     if (!step.noUpdate) x = tx, y = ty;
   }
+  shape.reach = std::max({-shape.minX, shape.maxX, -shape.minY, shape.maxY});
   shape.state = StepShape::Steps;
 }
 
@@ -1262,6 +1263,22 @@ DrawInterpreter::StepsFit DrawInterpreter::stepsFit(const GraphicsState& g, cons
                                                     uint64_t allowance) {
   const double factor = (g.scale ? g.scale : 4) / 4.0;
   const double slack = g.scale % 4 ? shape.count : 0;
+  const Viewport& v = g.viewport;
+  if (allowance == UINT64_MAX) {
+    // The usual glyph, well inside: the square around the pen that holds the box under any turn
+    // (a turn stretches no axis by more than its largest row sum).
+    double reach = shape.reach * factor + slack;
+    if (g.turnSet)
+      reach = (std::max(std::abs(g.turnXX) + std::abs(g.turnXY),
+                        std::abs(g.turnYX) + std::abs(g.turnYY)) *
+                   reach +
+               shape.count) /
+              256;
+    reach += 1;
+    if (g.penX - reach >= 0 && g.penX + reach <= v.right - v.left && g.penY - reach >= 0 &&
+        g.penY + reach <= v.bottom - v.top)
+      return StepsFit::Inside;
+  }
   const double x0 = shape.minX * factor - slack, x1 = shape.maxX * factor + slack;
   const double y0 = shape.minY * factor - slack, y1 = shape.maxY * factor + slack;
   // The box in pixels from the pen's.
@@ -1285,7 +1302,6 @@ DrawInterpreter::StepsFit DrawInterpreter::stepsFit(const GraphicsState& g, cons
         shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
     if (most > static_cast<double>(allowance)) return StepsFit::Unknown;
   }
-  const Viewport& v = g.viewport;
   return left >= 0 && right <= v.right - v.left && top >= 0 && bottom <= v.bottom - v.top
              ? StepsFit::Inside
              : StepsFit::Clipped;
