@@ -125,12 +125,10 @@ struct MacroCache {
   // The way a missed macro is to be compiled into, or nullptr to scan it as it is.
   CompiledMacro* admit(std::string_view macro, uint32_t state);
 
-  MacroCache(bool plainRaster, bool bounded) noexcept
-      : plainRaster(plainRaster), bounded(bounded) {}
-
-  // The machine's configuration, fixed with it: no segment or stroke log and a raster (lines
-  // may be drawn straight onto the pixels); a work limit or budget to count against.
-  const bool plainRaster, bounded;
+  // What the machine's configuration says for the picture in hand, set whenever one starts
+  // (the raster may change between pictures): no segment or stroke log and pixels to draw on
+  // (lines may be drawn straight onto them); a work limit or budget to count against.
+  bool plainRaster = false, bounded = true;
   std::array<Set, kSets> sets{};
   std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
