@@ -6,7 +6,9 @@
 // and the state it left: pen, colour, scale, turn, flags. Replaying adds the start pen and
 // draws the same lines; so that it raises nothing, it is used only when every point it reaches
 // lies within 16 bits, and macros with variable references (read at the moment), X, or more
-// lines than an entry holds always run through the plain interpreter.
+// lines than an entry holds always run through the plain interpreter. A macro of lines alone
+// in one colour is also held as polylines, or, when its points lie on whole pixels, as the
+// walks of its lines; within the viewport it is drawn from them after one box test.
 #pragma once
 
 #include <array>
@@ -102,7 +104,7 @@ struct alignas(64) CompiledMacro {
 // Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
 // they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
 // recently; the credit counts whether compiles were replayed before they were replaced, and
-// the ghosts remember the macros that missed once. 1,024 entries (about 1.2 MB, of which only
+// the ghosts remember the macros that missed once. 1,024 entries (about 2 MB, of which only
 // the entries compiled are ever touched): a font at two or three sizes and a hundred turns.
 struct MacroCache {
   static constexpr int kSetBits = 8, kSets = 1 << kSetBits, kWays = 4, kGhosts = 8;
@@ -153,6 +155,7 @@ struct GlyphShape {
   bool whole = false;                          // points as whole-pixel steps
   uint32_t first = 0, count = 0;               // its points in Form::points
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int32_t reach = 0;           // the furthest of them from the start along either axis
   int32_t endX = 0, endY = 0;  // the pen afterwards, relative
   uint64_t work = 0;           // the most work a replay does: bytes and pixels
 };
@@ -180,9 +183,10 @@ struct StepShape {
   bool endBlind = false, endNoUpdate = false;
   uint32_t first = 0, count = 0;  // its steps in StepForm::steps
   uint32_t bytes = 0;             // the macro's length, the work of scanning it
-  // How far any point it reaches lies from its start along either axis, in its own units: with
-  // the scale, the turn and the rounding of each step, a bound on its box under any of them.
-  uint32_t reach = 0;
+  // The box of every point it reaches, its start included, in its own units: with the scale,
+  // the turn and the rounding of each step, a bound on its box under any of them.
+  int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int32_t reach = 0;  // the furthest of them from the start along either axis
   // Over the moves that draw: the sum of their longer axes, in its own units, for a bound on the
   // pixels they set.
   uint64_t length = 0;
