@@ -546,6 +546,31 @@ TEST(Draw, ReplayedPolylinesMatchThePlainScan) {
       }
 }
 
+// The raster chosen afresh between pictures: a macro compiled while the screen had pixels is
+// replayed onto a picture without them as the scan draws it there, counted, not drawn.
+TEST(Draw, ReplayFollowsTheRasterOfEachPicture) {
+  const std::string glyph = "U8R4D8L4BR6";
+  for (const bool first : {true, false}) {
+    std::vector<Segment> logA, logB;
+    Machine a({.segmentLog = &logA, .raster = first});
+    Machine b({.segmentLog = &logB, .compiledMacros = false, .raster = first});
+    Machine plainA({.raster = first}), plainB({.compiledMacros = false, .raster = first});
+    for (Machine* m : {&a, &b, &plainA, &plainB}) {
+      m->screen(12);
+      m->draw(glyph);
+      m->draw(glyph);
+      m->screen(0);
+      m->setRaster(!first);
+      m->screen(12);
+      for (int i = 0; i < 3; ++i) m->draw(glyph);
+    }
+    expectSameState(a, b, glyph);
+    expectSameState(plainA, plainB, glyph);
+    EXPECT_EQ(logA, logB);
+    EXPECT_EQ(plainA.screenBuffer().pixels.empty(), first);
+  }
+}
+
 // A macro's string written in place, at the same address and of the same length, is drawn as
 // it now reads, never as the cache compiled it before.
 TEST(Draw, MacroWrittenInPlaceIsDrawnAsItNowReads) {

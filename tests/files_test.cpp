@@ -146,6 +146,27 @@ TEST_F(FilesTest, LineInputAllStopsWhereTheLoopWould) {
   EXPECT_EQ(errorOf([&] { m.lineInputAll(3, &Target::at, &any); }), kBadFileMode);
 }
 
+// A look ahead takes nothing: the lines after it are those the file holds, from wherever the
+// reading stood, also past the first read-ahead buffer and at the end of the file.
+TEST_F(FilesTest, InputAheadShowsTheBytesWithoutTakingThem) {
+  std::string big;
+  for (int k = 0; k < 5000; ++k) big += "line" + std::to_string(k) + "\r\n";
+  write("big.txt", big);
+  Machine m(config());
+  m.open("big.txt", OpenMode::Input, 1);
+  EXPECT_EQ(m.inputAhead(1, 6), "line0\r");
+  EXPECT_EQ(m.lineInput(1), "line0");
+  const std::string_view rest = m.inputAhead(1, big.size());
+  EXPECT_EQ(rest, std::string_view(big).substr(7));  // all that is left, fewer than asked
+  std::vector<std::string> lines;
+  while (!m.eof(1)) lines.push_back(m.lineInput(1));
+  ASSERT_EQ(lines.size(), 4999u);
+  EXPECT_EQ(lines.front(), "line1");
+  EXPECT_EQ(lines.back(), "line4999");
+  EXPECT_EQ(m.inputAhead(1, 10), "");
+  EXPECT_EQ(errorOf([&] { m.inputAhead(2, 10); }), kBadFileNumber);
+}
+
 TEST_F(FilesTest, OverlongLineIsOutOfStringSpaceAndLeavesTheRestUnread) {
   write("long.txt", std::string(kMaxLineLength + 2, 'x') + "\r\nnext\r\n");
   Machine m(config());

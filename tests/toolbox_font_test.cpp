@@ -411,9 +411,11 @@ TEST(LOADFONT, LoadingTheSameFileTwiceChangesNothingMore) {
 TEST(LOADFONT, LoadsInTurnStoreWhatEachFileHoldsOverWhatTheLoadsBeforeLeft) {
   const std::string a = fontText(numbered("R1D", 200)), b = fontText(numbered("U1L", 100));
   const std::string a2 = fontText(numbered("R2D", 200));  // A.VEC rewritten, as long
+  std::string a3;  // A.VEC's lines again, with other line ends
+  for (const std::string& line : numbered("R1D", 200)) a3 += line + "\r";
   struct Case {
     const char* what;
-    std::vector<std::string> loads;  // "=A" rewrites A.VEC before the next load
+    std::vector<std::string> loads;  // "=A" rewrites A.VEC before the next load, "~A" as a3
     std::vector<std::pair<int, std::string>> entries;
   };
   const std::vector<Case> cases = {
@@ -426,6 +428,9 @@ TEST(LOADFONT, LoadsInTurnStoreWhatEachFileHoldsOverWhatTheLoadsBeforeLeft) {
        {{0, "U1L0"}, {100, "R1D100"}}},
       {"A, B, A rewritten, A", {"A.VEC", "B.VEC", "=A", "A.VEC"}, {{0, "R2D0"}, {199, "R2D199"}}},
       {"A, A rewritten, A", {"A.VEC", "=A", "A.VEC"}, {{0, "R2D0"}, {100, "R2D100"}}},
+      {"A, B, A with other line ends, B",
+       {"A.VEC", "B.VEC", "~A", "A.VEC", "B.VEC"},
+       {{0, "U1L0"}, {99, "U1L99"}, {100, "R1D100"}, {200, ""}}},
       {"A, B, C, D, E, A",
        {"A.VEC", "B.VEC", "C.VEC", "D.VEC", "E.VEC", "A.VEC"},
        {{0, "R1D0"}, {1, "R1D1"}, {199, "R1D199"}, {200, "E200"}}},
@@ -439,6 +444,8 @@ TEST(LOADFONT, LoadsInTurnStoreWhatEachFileHoldsOverWhatTheLoadsBeforeLeft) {
     for (const std::string& load : c.loads)
       if (load == "=A")
         f.write("A.VEC", a2);
+      else if (load == "~A")
+        f.write("A.VEC", a3);
       else
         LOADFONT(f.tb, load);
     for (const auto& [k, glyph] : c.entries)
@@ -459,6 +466,13 @@ TEST(LOADFONT, AFontLoadedAgainKeepsItsCompiledFormsUnlessItChanged) {
   ASSERT_GT(compiled, 0u);
   LOADFONT(f.tb, "B.VEC");
   EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), 0u);
+  LOADFONT(f.tb, "A.VEC");
+  EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), compiled);
+  // The same lines with other line ends are the same font.
+  std::string carriageReturns;
+  for (const std::string& line : numbered("R1D", 200)) carriageReturns += line + "\r";
+  f.write("A.VEC", carriageReturns);
+  LOADFONT(f.tb, "B.VEC");
   LOADFONT(f.tb, "A.VEC");
   EXPECT_EQ(f.tb.GLYPHTABLE.compiledGlyphs(), compiled);
   f.write("A.VEC", fontText(numbered("R2D", 200)));

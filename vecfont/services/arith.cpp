@@ -18,9 +18,11 @@ int16_t toInteger(double value) {
   }
   // Beyond one past the range no rounding brings a value back into it (NaN fails here too).
   if (!(value > -32769.0 && value < 32768.0)) raiseError(kOverflow);
-  const double floorValue = std::floor(value);
-  auto whole = static_cast<int32_t>(floorValue);
-  const double rest = value - floorValue;
+  // The floor from the conversion, which truncates whatever the rounding mode; the rest is then
+  // exact, as the floor lies within a unit of the value.
+  auto whole = static_cast<int32_t>(value);
+  if (whole > value) --whole;
+  const double rest = value - whole;
   if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
   if (whole < -32768 || whole > 32767) raiseError(kOverflow);
   return static_cast<int16_t>(whole);

@@ -433,6 +433,9 @@ struct DrawInterpreter {
                             const StepShape& from, GlyphForms::Form& form, GlyphShape& shape);
   static bool replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
                           const StepShape& shape);
+  static bool fitsWithin(const GraphicsState& g, const StepShape& shape, uint64_t allowance);
+  static void replayStepsWithin(Machine& m, const GlyphForms::StepForm& form,
+                                const StepShape& shape);
 
   void run(std::string_view macro) {
     p = start = macro.data();
@@ -549,6 +552,125 @@ bool compilable(std::string_view macro) {
   for (char c : macro)
     if (c == '=' || c == 'X' || c == 'x') return false;
   return true;
+}
+
+// The steps a scan with neither scale nor turn records (DrawInterpreter::compileSteps) for a
+// macro of relative moves, B and N in the forms fonts write: numbers of up to four digits with
+// their signs and a ';', blanks between the commands. A scanner of its own, as the glyphs of a
+// font are read once each and the general one pays for what these forms never need.
+struct QuickSteps {
+  const char* p;
+  const char* end;
+
+  [[gnu::always_inline]] void skipBlanks() {
+    while (p != end && isBlank(*p)) ++p;
+  }
+  // Up to four digits from p (a digit), as a value; false for a fifth.
+  [[gnu::always_inline]] bool digits(int32_t& value) {
+    int32_t v = 0;
+    for (int count = 0; p != end && isDigit(*p); ++p) {
+      if (++count > 4) return false;
+      v = v * 10 + (*p - '0');
+    }
+    value = v;
+    return true;
+  }
+  // A number as DrawInterpreter::number reads it, or `fallback` where none is given; false for
+  // the forms it leaves to the general scan.
+  [[gnu::always_inline]] bool number(int32_t& value, int32_t fallback) {
+    skipBlanks();
+    if (p == end) {
+      value = fallback;
+      return true;
+    }
+    if (isDigit(*p)) {
+      // Blanks after the digits are taken, and a ';' after them; a digit after them is not
+      // this form.
+      if (!digits(value)) return false;
+      skipBlanks();
+      if (p != end && isDigit(*p)) return false;
+      if (p != end && *p == ';') ++p;
+      return true;
+    }
+    if (*p == '+' || *p == '-') {
+      bool negative = false;
+      for (; p != end && (*p == '+' || *p == '-'); ++p) negative ^= *p == '-';
+      // (Blanks among the signs or the digits are another form.)
+      if (p == end || !isDigit(*p) || !digits(value)) return false;
+      if (p != end && isBlank(*p)) return false;
+      if (p != end && *p == ';') ++p;
+      if (negative) value = -value;
+      return true;
+    }
+    if (*p == '=') return false;
+    if (*p == ';') ++p;
+    value = fallback;
+    return true;
+  }
+
+  // Appends the macro's steps to `steps` and sets the B and N it leaves; false, with steps left
+  // behind, for a macro that holds anything else (another command, another form of number, a
+  // pen beyond 16 bits), which the general scan then decides.
+  bool run(std::vector<GlyphStep>& steps, bool& endBlind, bool& endNoUpdate) {
+    // The direction of each of U D L R E F G H, by its letter; 0 for the other letters.
+    static constexpr std::array<int8_t, 26> kX = [] {
+      std::array<int8_t, 26> x{};
+      x['E' - 'A'] = x['F' - 'A'] = x['R' - 'A'] = 1;
+      x['G' - 'A'] = x['H' - 'A'] = x['L' - 'A'] = -1;
+      return x;
+    }();
+    static constexpr std::array<int8_t, 26> kY = [] {
+      std::array<int8_t, 26> y{};
+      y['D' - 'A'] = y['F' - 'A'] = y['G' - 'A'] = 1;
+      y['E' - 'A'] = y['H' - 'A'] = y['U' - 'A'] = -1;
+      return y;
+    }();
+    int32_t x = 0, y = 0;
+    bool blind = false, noUpdate = false;
+    for (;;) {
+      skipBlanks();
+      if (p == end) break;
+      const char command = upper(*p++);
+      int32_t dx = 0, dy = 0;
+      if (command == 'B') {
+        blind = true;
+        continue;
+      }
+      if (command == 'N') {
+        noUpdate = true;
+        continue;
+      }
+      if (command == 'M') {
+        skipBlanks();
+        if (p == end || (*p != '+' && *p != '-') || !number(dx, 0)) return false;
+        skipBlanks();
+        if (p == end || *p != ',') return false;
+        ++p;
+        if (!number(dy, 0)) return false;
+      } else {
+        const unsigned letter = static_cast<unsigned char>(command) - 'A';
+        if (letter >= 26 || (kX[letter] == 0 && kY[letter] == 0)) return false;
+        int32_t n;
+        if (!number(n, 1)) return false;
+        dx = kX[letter] * n;
+        dy = kY[letter] * n;
+      }
+      const int32_t nx = x + dx, ny = y + dy;
+      if (nx < -32768 || nx > 32767 || ny < -32768 || ny > 32767) return false;
+      steps.push_back({dx, dy, blind, noUpdate});
+      if (!noUpdate) x = nx, y = ny;
+      blind = noUpdate = false;
+    }
+    endBlind = blind;
+    endNoUpdate = noUpdate;
+    return true;
+  }
+};
+
+bool quickSteps(std::string_view macro, std::vector<GlyphStep>& steps, bool& endBlind,
+                bool& endNoUpdate) {
+  QuickSteps scanner{macro.data(), macro.data() + macro.size()};
+  return scanner.run(steps, endBlind, endNoUpdate);
 }
 
 // Whether n bytes agree, 8 at a time (n is short: a glyph's length).
@@ -1017,25 +1139,38 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
                                    StepShape& shape) {
   shape = {};
   shape.state = StepShape::Scan;
-  if (!compilable(macro)) return;
-  GraphicsState scratch = scratchOf(m.graphics_);
-  scratch.scale = 0;
-  scratch.turnSet = false;
-  scratch.turnDegrees = 0;
-  // The steps go straight into the form, and are taken back if the glyph is not covered. A
-  // colour set anywhere leaves the scratch colour set.
+  // The steps go straight into the form, and are taken back if the glyph is not covered.
   const size_t first = form.steps.size();
-  Recorder recorder{.steps = &form.steps};
-  if (!scan(m, macro, scratch, recorder) || recorder.penAbsolute || recorder.filled ||
-      scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) {
+  if (!quickSteps(macro, form.steps, shape.endBlind, shape.endNoUpdate)) {
     form.steps.resize(first);
-    return;
+    if (!compilable(macro)) return;
+    GraphicsState scratch = scratchOf(m.graphics_);
+    scratch.scale = 0;
+    scratch.turnSet = false;
+    scratch.turnDegrees = 0;
+    // A colour set anywhere leaves the scratch colour set.
+    Recorder recorder{.steps = &form.steps};
+    if (!scan(m, macro, scratch, recorder) || recorder.penAbsolute || recorder.filled ||
+        scratch.colour != -1 || scratch.scale != 0 || scratch.turnSet) {
+      form.steps.resize(first);
+      return;
+    }
+    shape.endBlind = scratch.blind;
+    shape.endNoUpdate = scratch.noUpdate;
   }
   shape.first = static_cast<uint32_t>(first);
   shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
-  shape.endBlind = scratch.blind;
-  shape.endNoUpdate = scratch.noUpdate;
+  int64_t x = 0, y = 0, reach = 0;
+  for (size_t i = first; i < form.steps.size(); ++i) {
+    const GlyphStep& step = form.steps[i];
+    const int64_t tx = x + step.dx, ty = y + step.dy;
+    reach = std::max({reach, std::abs(tx), std::abs(ty)});
+    if (!step.blind)
+      shape.length += static_cast<uint64_t>(std::max(std::abs(step.dx), std::abs(step.dy)));
+    if (!step.noUpdate) x = tx, y = ty;
+  }
+  shape.reach = static_cast<uint32_t>(std::min<int64_t>(reach, UINT32_MAX));
   shape.state = StepShape::Steps;
 }
 
@@ -1046,6 +1181,10 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
                                   const StepShape& shape) {
   GraphicsState& g = m.graphics_;
   const Viewport& v = g.viewport;
+  if (fitsWithin(g, shape, m.workAllowance())) {
+    replayStepsWithin(m, form, shape);
+    return true;
+  }
   // First the points (pen, then each target in 1/256 pixel), their range, box and work.
   std::vector<GlyphForms::Point>& points = forms.scratch_;
   points.resize(shape.count + 1);
@@ -1108,6 +1247,93 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
   g.blind = shape.endBlind;
   g.noUpdate = shape.endNoUpdate;
   return true;
+}
+
+// Whether every point of the glyph drawn from the pen under the current scale and turn lies
+// within the viewport, and its work within `allowance`, from its reach and length: a scaled
+// step is at most |d|*S/4 long, and a sum of them less than a pixel a step short of the scaled
+// sum; a turned one at most the turn's largest row sum times its length, rounded by up to 1/256
+// pixel; a pen's fraction and a line's rounded ends add a pixel or two.
+bool DrawInterpreter::fitsWithin(const GraphicsState& g, const StepShape& shape,
+                                 uint64_t allowance) {
+  const double factor = (g.scale ? g.scale : 4) / 4.0;
+  const double scaled = shape.reach * factor + shape.count;
+  double alongX = scaled, alongY = scaled, stretch = 1;
+  if (g.turnSet) {
+    const double rowX = std::abs(g.turnXX) + std::abs(g.turnXY),
+                 rowY = std::abs(g.turnYX) + std::abs(g.turnYY);
+    alongX = (rowX * scaled + shape.count) / 256;
+    alongY = (rowY * scaled + shape.count) / 256;
+    stretch = std::max(rowX, rowY) / 256;
+  }
+  alongX += 2, alongY += 2;
+  const Viewport& v = g.viewport;
+  if (!(g.penX - alongX >= 0 && g.penX + alongX <= v.right - v.left && g.penY - alongY >= 0 &&
+        g.penY + alongY <= v.bottom - v.top))
+    return false;
+  if (allowance == UINT64_MAX) return true;
+  const double most =
+      shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
+  return most <= static_cast<double>(allowance);
+}
+
+// replaySteps for a glyph that fitsWithin the viewport and the work allowed: the lines
+// drawn as each step is turned, from one pixel pointer, nothing clipped; in whole-pixel steps
+// when no turn moves a point off the grid.
+void DrawInterpreter::replayStepsWithin(Machine& m, const GlyphForms::StepForm& form,
+                                        const StepShape& shape) {
+  GraphicsState& g = m.graphics_;
+  const Viewport& v = g.viewport;
+  Screen& screen = m.screen_;
+  const ptrdiff_t stride = screen.width;
+  const uint8_t colour = static_cast<uint8_t>(g.colour);
+  std::vector<Segment>* const log = m.config_.segmentLog;
+  const int scale = g.scale;
+  const bool grid =
+      !g.turnSet || (g.turnXX == 256 && g.turnXY == 0 && g.turnYX == 0 && g.turnYY == 256);
+  int32_t px = (int32_t{g.penX} << 8) + g.penFracX, py = (int32_t{g.penY} << 8) + g.penFracY;
+  int x0 = (px >> 8) + v.left, y0 = (py >> 8) + v.top;
+  uint8_t* p = screen.pixels.data() + y0 * stride + x0;
+  const bool counted = m.config_.budget != nullptr;
+  uint64_t work = shape.bytes;
+  const GlyphStep *step = form.steps.data() + shape.first, *last = step + shape.count;
+  for (; step != last; ++step) {
+    int32_t dx = step->dx, dy = step->dy;
+    if (scale) {
+      dx = dx * scale / 4;
+      dy = dy * scale / 4;
+    }
+    int32_t tx, ty;
+    if (grid) {
+      tx = px + dx * 256;
+      ty = py + dy * 256;
+    } else {
+      tx = px + static_cast<int32_t>(roundToEven(dx * g.turnXX + dy * g.turnXY));
+      ty = py + static_cast<int32_t>(roundToEven(dx * g.turnYX + dy * g.turnYY));
+    }
+    const int x1 = (tx >> 8) + v.left, y1 = (ty >> 8) + v.top;
+    if (!step->blind) {
+      if (counted)
+        work += static_cast<uint64_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
+      if (step->noUpdate) {
+        uint8_t* from = p;
+        drawLineOn(from, stride, x1 - x0, y1 - y0, colour);
+      } else {
+        drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
+      }
+      if (log) log->push_back({x0, y0, x1, y1, colour, v});
+    } else if (!step->noUpdate) {
+      p += (y1 - y0) * stride + (x1 - x0);
+    }
+    if (!step->noUpdate) px = tx, py = ty, x0 = x1, y0 = y1;
+  }
+  if (counted) m.spendWork(work);
+  g.penX = static_cast<int16_t>(px >> 8);
+  g.penY = static_cast<int16_t>(py >> 8);
+  g.penFracX = static_cast<uint8_t>(px & 255);
+  g.penFracY = static_cast<uint8_t>(py & 255);
+  g.blind = shape.endBlind;
+  g.noUpdate = shape.endNoUpdate;
 }
 
 void Machine::drawGlyphsTurned(GlyphForms& forms, const std::string* glyphs,

@@ -125,12 +125,10 @@ struct MacroCache {
   // The way a missed macro is to be compiled into, or nullptr to scan it as it is.
   CompiledMacro* admit(std::string_view macro, uint32_t state);
 
-  MacroCache(bool plainRaster, bool bounded) noexcept
-      : plainRaster(plainRaster), bounded(bounded) {}
-
-  // The machine's configuration, fixed with it: no segment or stroke log and a raster (lines
-  // may be drawn straight onto the pixels); a work limit or budget to count against.
-  const bool plainRaster, bounded;
+  // What the machine's configuration says for the picture in hand, set whenever one starts
+  // (the raster may change between pictures): no segment or stroke log and pixels to draw on
+  // (lines may be drawn straight onto them); a work limit or budget to count against.
+  bool plainRaster = false, bounded = true;
   std::array<Set, kSets> sets{};
   std::array<Ghosts, kSets> ghosts{};
   int32_t credit = 0;  // first replays of compiles less compiles evicted without one
@@ -182,6 +180,12 @@ struct StepShape {
   bool endBlind = false, endNoUpdate = false;
   uint32_t first = 0, count = 0;  // its steps in StepForm::steps
   uint32_t bytes = 0;             // the macro's length, the work of scanning it
+  // How far any point it reaches lies from its start along either axis, in its own units: with
+  // the scale, the turn and the rounding of each step, a bound on its box under any of them.
+  uint32_t reach = 0;
+  // Over the moves that draw: the sum of their longer axes, in its own units, for a bound on the
+  // pixels they set.
+  uint64_t length = 0;
 };
 
 struct GlyphForms::StepForm {

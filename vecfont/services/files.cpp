@@ -255,6 +255,25 @@ int Machine::lineInputAll(int channel, std::string& (*target)(void* context, int
   return count;
 }
 
+std::string_view Machine::inputAhead(int channel, size_t atMost) {
+  FileChannel& slot = openChannel(channels_, channel, "EOF");
+  if (slot.end - slot.next < atMost) {
+    // The bytes not yet taken go to the front, and the rest is read in behind them.
+    if (slot.next != 0) {
+      std::memmove(slot.buffer.data(), slot.buffer.data() + slot.next, slot.end - slot.next);
+      slot.end -= slot.next;
+      slot.next = 0;
+    }
+    if (slot.buffer.size() < atMost) slot.buffer.resize(std::max(atMost, kReadAhead));
+    while (slot.end < atMost) {
+      const size_t n = std::fread(slot.buffer.data() + slot.end, 1, atMost - slot.end, slot.file);
+      if (n == 0) break;
+      slot.end += n;
+    }
+  }
+  return {slot.buffer.data() + slot.next, std::min(atMost, slot.end - slot.next)};
+}
+
 void Machine::close() {
   closeAllBut(-1);
 }

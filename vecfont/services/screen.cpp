@@ -197,9 +197,11 @@ void Machine::startPicture(int mode, int width, int height, int colours) {
   inked_ = false;
   if (config_.strokeLog) config_.strokeLog->reset(screen_.width, screen_.height);
   if (mode != 0 && config_.compiledMacros && !macroCache_)
-    // (The entries are left uninitialised: untouched until used.)
-    macroCache_.reset(new MacroCache(!config_.segmentLog && !config_.strokeLog && config_.raster,
-                                     config_.budget || config_.workLimit));
+    macroCache_.reset(new MacroCache);  // default-initialised: entries untouched until used
+  if (macroCache_) {
+    macroCache_->plainRaster = !config_.segmentLog && !config_.strokeLog && config_.raster;
+    macroCache_->bounded = config_.budget || config_.workLimit;
+  }
   graphics_ = GraphicsState{};
   graphics_.viewport.right = screen_.width - 1;
   graphics_.viewport.bottom = screen_.height - 1;

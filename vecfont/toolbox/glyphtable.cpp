@@ -78,8 +78,9 @@ GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
 }
 
 // Lines 0..count-1 of tb.fontLines into GLYPHTABLE. A table the loads made before with the
-// same entries is taken as it is, with the forms compiled from it so far.
-void takeLoadedLines(Toolbox& tb, int count) {
+// same entries is taken as it is, with the forms compiled from it so far. `bytes`: the whole
+// file the lines came from, or empty when it is not known.
+void takeLoadedLines(Toolbox& tb, int count, std::string_view bytes) {
   const auto n = static_cast<size_t>(count);
   std::vector<std::string>& lines = tb.fontLines;
   const GlyphTable::Entries& now = *tb.GLYPHTABLE.entries_;
@@ -93,11 +94,11 @@ void takeLoadedLines(Toolbox& tb, int count) {
       if (entries[k] != (k < n ? lines[k] : now[k])) return false;
     return true;
   };
-  std::vector<GlyphTable>& recent = tb.recentFonts;
+  std::vector<RecentLoad>& recent = tb.recentFonts;
   auto found = recent.begin();
-  while (found != recent.end() && !holdsTheLoad(*found->entries_)) ++found;
+  while (found != recent.end() && !holdsTheLoad(*found->table.entries_)) ++found;
   if (found != recent.end()) {
-    tb.GLYPHTABLE = *found;
+    tb.GLYPHTABLE = found->table;
     std::rotate(recent.begin(), found, found + 1);
     return;
   }
@@ -110,7 +111,27 @@ void takeLoadedLines(Toolbox& tb, int count) {
     tb.GLYPHTABLE.forms_ = std::make_shared<GlyphForms>();
   }
   if (recent.size() == Toolbox::kRecentFonts) recent.pop_back();
-  recent.insert(recent.begin(), tb.GLYPHTABLE);
+  recent.insert(recent.begin(), RecentLoad{tb.GLYPHTABLE, count, std::string(bytes)});
+}
+
+// A file of the very bytes a recent load read gives the lines that load gave: its table is
+// taken, when the entries beyond those lines hold what GLYPHTABLE holds now. False otherwise.
+bool takeRecentLoad(Toolbox& tb, std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const GlyphTable::Entries& now = *tb.GLYPHTABLE.entries_;
+  std::vector<RecentLoad>& recent = tb.recentFonts;
+  for (auto found = recent.begin(); found != recent.end(); ++found) {
+    if (found->bytes != bytes) continue;
+    const GlyphTable::Entries& entries = *found->table.entries_;
+    bool same = true;
+    for (size_t k = static_cast<size_t>(found->lines); same && k < entries.size(); ++k)
+      same = &entries == &now || entries[k] == now[k];
+    if (!same) continue;
+    tb.GLYPHTABLE = found->table;
+    std::rotate(recent.begin(), found, found + 1);
+    return true;
+  }
+  return false;
 }
 
 // A failure names the file and, while reading, the line in BasicError::detail; the error
@@ -134,11 +155,9 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
     // CLOSE: every other file; the font itself stays open for the reading below, which so
     // reads the very file just measured (and spares a second OPEN).
     CloseAllOnError guard{m};
-    if (exists) {
-      length = m.lof(1);
-      found = m.fileIdentity(1);
-    }
+    if (exists) length = m.lof(1);
     if (length == 0) {
+      if (exists) found = m.fileIdentity(1);
       m.close();
       // No empty font file is left behind; but only the very file measured here is deleted,
       // and only while it is still empty and no symbolic link. One that may not be deleted (a
@@ -156,6 +175,22 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
     }
     m.closeAllBut(1);
 
+    // The whole file, when it is short enough to keep: the same bytes as a recent load give
+    // that load's table without reading a line. (Fewer bytes than its length: it shrank, and
+    // the view holds all it has; more: it grew, and is read as any other.)
+    std::string_view bytes;
+    if (static_cast<size_t>(length) <= Toolbox::kKeptFontBytes) {
+      bytes = m.inputAhead(1, static_cast<size_t>(length) + 1);
+      if (bytes.size() > static_cast<size_t>(length)) bytes = {};
+    }
+    if (takeRecentLoad(tb, bytes)) {
+      guard.done = true;
+      m.close();
+      return;
+    }
+    // (The view lives in the channel's buffer, which the reading below refills.)
+    const std::string whole(bytes);
+
     // WHILE NOT EOF(1): LINE INPUT #1, GLYPHTABLE(counter): counter = counter + 1: WEND in one
     // call. The entry is looked up before its line is read: a 258th line fails with error 9
     // and leaves the file where it was.
@@ -171,11 +206,11 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
         },
         &tb.fontLines, line);
     guard.done = true;
-    takeLoadedLines(tb, line);
+    takeLoadedLines(tb, line, whole);
     m.close();
   } catch (BasicError& error) {
     // The lines before the one that failed were stored.
-    if (line > 1) takeLoadedLines(tb, line - 1);
+    if (line > 1) takeLoadedLines(tb, line - 1, {});
     if (error.detail().empty()) error.setDetail(loadFailure(m, fileName, error.number(), line));
     throw;
   }

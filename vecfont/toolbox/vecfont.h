@@ -85,13 +85,22 @@ class GlyphTable {
 
  private:
   friend void LOADFONT(Toolbox& tb, const std::string& fileName);
-  friend void takeLoadedLines(Toolbox& tb, int count);
+  friend void takeLoadedLines(Toolbox& tb, int count, std::string_view bytes);
+  friend bool takeRecentLoad(Toolbox& tb, std::string_view bytes);
   // Write access to an entry; counts as a write (the compiled forms are forgotten).
   std::string& entry(int index);
   using Entries = std::array<std::string, kUpperBound + 1>;
   std::shared_ptr<Entries> entries_;  // shared with copies until one is written
   // Compiled from entries_, shared with the copies that share them.
   mutable std::shared_ptr<GlyphForms> forms_;
+};
+
+// A table a LOADFONT left, with how many of its entries the file gave and, when the load read
+// a file short enough to keep, the file's bytes.
+struct RecentLoad {
+  GlyphTable table;
+  int lines = 0;
+  std::string bytes;
 };
 
 // The program-wide state of the toolbox: the machine it draws on, and GLYPHTABLE.
@@ -102,9 +111,12 @@ struct Toolbox {
 
   // LOADFONT's own: the tables the last loads left (sharing entries and compiled forms with
   // them), so that a font loaded again to the same entries takes that table, compiled forms
-  // and all, instead of compiling its glyphs anew; and the lines of the file being read.
+  // and all, instead of compiling its glyphs anew (and a file of the same bytes is not even
+  // split into lines); and the lines of the file being read.
   static constexpr size_t kRecentFonts = 4;
-  std::vector<GlyphTable> recentFonts;
+  // The longest file whose bytes a load keeps, in bytes.
+  static constexpr size_t kKeptFontBytes = 256 * 1024;
+  std::vector<RecentLoad> recentFonts;
   std::vector<std::string> fontLines;
 };
 
