@@ -1,7 +1,9 @@
 // The stroke log: what it records beside the pixels, and that it describes the same picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -393,6 +395,61 @@ TEST(StrokeLog, TheRasterIsChosenBeforeAPictureStarts) {
   m.screen(13);
   EXPECT_EQ(m.screenBuffer().pixels.size(), 320u * 200u);
   EXPECT_TRUE(m.config().raster);
+}
+
+// The box of the pixels not in `paper`, as a scan finds it; empty when none.
+ClipRect scannedInk(const Screen& screen, uint8_t paper) {
+  ClipRect ink{0, 0, -1, -1};
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (screen.at(x, y) != paper) {
+        if (ink.right < ink.left) ink = {x, y, x, y};
+        ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x),
+               std::max(ink.bottom, y)};
+      }
+  return ink;
+}
+
+// The ink the log tells is the ink on the pixels, to the pixel; where it cannot tell it says so.
+TEST(StrokeLog, TheInkItTellsIsTheInkOnThePixels) {
+  struct Case {
+    const char* what;
+    uint8_t paper;
+    std::vector<std::string> program;  // "paper": a filled box of the paper over the canvas;
+                                       // "text": PRINT; else DRAW
+    bool told;                         // whether the log tells the ink
+  };
+  const std::vector<Case> cases = {
+      {"nothing drawn", 0, {}, true},
+      {"lines", 0, {"C14 TA30 U8 R4 D8 E9"}, true},
+      {"turned moves with fractions", 0, {"TA17 S5 C9 U9 R7 D3", "TA-33 E5 NG7 H3"}, true},
+      {"dots", 0, {"C14 BM5,5 R0 BM9,40 R0"}, true},
+      {"a fill", 0, {"C14 BM10,10 R20 D20 L20 U20 BM+5,5 P3,14"}, true},
+      {"on a paper of its own", 255, {"paper", "C15 BM10,10 R20 D5"}, true},
+      {"a paper never laid", 255, {"C15 R5"}, true},
+      {"paper drawn first", 0, {"C0 R20 C14 BM10,10 D5"}, true},
+      {"paper drawn over ink", 0, {"C14 BM10,10 R20 C0 L10"}, false},
+      {"a line off the canvas", 0, {"C14 BM60,20 R20"}, false},
+      {"console text", 0, {"text"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StrokeLog log;
+    Machine m({.strokeLog = &log});
+    m.canvas(64, 48);
+    for (const std::string& step : c.program)
+      if (step == "paper")
+        m.line(0, 0, 63, 47, c.paper, LineStyle::FilledBox);
+      else if (step == "text")
+        m.print("Hi");
+      else
+        m.draw(step);
+    const std::optional<ClipRect> told = inkOf(log, c.paper);
+    ASSERT_EQ(told.has_value(), c.told);
+    if (told) {
+      EXPECT_EQ(*told, scannedInk(m.screenBuffer(), c.paper));
+    }
+  }
 }
 
 // The graphics state a program can see, as text; the colour apart.

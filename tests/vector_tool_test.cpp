@@ -77,15 +77,29 @@ TEST(VectorTool, TextInEveryShippedFontAndFormat) {
 }
 
 // The SVG of a text's pixel picture has the size of its PNG, cropped alike, and shows the same
-// pixels.
+// pixels: the SVG is cropped to the ink its stroke log tells, the PNG to its pixels; a glyph
+// that fills, or draws in the paper's colour, has the SVG cropped to pixels too.
 TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
   TempDir dir("vector-crop");
+  const auto writeFont = [&](const char* name, const char* glyphA) {
+    std::string font;
+    for (int code = 0; code < 65; ++code) font += "BR4\r\n";
+    std::ofstream(dir.path() / name, std::ios::binary) << font << glyphA << "\r\n";
+  };
+  writeFont("FILLS.VEC", "U8 R4 D8 L4 BE1 P2,15 BF1 BR6");
+  writeFont("ERASES.VEC", "U8 R4 D8 C255 L4 BR6");  // the canvas's paper is 255
   const std::vector<std::string> cases = {
       "--size 20 --angle 25 --background 0 Wellen",
       "--size 12 --effect 3 --background 1 --colour 14 --margin 5 rund",
       "--font outline --size 32 --angle -40 --background 0 --align centre Zwei Zeilen",
       "--font futural --size 24 --angle 10 --background 0 'Größe und Weite'",
       "--font scripts --size 40 --background 0 --colour 12 Schrift",
+      "--size 16 --effect 1 --background 0 --margin 0 Bold",
+      "--size 16 --effect 2 --angle 90 --background 0 Schatten",
+      "--font gothicger --size 64 --effect 3 --angle 180 --background 0 --margin 0 Gotisch",
+      "--size 4 --background 0 --margin 0 \"$(printf 'i\\nj\\n.')\"",
+      "--font FILLS.VEC --size 16 --background 0 --margin 0 AAA",
+      "--font ERASES.VEC --size 16 --background 0 --margin 0 AA",
   };
   for (const std::string& args : cases) {
     SCOPED_TRACE(args);

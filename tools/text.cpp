@@ -621,38 +621,62 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
     return 1;
   }
 
+  // A vector file is drawn from the stroke log alone, and so is the ink it is cropped to, where
+  // the log tells it (inkOf); else, or where a glyph fills, the canvas keeps its pixels.
   StrokeLog strokes;
-  MachineConfig config;
-  config.workLimit = kToolWorkLimit;
-  config.budget = &budget;
-  if (needsStrokes(path)) config.strokeLog = &strokes;
-  Machine machine(config);
-  Toolbox tb(machine);
-  tb.GLYPHTABLE = glyphs;
-  try {
-    machine.canvas(static_cast<int>(width), static_cast<int>(height));
-    machine.line(0, 0, static_cast<double>(width - 1), static_cast<double>(height - 1), kBackground,
-                 LineStyle::FilledBox);
-    for (size_t i = 0; i < lines.size(); ++i)
-      drawText(tb, lines[i], placed[i].x + left, placed[i].y + top, style);
-  } catch (const BasicError& error) {
-    std::cerr << kName << ": error " << error.number() << ": " << error.message() << "\n";
-    reportOverruns(kName, budget);
-    return 1;
+  const bool vector = needsStrokes(path);
+  bool pixels = !vector || std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [&](char code) {
+      return macroMayFill(glyphs[static_cast<unsigned char>(code)]);
+    });
+  });
+  const WorkBudget budgetBefore = budget;
+  std::unique_ptr<Machine> drawn;
+  std::optional<ClipRect> logInk;
+  for (;;) {
+    MachineConfig config;
+    config.workLimit = kToolWorkLimit;
+    config.budget = &budget;
+    config.raster = pixels;
+    if (vector) config.strokeLog = &strokes;
+    drawn = std::make_unique<Machine>(config);
+    Machine& machine = *drawn;
+    Toolbox tb(machine);
+    tb.GLYPHTABLE = glyphs;
+    try {
+      machine.canvas(static_cast<int>(width), static_cast<int>(height));
+      machine.line(0, 0, static_cast<double>(width - 1), static_cast<double>(height - 1),
+                   kBackground, LineStyle::FilledBox);
+      for (size_t i = 0; i < lines.size(); ++i)
+        drawText(tb, lines[i], placed[i].x + left, placed[i].y + top, style);
+    } catch (const BasicError& error) {
+      std::cerr << kName << ": error " << error.number() << ": " << error.message() << "\n";
+      reportOverruns(kName, budget);
+      return 1;
+    }
+    if (!pixels && !(logInk = inkOf(strokes, kBackground))) {
+      pixels = true;  // drawn again with pixels, as if the first time
+      budget = budgetBefore;
+      continue;
+    }
+    break;
   }
+  const Machine& machine = *drawn;
 
   // Crop to the ink as drawn, plus the margin.
   const Screen& screen = machine.screenBuffer();
-  ClipRect ink{screen.width, screen.height, -1, -1};
-  for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x < screen.width; ++x)
-      if (screen.at(x, y) != kBackground) {
-        ink.left = std::min(ink.left, x);
-        ink.right = std::max(ink.right, x);
-        ink.top = std::min(ink.top, y);
-        ink.bottom = std::max(ink.bottom, y);
-      }
-  if (ink.right < 0)  // nothing drawn: the box of the pens
+  ClipRect ink = logInk.value_or(ClipRect{0, 0, -1, -1});
+  if (!logInk)
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width; ++x)
+        if (screen.at(x, y) != kBackground) {
+          if (ink.right < ink.left) ink = {x, y, x, y};
+          ink.left = std::min(ink.left, x);
+          ink.right = std::max(ink.right, x);
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+        }
+  if (ink.right < ink.left)  // nothing drawn: the box of the pens
     ink = {box.left + left, box.top + top, box.right + left, box.bottom + top};
   Picture picture;
   picture.machine = &machine;
@@ -660,7 +684,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
                   std::min(screen.width - 1, ink.right + margin),
                   std::min(screen.height - 1, ink.bottom + margin)};
   picture.palette = screen.palette;
-  picture.strokes = config.strokeLog;
+  picture.strokes = machine.config().strokeLog;
   picture.paper = kBackground;
   picture.vector = &vectorSettings;
   if (colour.rgb) {

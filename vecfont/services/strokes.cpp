@@ -196,4 +196,51 @@ void StrokeLog::scroll(int rows, int height, uint8_t background) {
   box(0, height - rows, width_ - 1, height - 1, background, screenRect());
 }
 
+std::optional<ClipRect> inkOf(const StrokeLog& log, uint8_t paper) {
+  if (log.droppedRuns() != 0) return std::nullopt;
+  // A picture starts in colour 0; the paper lies below everything only where it is 0 or the
+  // first item covers the screen with it (what came before is dropped from the log).
+  const std::vector<StrokeItem>& items = log.items();
+  const bool onPaper = paper == 0 || (!items.empty() && items[0].kind == StrokeItem::Box &&
+                                      items[0].colour == paper && items[0].box == log.screenRect());
+  ClipRect ink = onPaper ? ClipRect{0, 0, -1, -1} : log.screenRect();
+  const auto include = [&ink](int left, int top, int right, int bottom) {
+    if (ink.right < ink.left) {
+      ink = {left, top, right, bottom};
+      return;
+    }
+    ink = {std::min(ink.left, left), std::min(ink.top, top), std::max(ink.right, right),
+           std::max(ink.bottom, bottom)};
+  };
+  for (const StrokeItem& item : items) {
+    if (item.colour == paper) {
+      if (item.kind == StrokeItem::Text || ink.right >= ink.left) return std::nullopt;
+      continue;  // paper on paper
+    }
+    switch (item.kind) {
+      case StrokeItem::Polyline: {
+        // A line lights the pixels its ends fall in and none outside their box.
+        const ClipRect& clip = log.clips()[item.clip];
+        for (uint32_t i = item.first; i < item.first + item.count; ++i) {
+          const int x = log.points()[i].x >> 8, y = log.points()[i].y >> 8;
+          if (!clip.contains(x, y)) return std::nullopt;
+          include(x, y, x, y);
+        }
+        break;
+      }
+      case StrokeItem::Box:
+        include(item.box.left, item.box.top, item.box.right, item.box.bottom);
+        break;
+      case StrokeItem::Area:
+        for (uint32_t i = item.first; i < item.first + item.count; ++i) {
+          const PixelRun& run = log.runs()[i];
+          include(run.left, run.y, run.right, run.y);
+        }
+        break;
+      case StrokeItem::Text: return std::nullopt;
+    }
+  }
+  return ink;
+}
+
 }  // namespace vecfont

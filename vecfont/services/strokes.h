@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,5 +113,11 @@ class StrokeLog {
   std::string text_;
   size_t droppedRuns_ = 0;
 };
+
+// The box of the pixels of the logged picture in colours other than `paper`, as a scan of the
+// pixels would find it (the picture starts in colour 0); empty (right < left) when there are
+// none. nullopt where the log alone cannot tell: a line that leaves its clip, console text,
+// runs left out, or anything drawn in `paper` once other colours are (it may erase them).
+std::optional<ClipRect> inkOf(const StrokeLog& log, uint8_t paper);
 
 }  // namespace vecfont
