@@ -11,19 +11,15 @@ namespace vecfont {
 // Rounds explicitly rather than through the floating-point rounding mode, which a host
 // program may have changed.
 int16_t toInteger(double value) {
-  // A whole number in range, the usual argument, needs no rounding.
-  if (value >= -32768.0 && value <= 32767.0) {
-    const auto whole = static_cast<int16_t>(value);
-    if (whole == value) return whole;
-  }
   // Beyond one past the range no rounding brings a value back into it (NaN fails here too).
   if (!(value > -32769.0 && value < 32768.0)) raiseError(kOverflow);
   // The floor from the conversion, which truncates whatever the rounding mode; the rest is then
-  // exact, as the floor lies within a unit of the value.
+  // exact, as the floor lies within a unit of the value. Without branches on the value: which
+  // way it rounds is as good as random to a branch predictor.
   auto whole = static_cast<int32_t>(value);
-  if (whole > value) --whole;
+  whole -= static_cast<int32_t>(whole > value);
   const double rest = value - whole;
-  if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) ++whole;
+  whole += static_cast<int32_t>(rest > 0.5) | (static_cast<int32_t>(rest == 0.5) & whole & 1);
   if (whole < -32768 || whole > 32767) raiseError(kOverflow);
   return static_cast<int16_t>(whole);
 }

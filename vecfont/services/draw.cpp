@@ -433,8 +433,10 @@ struct DrawInterpreter {
                             const StepShape& from, GlyphForms::Form& form, GlyphShape& shape);
   static bool replaySteps(Machine& m, GlyphForms& forms, const GlyphForms::StepForm& form,
                           const StepShape& shape);
-  static bool fitsWithin(const GraphicsState& g, const StepShape& shape, uint64_t allowance);
-  static void replayStepsWithin(Machine& m, const GlyphForms::StepForm& form,
+  enum class StepsFit { Inside, Clipped, Unknown };
+  static StepsFit stepsFit(const GraphicsState& g, const StepShape& shape, uint64_t allowance);
+  template <bool kClipped>
+  static void replayStepsAtOnce(Machine& m, const GlyphForms::StepForm& form,
                                 const StepShape& shape);
 
   void run(std::string_view macro) {
@@ -1161,16 +1163,18 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
   shape.first = static_cast<uint32_t>(first);
   shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
-  int64_t x = 0, y = 0, reach = 0;
+  // (Every pen of the scan lies within 16 bits, and so every point it reaches within 17.)
+  int32_t x = 0, y = 0;
   for (size_t i = first; i < form.steps.size(); ++i) {
     const GlyphStep& step = form.steps[i];
-    const int64_t tx = x + step.dx, ty = y + step.dy;
-    reach = std::max({reach, std::abs(tx), std::abs(ty)});
+    const int32_t tx = x + step.dx, ty = y + step.dy;
+    shape.minX = std::min(shape.minX, tx), shape.maxX = std::max(shape.maxX, tx);
+    shape.minY = std::min(shape.minY, ty), shape.maxY = std::max(shape.maxY, ty);
     if (!step.blind)
       shape.length += static_cast<uint64_t>(std::max(std::abs(step.dx), std::abs(step.dy)));
     if (!step.noUpdate) x = tx, y = ty;
   }
-  shape.reach = static_cast<uint32_t>(std::min<int64_t>(reach, UINT32_MAX));
+  shape.reach = std::max({-shape.minX, shape.maxX, -shape.minY, shape.maxY});
   shape.state = StepShape::Steps;
 }
 
@@ -1181,9 +1185,10 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
                                   const StepShape& shape) {
   GraphicsState& g = m.graphics_;
   const Viewport& v = g.viewport;
-  if (fitsWithin(g, shape, m.workAllowance())) {
-    replayStepsWithin(m, form, shape);
-    return true;
+  switch (stepsFit(g, shape, m.workAllowance())) {
+    case StepsFit::Inside: replayStepsAtOnce<false>(m, form, shape); return true;
+    case StepsFit::Clipped: replayStepsAtOnce<true>(m, form, shape); return true;
+    case StepsFit::Unknown: break;
   }
   // First the points (pen, then each target in 1/256 pixel), their range, box and work.
   std::vector<GlyphForms::Point>& points = forms.scratch_;
@@ -1249,38 +1254,65 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
   return true;
 }
 
-// Whether every point of the glyph drawn from the pen under the current scale and turn lies
-// within the viewport, and its work within `allowance`, from its reach and length: a scaled
-// step is at most |d|*S/4 long, and a sum of them less than a pixel a step short of the scaled
-// sum; a turned one at most the turn's largest row sum times its length, rounded by up to 1/256
-// pixel; a pen's fraction and a line's rounded ends add a pixel or two.
-bool DrawInterpreter::fitsWithin(const GraphicsState& g, const StepShape& shape,
-                                 uint64_t allowance) {
+// Where every point of the glyph drawn from the pen under the current scale and turn lies, and
+// whether its work stays within `allowance`, from its box and length: a scaled step is at most
+// |d|*S/4 long, and a sum of them less than a pixel a step from the scaled sum (none when S/4
+// is whole); a turned sum is the turned box's, rounded by up to 1/256 pixel a step; the pen's
+// fraction and the rounding to pixels add a pixel either way.
+DrawInterpreter::StepsFit DrawInterpreter::stepsFit(const GraphicsState& g, const StepShape& shape,
+                                                    uint64_t allowance) {
   const double factor = (g.scale ? g.scale : 4) / 4.0;
-  const double scaled = shape.reach * factor + shape.count;
-  double alongX = scaled, alongY = scaled, stretch = 1;
-  if (g.turnSet) {
-    const double rowX = std::abs(g.turnXX) + std::abs(g.turnXY),
-                 rowY = std::abs(g.turnYX) + std::abs(g.turnYY);
-    alongX = (rowX * scaled + shape.count) / 256;
-    alongY = (rowY * scaled + shape.count) / 256;
-    stretch = std::max(rowX, rowY) / 256;
-  }
-  alongX += 2, alongY += 2;
+  const double slack = g.scale % 4 ? shape.count : 0;
   const Viewport& v = g.viewport;
-  if (!(g.penX - alongX >= 0 && g.penX + alongX <= v.right - v.left && g.penY - alongY >= 0 &&
-        g.penY + alongY <= v.bottom - v.top))
-    return false;
-  if (allowance == UINT64_MAX) return true;
-  const double most =
-      shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
-  return most <= static_cast<double>(allowance);
+  if (allowance == UINT64_MAX) {
+    // The usual glyph, well inside: the square around the pen that holds the box under any turn
+    // (a turn stretches no axis by more than its largest row sum).
+    double reach = shape.reach * factor + slack;
+    if (g.turnSet)
+      reach = (std::max(std::abs(g.turnXX) + std::abs(g.turnXY),
+                        std::abs(g.turnYX) + std::abs(g.turnYY)) *
+                   reach +
+               shape.count) /
+              256;
+    reach += 1;
+    if (g.penX - reach >= 0 && g.penX + reach <= v.right - v.left && g.penY - reach >= 0 &&
+        g.penY + reach <= v.bottom - v.top)
+      return StepsFit::Inside;
+  }
+  const double x0 = shape.minX * factor - slack, x1 = shape.maxX * factor + slack;
+  const double y0 = shape.minY * factor - slack, y1 = shape.maxY * factor + slack;
+  // The box in pixels from the pen's.
+  double left = x0, right = x1, top = y0, bottom = y1, stretch = 1;
+  if (g.turnSet) {
+    const auto lowest = [](double a, double lo, double hi) { return std::min(a * lo, a * hi); };
+    const auto highest = [](double a, double lo, double hi) { return std::max(a * lo, a * hi); };
+    const double rounding = shape.count / 2.0;
+    left = (lowest(g.turnXX, x0, x1) + lowest(g.turnXY, y0, y1) - rounding) / 256;
+    right = (highest(g.turnXX, x0, x1) + highest(g.turnXY, y0, y1) + rounding) / 256;
+    top = (lowest(g.turnYX, x0, x1) + lowest(g.turnYY, y0, y1) - rounding) / 256;
+    bottom = (highest(g.turnYX, x0, x1) + highest(g.turnYY, y0, y1) + rounding) / 256;
+    stretch =
+        std::max(std::abs(g.turnXX) + std::abs(g.turnXY), std::abs(g.turnYX) + std::abs(g.turnYY)) /
+        256;
+  }
+  left += g.penX - 1, right += g.penX + 1, top += g.penY - 1, bottom += g.penY + 1;
+  if (left < -32768 || right > 32767 || top < -32768 || bottom > 32767) return StepsFit::Unknown;
+  if (allowance != UINT64_MAX) {
+    const double most =
+        shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
+    if (most > static_cast<double>(allowance)) return StepsFit::Unknown;
+  }
+  return left >= 0 && right <= v.right - v.left && top >= 0 && bottom <= v.bottom - v.top
+             ? StepsFit::Inside
+             : StepsFit::Clipped;
 }
 
-// replaySteps for a glyph that fitsWithin the viewport and the work allowed: the lines
-// drawn as each step is turned, from one pixel pointer, nothing clipped; in whole-pixel steps
-// when no turn moves a point off the grid.
-void DrawInterpreter::replayStepsWithin(Machine& m, const GlyphForms::StepForm& form,
+// replaySteps for a glyph whose points stepsFit within 16 bits and whose work within the limit:
+// the lines drawn as each step is turned, in one pass. Inside the viewport from one pixel
+// pointer and nothing clipped, in whole-pixel steps when no turn moves a point off the grid;
+// else each line clipped.
+template <bool kClipped>
+void DrawInterpreter::replayStepsAtOnce(Machine& m, const GlyphForms::StepForm& form,
                                         const StepShape& shape) {
   GraphicsState& g = m.graphics_;
   const Viewport& v = g.viewport;
@@ -1291,14 +1323,18 @@ void DrawInterpreter::replayStepsWithin(Machine& m, const GlyphForms::StepForm& 
   const int scale = g.scale;
   const bool grid =
       !g.turnSet || (g.turnXX == 256 && g.turnXY == 0 && g.turnYX == 0 && g.turnYY == 256);
+  // (In locals: every pixel written could alias the state as far as the compiler knows.)
+  const double xx = g.turnXX, xy = g.turnXY, yx = g.turnYX, yy = g.turnYY;
+  const int left = v.left, top = v.top;
   int32_t px = (int32_t{g.penX} << 8) + g.penFracX, py = (int32_t{g.penY} << 8) + g.penFracY;
-  int x0 = (px >> 8) + v.left, y0 = (py >> 8) + v.top;
-  uint8_t* p = screen.pixels.data() + y0 * stride + x0;
+  int x0 = (px >> 8) + left, y0 = (py >> 8) + top;
+  uint8_t* p = kClipped ? nullptr : screen.pixels.data() + y0 * stride + x0;
   const bool counted = m.config_.budget != nullptr;
   uint64_t work = shape.bytes;
   const GlyphStep *step = form.steps.data() + shape.first, *last = step + shape.count;
   for (; step != last; ++step) {
-    int32_t dx = step->dx, dy = step->dy;
+    const GlyphStep s = *step;
+    int32_t dx = s.dx, dy = s.dy;
     if (scale) {
       dx = dx * scale / 4;
       dy = dy * scale / 4;
@@ -1308,24 +1344,26 @@ void DrawInterpreter::replayStepsWithin(Machine& m, const GlyphForms::StepForm& 
       tx = px + dx * 256;
       ty = py + dy * 256;
     } else {
-      tx = px + static_cast<int32_t>(roundToEven(dx * g.turnXX + dy * g.turnXY));
-      ty = py + static_cast<int32_t>(roundToEven(dx * g.turnYX + dy * g.turnYY));
+      tx = px + static_cast<int32_t>(roundToEven(dx * xx + dy * xy));
+      ty = py + static_cast<int32_t>(roundToEven(dx * yx + dy * yy));
     }
-    const int x1 = (tx >> 8) + v.left, y1 = (ty >> 8) + v.top;
-    if (!step->blind) {
-      if (counted)
+    const int x1 = (tx >> 8) + left, y1 = (ty >> 8) + top;
+    if (!s.blind) {
+      if (counted) [[unlikely]]
         work += static_cast<uint64_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
-      if (step->noUpdate) {
+      if (kClipped) {
+        drawLine(screen, v, x0, y0, x1, y1, colour);
+      } else if (s.noUpdate) {
         uint8_t* from = p;
         drawLineOn(from, stride, x1 - x0, y1 - y0, colour);
       } else {
         drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
       }
       if (log) log->push_back({x0, y0, x1, y1, colour, v});
-    } else if (!step->noUpdate) {
+    } else if (!kClipped && !s.noUpdate) {
       p += (y1 - y0) * stride + (x1 - x0);
     }
-    if (!step->noUpdate) px = tx, py = ty, x0 = x1, y0 = y1;
+    if (!s.noUpdate) px = tx, py = ty, x0 = x1, y0 = y1;
   }
   if (counted) m.spendWork(work);
   g.penX = static_cast<int16_t>(px >> 8);

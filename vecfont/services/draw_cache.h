@@ -153,6 +153,7 @@ struct GlyphShape {
   bool whole = false;                          // points as whole-pixel steps
   uint32_t first = 0, count = 0;               // its points in Form::points
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int32_t reach = 0;           // the furthest of them from the start along either axis
   int32_t endX = 0, endY = 0;  // the pen afterwards, relative
   uint64_t work = 0;           // the most work a replay does: bytes and pixels
 };
@@ -180,9 +181,10 @@ struct StepShape {
   bool endBlind = false, endNoUpdate = false;
   uint32_t first = 0, count = 0;  // its steps in StepForm::steps
   uint32_t bytes = 0;             // the macro's length, the work of scanning it
-  // How far any point it reaches lies from its start along either axis, in its own units: with
-  // the scale, the turn and the rounding of each step, a bound on its box under any of them.
-  uint32_t reach = 0;
+  // The box of every point it reaches, its start included, in its own units: with the scale,
+  // the turn and the rounding of each step, a bound on its box under any of them.
+  int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int32_t reach = 0;  // the furthest of them from the start along either axis
   // Over the moves that draw: the sum of their longer axes, in its own units, for a bound on the
   // pixels they set.
   uint64_t length = 0;

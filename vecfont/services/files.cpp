@@ -134,9 +134,13 @@ void Machine::open(std::string_view name, OpenMode mode, int channel) {
     ::close(fd);
     raiseFileError(reason, path, "OPEN");
   }
+  // Input goes through the channel's own read-ahead buffer, so the stream keeps none of its own.
+  if (mode == OpenMode::Input) std::setvbuf(file, nullptr, _IONBF, 0);
   slot.file = file;
   slot.mode = mode;
   slot.name = std::string(name);
+  slot.buffer = std::move(spareReadAhead_);
+  spareReadAhead_.clear();
 }
 
 int32_t Machine::lof(int channel) {
@@ -283,6 +287,8 @@ void Machine::closeAllBut(int keep) {
     if (static_cast<int>(channel) == keep) continue;
     FileChannel& slot = channels_[channel];
     if (slot.file) std::fclose(slot.file);
+    if (slot.buffer.capacity() > spareReadAhead_.capacity())
+      spareReadAhead_ = std::move(slot.buffer);
     slot = FileChannel{};
   }
 }

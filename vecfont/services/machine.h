@@ -346,6 +346,9 @@ class Machine {
   GraphicsState graphics_;
   Console console_;
   std::array<FileChannel, 16> channels_{};
+  // The read-ahead buffer of the last channel closed, for the next one opened: a program that
+  // reads file after file allocates it once.
+  std::vector<char> spareReadAhead_;
   Random random_;
   std::vector<Binding> bindings_;
   uint16_t nextHandle_ = 1;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "vecfont/toolbox/fontfile.h"
 #include "vecfont/toolbox/vecfont.h"
@@ -80,7 +81,7 @@ GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {
 // Lines 0..count-1 of tb.fontLines into GLYPHTABLE. A table the loads made before with the
 // same entries is taken as it is, with the forms compiled from it so far. `bytes`: the whole
 // file the lines came from, or empty when it is not known.
-void takeLoadedLines(Toolbox& tb, int count, std::string_view bytes) {
+void takeLoadedLines(Toolbox& tb, int count, std::string bytes) {
   const auto n = static_cast<size_t>(count);
   std::vector<std::string>& lines = tb.fontLines;
   const GlyphTable::Entries& now = *tb.GLYPHTABLE.entries_;
@@ -111,7 +112,7 @@ void takeLoadedLines(Toolbox& tb, int count, std::string_view bytes) {
     tb.GLYPHTABLE.forms_ = std::make_shared<GlyphForms>();
   }
   if (recent.size() == Toolbox::kRecentFonts) recent.pop_back();
-  recent.insert(recent.begin(), RecentLoad{tb.GLYPHTABLE, count, std::string(bytes)});
+  recent.insert(recent.begin(), RecentLoad{tb.GLYPHTABLE, count, std::move(bytes)});
 }
 
 // A file of the very bytes a recent load read gives the lines that load gave: its table is
@@ -189,7 +190,7 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
       return;
     }
     // (The view lives in the channel's buffer, which the reading below refills.)
-    const std::string whole(bytes);
+    std::string whole(bytes);
 
     // WHILE NOT EOF(1): LINE INPUT #1, GLYPHTABLE(counter): counter = counter + 1: WEND in one
     // call. The entry is looked up before its line is read: a 258th line fails with error 9
@@ -206,7 +207,7 @@ void LOADFONT(Toolbox& tb, const std::string& fileName) {
         },
         &tb.fontLines, line);
     guard.done = true;
-    takeLoadedLines(tb, line, whole);
+    takeLoadedLines(tb, line, std::move(whole));
     m.close();
   } catch (BasicError& error) {
     // The lines before the one that failed were stored.

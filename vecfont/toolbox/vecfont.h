@@ -85,7 +85,7 @@ class GlyphTable {
 
  private:
   friend void LOADFONT(Toolbox& tb, const std::string& fileName);
-  friend void takeLoadedLines(Toolbox& tb, int count, std::string_view bytes);
+  friend void takeLoadedLines(Toolbox& tb, int count, std::string bytes);
   friend bool takeRecentLoad(Toolbox& tb, std::string_view bytes);
   // Write access to an entry; counts as a write (the compiled forms are forgotten).
   std::string& entry(int index);
