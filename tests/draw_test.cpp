@@ -571,6 +571,28 @@ TEST(Draw, ReplayFollowsTheRasterOfEachPicture) {
   }
 }
 
+// Lines compiled for one canvas are walked in its bytes a row: on a canvas of another width
+// (the same mode to the cache) the same macros are drawn as the scan draws them there.
+TEST(Draw, ReplayOnACanvasOfAnotherWidth) {
+  const char* const macros[] = {"U8BR5D8BM-5,-4R5BM+2,4", "R40D1L40", "E9F9G9H9", "BR3"};
+  Machine a, b({.compiledMacros = false});
+  for (const int width : {300, 517, 64, 300}) {
+    for (Machine* m : {&a, &b}) {
+      m->canvas(width, 120);
+      m->draw("S8C9");
+    }
+    for (const char* macro : macros)
+      for (int again = 0; again < 2; ++again) {
+        a.pset(10 + again * 5, 60, 3);
+        b.pset(10 + again * 5, 60, 3);
+        a.draw(macro);
+        b.draw(macro);
+        expectSameState(a, b, macro);
+        if (HasFatalFailure()) return;
+      }
+  }
+}
+
 // A macro's string written in place, at the same address and of the same length, is drawn as
 // it now reads, never as the cache compiled it before.
 TEST(Draw, MacroWrittenInPlaceIsDrawnAsItNowReads) {

@@ -6,7 +6,9 @@
 // and the state it left: pen, colour, scale, turn, flags. Replaying adds the start pen and
 // draws the same lines; so that it raises nothing, it is used only when every point it reaches
 // lies within 16 bits, and macros with variable references (read at the moment), X, or more
-// lines than an entry holds always run through the plain interpreter.
+// lines than an entry holds always run through the plain interpreter. A macro of lines alone
+// in one colour is also held as polylines, or, when its points lie on whole pixels, as the
+// walks of its lines; within the viewport it is drawn from them after one box test.
 #pragma once
 
 #include <array>
@@ -102,7 +104,7 @@ struct alignas(64) CompiledMacro {
 // Four-way set-associative by a key of the bytes' address, size and the scale, turn and mode
 // they run under; the policy is in draw.cpp. A compile replaces the way of its set used least
 // recently; the credit counts whether compiles were replayed before they were replaced, and
-// the ghosts remember the macros that missed once. 1,024 entries (about 1.2 MB, of which only
+// the ghosts remember the macros that missed once. 1,024 entries (about 2 MB, of which only
 // the entries compiled are ever touched): a font at two or three sizes and a hundred turns.
 struct MacroCache {
   static constexpr int kSetBits = 8, kSets = 1 << kSetBits, kWays = 4, kGhosts = 8;
