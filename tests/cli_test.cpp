@@ -141,6 +141,28 @@ TEST(ToolCommandLine, EveryOptionTheHelpListsIsKnownWhenNamed) {
   EXPECT_GT(names, 60u);  // the help was read
 }
 
+// A line that starts with its command is parsed with the routines it names only; where that
+// parse finds no routine, the message still lists them all.
+TEST(ToolCommandLine, AMissingRoutineIsNamedAmongAllOfThem) {
+  TempDir dir("cli");
+  const std::string routines = "(commands: outtext, circtext, sintext, xouttext)";
+  struct Case {
+    std::string args, message;
+  };
+  const std::vector<Case> cases = {
+      {"render", "vecfont render: no command given " + routines},
+      {"render --png outtext", "vecfont render: no command given " + routines},
+      {"render --font outtext hi 1 2 3 4 5", "vecfont render: unknown command 'hi' " + routines},
+      {"render -- outtext hi 1 2 3 4 5", "vecfont render: unknown command 'outtext' " + routines},
+      {"render bogus outtext", "vecfont render outtext: missing TEXT"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runIn(dir.path(), "vecfont", c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args;
+    EXPECT_EQ(run.err, c.message + "\n") << c.args;
+  }
+}
+
 bool isPng(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   char head[8] = {};

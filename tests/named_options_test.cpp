@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "tools/named_options.h"
 
 namespace vecfont {
@@ -58,6 +60,12 @@ TEST(NamedOptions, ALineNamesAnOptionByEverySpellingTheParserTakes) {
     EXPECT_EQ(NamedOptions(line.argc(), line.argv()).any(c.names), c.built)
         << c.names << " in " << ::testing::PrintToString(c.line);
   }
+  const Argv routine({"render", "--font", "small", "outtext", "Hi"});
+  EXPECT_TRUE(NamedOptions(routine.argc(), routine.argv()).mentions("outtext"));
+  EXPECT_TRUE(NamedOptions(routine.argc(), routine.argv()).mentions("small"));
+  EXPECT_FALSE(NamedOptions(routine.argc(), routine.argv()).mentions("sintext"));
+  EXPECT_FALSE(NamedOptions(routine.argc(), routine.argv()).mentions("out"));
+  EXPECT_TRUE(NamedOptions().mentions("sintext"));
   EXPECT_TRUE(NamedOptions().any("--mode"));  // every option
   EXPECT_TRUE(NamedOptions().any("-o,--output"));
 }

@@ -229,15 +229,30 @@ std::string exitCodesText() {
 
 }  // namespace vecfont::tools
 
-int main(int argc, char** argv) {
-  const EscapedErrors escaped;
+namespace {
+
+// Whether the parse stopped at a level that takes a subcommand and got none: its message may
+// name every subcommand of that level.
+bool missesSubcommand(CLI::App& app) {
+  const CLI::App& deepest = *chosen(app).back();
+  return deepest.get_require_subcommand_min() > 0 && deepest.get_subcommands().empty();
+}
+
+// Parses the line with `command` alone, or with every command when null, and runs it: the
+// process's exit code.
+int runLine(int argc, char** argv, const Command* command) {
   CLI::App app{"vecfont: see where the pen goes, set texts, and check, show and compile fonts"};
   app.name("vecfont");
-  app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
+  if (command == nullptr) {
+    app.set_version_flag("--version", "vecfont " VECFONT_VERSION, "Print the version and exit");
+  } else {
+    // The line can ask for neither help nor version (chosenCommand): it is parsed without their
+    // flags and the footers they print, which every command would otherwise copy.
+    app.set_help_flag();
+  }
   app.require_subcommand(1);
-  app.footer(vecfont::tools::exitCodesText());
+  if (command == nullptr) app.footer(vecfont::tools::exitCodesText());
   int exitCode = 0;
-  const Command* command = chosenCommand(argc, argv);
   const vecfont::tools::NamedOptions line =
       command ? vecfont::tools::NamedOptions(argc, argv) : vecfont::tools::NamedOptions();
   addCommands(app, exitCode, command, line);
@@ -246,6 +261,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::Success& done) {
     return app.exit(done);  // --help and --version: standard output, exit code 0
   } catch (const CLI::ParseError& error) {
+    // No command ran; the message that names the subcommands of a level needs them all.
+    if (command != nullptr && missesSubcommand(app)) return runLine(argc, argv, nullptr);
     // The message echoes what was typed: nothing of it may act on the terminal.
     std::cerr << usageMessage(app, error, argc > 1 ? argv[argc - 1] : "") << "\n";
     return vecfont::tools::kExitUsage;
@@ -255,4 +272,11 @@ int main(int argc, char** argv) {
     return vecfont::tools::kExitFailed;
   }
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const EscapedErrors escaped;
+  return runLine(argc, argv, chosenCommand(argc, argv));
 }

@@ -8,6 +8,7 @@ namespace vecfont::tools {
 NamedOptions::NamedOptions(int argc, const char* const* argv) : all_(false) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
+    words_.push_back(argument);
     if (argument.starts_with("--")) {
       if (argument.size() > 2) longNames_.push_back(argument.substr(2, argument.find('=') - 2));
     } else if (argument.starts_with('-')) {
@@ -32,6 +33,10 @@ bool NamedOptions::any(std::string_view names) const {
     }
   }
   return false;
+}
+
+bool NamedOptions::mentions(std::string_view word) const {
+  return all_ || std::find(words_.begin(), words_.end(), word) != words_.end();
 }
 
 }  // namespace vecfont::tools

@@ -1,8 +1,6 @@
 // Which options of a command a command line can name, so that a parse builds only those.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,15 +27,21 @@ class NamedOptions {
   // Whether an option of these names, written as add_option takes them ("-o,--output"), is to
   // be built; a positional's name ("FILE") always is.
   bool any(std::string_view names) const;
+  // Whether a subcommand of this name is to be built: the line holds the word itself. A line
+  // that holds none of a level's subcommands builds them all, as its messages list them; one
+  // whose parse still misses the subcommand is parsed again whole (main.cpp).
+  bool mentions(std::string_view word) const;
 
-  // app.add_option(names, args...) when the option is to be built; null otherwise.
-  template <typename... Args>
-  CLI::Option* addOption(CLI::App& app, std::string_view names, Args&&... args) const {
+  // app.add_option(names, args...) (app a CLI::App) when the option is to be built; null
+  // otherwise. The parser stays out of this header: every file that includes CLI11 builds
+  // its validators before main.
+  template <typename App, typename... Args>
+  auto* addOption(App& app, std::string_view names, Args&&... args) const {
     return any(names) ? app.add_option(std::string(names), std::forward<Args>(args)...) : nullptr;
   }
   // app.add_flag(names, args...) when the flag is to be built; null otherwise.
-  template <typename... Args>
-  CLI::Option* addFlag(CLI::App& app, std::string_view names, Args&&... args) const {
+  template <typename App, typename... Args>
+  auto* addFlag(App& app, std::string_view names, Args&&... args) const {
     return any(names) ? app.add_flag(std::string(names), std::forward<Args>(args)...) : nullptr;
   }
 
@@ -45,10 +49,12 @@ class NamedOptions {
   bool all_ = true;
   std::vector<std::string_view> longNames_;  // NAME of each --NAME and --NAME=VALUE
   std::string shortLetters_;                 // every character after a single '-'
+  std::vector<std::string_view> words_;      // every argument
 };
 
-// Whether an option was given on the line; an option that was not built was not.
-inline bool given(const CLI::Option* option) {
+// Whether an option (a CLI::Option) was given on the line; an option that was not built was not.
+template <typename Option>
+bool given(const Option* option) {
   return option != nullptr && option->count() > 0;
 }
 

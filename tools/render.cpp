@@ -118,7 +118,12 @@ void addRenderCommand(CLI::App& app, int& exitCode, const NamedOptions& line) {
         "fails to load adds the file, the line and what is wrong in parentheses) and exit code "
         "1; a font that cannot be loaded exits 3, a picture that cannot be written 4.");
 
+    // The routines the line names, or all of them when it names none.
+    const bool namesOne = std::any_of(
+        textRoutines().begin(), textRoutines().end(),
+        [&line](const TextRoutineInfo& routine) { return line.mentions(routine.name); });
     for (const TextRoutineInfo& routine : textRoutines()) {
+      if (namesOne && !line.mentions(routine.name)) continue;
       auto* sub = cmd->add_subcommand(std::string(routine.name), std::string(routine.help));
       sub->add_option("TEXT", request->run.text,
                       "The text (UTF-8 shown in code page 437, else bytes)")
