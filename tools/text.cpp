@@ -711,6 +711,7 @@ int runText(const TextRequest& request) {
   TextOptions options;
   std::vector<std::string> texts;  // each one picture; a batch's lines with their numbers
   std::vector<size_t> numbers;
+  std::filesystem::path fontPath;  // the font as found; empty when it is not
   try {
     options = parseOptions(request);
     if (options.batch) {
@@ -746,6 +747,7 @@ int runText(const TextRequest& request) {
     }
     // No picture is written over a file the command reads.
     std::vector<std::filesystem::path> inputs = fontInputs(request.font, preferenceOf(options));
+    if (inputs.size() > 1) fontPath = inputs[1];
     for (const std::string* read : {&request.file, &request.batch})
       if (!read->empty() && *read != "-") inputs.emplace_back(*read);
     for (size_t i = 0; i < (options.batch ? numbers.size() : 1); ++i) {
@@ -771,10 +773,12 @@ int runText(const TextRequest& request) {
   std::string drawnText;  // every character the pictures can draw: the glyphs to compile
   for (const std::string& text : texts) drawnText += text;
   try {
+    // Looked up again only when it was not found, to say why.
+    if (fontPath.empty()) fontPath = findFont(request.font, preferenceOf(options));
     if (options.pixels)
-      glyphs = readFont(findFont(request.font, preferenceOf(options)));
+      glyphs = readFont(fontPath);
     else
-      font = ts::readTypesetFont(findFont(request.font, preferenceOf(options)), drawnText);
+      font = ts::readTypesetFont(fontPath, drawnText);
   } catch (const FontError& error) {
     std::cerr << kName << ": " << error.what() << "\n";
     return kExitUnreadable;

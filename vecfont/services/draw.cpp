@@ -127,19 +127,7 @@ int compileLines(const GlyphPoint* point, const GlyphPoint* last, ptrdiff_t stri
       p += stepMajor * steps;
       continue;
     }
-    const ptrdiff_t stepMinor = line->stepMinor;
-    const int twoM = line->twoM, twoN = 2 * line->n;
-    int err = line->n;
-    for (int count = line->n;; --count) {
-      *p = colour;
-      if (count == 0) break;
-      p += stepMajor;
-      err += twoM;
-      if (err >= twoN) {
-        err -= twoN;
-        p += stepMinor;
-      }
-    }
+    walkLine(p, line->n, line->n, line->twoM, 2 * line->n, stepMajor, line->stepMinor, colour);
   }
 }
 
