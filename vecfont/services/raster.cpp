@@ -78,18 +78,8 @@ int drawClippedLine(Screen& screen, const ClipRect& clip, int x0, int y0, int x1
   }
   const ptrdiff_t stepMajor = xMajor ? su : su * stride;
   const ptrdiff_t stepMinor = xMajor ? sv * stride : sv;
-  const int32_t en = static_cast<int32_t>(twoN), em = static_cast<int32_t>(twoM);
-  int32_t err = static_cast<int32_t>(e);
-  for (int count = pixelCount - 1;; --count) {
-    *p = colour;
-    if (count == 0) break;
-    p += stepMajor;
-    err += em;
-    if (err >= en) {
-      err -= en;
-      p += stepMinor;
-    }
-  }
+  walkLine(p, pixelCount - 1, static_cast<int32_t>(e), static_cast<int32_t>(twoM),
+           static_cast<int32_t>(twoN), stepMajor, stepMinor, colour);
   return pixelCount;
 }
 

@@ -52,6 +52,25 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
                 std::vector<uint64_t>& visited, std::vector<uint32_t>& seeds,
                 std::vector<PixelRun>* runs = nullptr);
 
+// The walk every line of the rasteriser makes, from the pixel `p` points to: that pixel, then
+// `steps` times a step of stepMajor bytes and a pixel, with a step of stepMinor more wherever
+// the error term (from `err`, growing by twoM a step) reaches twoN, which it then loses. Leaves
+// `p` at the last pixel.
+[[gnu::always_inline]] inline void walkLine(uint8_t*& p, int steps, int err, int twoM, int twoN,
+                                            ptrdiff_t stepMajor, ptrdiff_t stepMinor,
+                                            uint8_t colour) noexcept {
+  for (int count = steps;; --count) {
+    *p = colour;
+    if (count == 0) return;
+    p += stepMajor;
+    err += twoM;
+    if (err >= twoN) {
+      err -= twoN;
+      p += stepMinor;
+    }
+  }
+}
+
 // The line from (x0,y0) to (x1,y1) as drawLine draws it, for a caller that knows both ends lie
 // on the screen (`pixels`, `stride` bytes a row): the very same pixels, with nothing clipped or
 // checked. Every difference fits 16 bits; the walk starts at step 0 with the error term n.
@@ -73,19 +92,9 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
     }
   }
   const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-  const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
-  int err = n;
-  for (int count = n;; --count) {
-    *p = colour;
-    if (count == 0) return n + 1;
-    p += stepMajor;
-    err += twoM;
-    if (err >= twoN) {
-      err -= twoN;
-      p += stepMinor;
-    }
-  }
+  const int n = xMajor ? adx : ady;
+  walkLine(p, n, n, 2 * (xMajor ? ady : adx), 2 * n, xMajor ? sx : sy, xMajor ? sy : sx, colour);
+  return n + 1;
 }
 
 // drawLineWithin for a line that starts at the pixel `p` points to and goes (dx, dy) pixels
@@ -106,19 +115,8 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
     }
   }
   const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady, twoM = 2 * (xMajor ? ady : adx), twoN = 2 * n;
-  const ptrdiff_t stepMajor = xMajor ? sx : sy, stepMinor = xMajor ? sy : sx;
-  int err = n;
-  for (int count = n;; --count) {
-    *p = colour;
-    if (count == 0) return;
-    p += stepMajor;
-    err += twoM;
-    if (err >= twoN) {
-      err -= twoN;
-      p += stepMinor;
-    }
-  }
+  const int n = xMajor ? adx : ady;
+  walkLine(p, n, n, 2 * (xMajor ? ady : adx), 2 * n, xMajor ? sx : sy, xMajor ? sy : sx, colour);
 }
 
 // Both ends inside, the usual case, here so that callers inline it.
