@@ -13,10 +13,12 @@ constexpr float kGrowth = 1.09f, kXDivisor = 1.06f, kXOffset = 0.4f, kYDivisor =
 constexpr float kShiftStep = 3.5f;
 constexpr int16_t kTurnStep = 9;  // degrees; 0 to 360 in 41 steps
 
-// Moves the pen to (x, y) without changing the picture: the pixel is set to its own colour.
-// Outside the screen POINT gives -1 and PSET draws nothing, but the pen moves all the same.
+// Moves the pen to (x, y) without changing the picture: PSET (x, y), POINT(x, y), the pixel set
+// to its own colour (Machine::movePen). Outside the screen POINT gives -1 and PSET draws
+// nothing, but the pen moves all the same.
 void movePen(Machine& m, float x, float y) {
-  m.pset(x, y, m.point(x, y));
+  const int16_t px = toInteger(x);
+  m.movePen(px, toInteger(y));
 }
 
 // One copy of a letter: DRAW "cN ta=" + VARPTR$(a), DRAW "s=" + VARPTR$(size), DRAW of the

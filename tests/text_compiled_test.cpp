@@ -188,6 +188,104 @@ TEST(CompiledText, GlyphsThatSetStateFillOrFailMatchTheScan) {
   }
 }
 
+// Glyphs written in every form DRAW reads a number and a move in, drawn from their steps (turned,
+// at scales that are and are not whole multiples) and from their forms: the steps' own scanner
+// takes the plain forms and leaves the rest to the general scan, and both must draw what DRAW
+// draws.
+TEST(CompiledText, GlyphsInEveryFormOfNumberAndMoveMatchTheScan) {
+  const std::vector<std::string> macros = {
+      "U5R3D5L3",
+      "u5r3d5l3",
+      "U R D L",
+      "U;R;;D",
+      "E2F2G2H2",
+      "U 5 R 3",
+      "U5 R3;D2",
+      "U1 2R3",
+      "U12345",
+      "U99999",
+      "U-3R-2",
+      "U+3R--2",
+      "U- 3R2",
+      "U=R3",
+      "BM+6,-8R2",
+      "BM-6,+8R2",
+      "BM +6 , -8R2",
+      "BM+6,8R2",
+      "BM+6;,-8R2",
+      "BM+6,R2",
+      "M+1 2,3R2",
+      "NU5NR5BR6",
+      "BR3B",
+      "BR3N",
+      "BNU4R1",
+      "U9999D9999R1",
+      "U32767U1",
+      "R4U4L4D4BE2",
+      "R2 ",
+      " ",
+      "",
+      "Q",
+      "U5;;",
+      "BM+2,-3NBR4U2",
+      "D0R0U0",
+  };
+  for (const std::string& macro : macros) {
+    std::vector<std::string> glyphs(257);
+    glyphs['a'] = macro;
+    glyphs['b'] = "R3U2BR2";
+    for (int size : {4, 6, 13}) {
+      Pair p({});
+      p.both([&](Machine& m, Toolbox& t) {
+        t.GLYPHTABLE = GlyphTable::of(glyphs);
+        m.screen(12);
+      });
+      const std::string what = "'" + macro + "' at size " + std::to_string(size);
+      p.both([&](Machine&, Toolbox& t) { SINTEXT(t, "abab", 100, 200, size, 12, 3, 40); });
+      p.expectSame("SINTEXT " + what);
+      for (int angle : {0, 30}) {
+        for (int repeat = 0; repeat < 3; ++repeat) {
+          p.both([&](Machine&, Toolbox& t) { OUTTEXT(t, "aba", 300, 240, size, 10, angle); });
+          p.expectSame("OUTTEXT " + what + " turned " + std::to_string(angle));
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// A glyph's first draw from its steps decides from a bound on its box whether every line lies
+// inside the viewport: glyphs at every distance from each edge, at scales with and without a
+// rest, upright and turned, in a viewport and on the whole screen, against the scan.
+TEST(CompiledText, GlyphsAtTheEdgesOfTheViewportMatchTheScan) {
+  for (const bool view : {false, true}) {
+    for (int size : {3, 4, 7, 40}) {
+      Pair p({});
+      p.both([&](Machine& m, Toolbox& t) {
+        LOADFONT(t, "ASCII.VEC");
+        m.screen(12);
+        if (view) m.view(100, 80, 300, 200, -1, 2);
+      });
+      const int right = view ? 200 : 639, bottom = view ? 120 : 479;
+      for (int angle : {0, 45, 90, 181, -30}) {
+        for (int d = -16; d <= 16; ++d) {
+          const std::string what = std::string(view ? "in a viewport" : "on the screen") +
+                                   ", size " + std::to_string(size) + ", angle " +
+                                   std::to_string(angle) + ", " + std::to_string(d) + " from";
+          // Each text once, so that every glyph is drawn from its steps.
+          p.both([&](Machine&, Toolbox& t) { SINTEXT(t, "Wg", d, 60, size, 14, 2, angle); });
+          p.both(
+              [&](Machine&, Toolbox& t) { SINTEXT(t, "Mj", right - d, 60, size, 13, 2, angle); });
+          p.both([&](Machine&, Toolbox& t) { CIRCTEXT(t, "Qy", 60, d, size, 12); });
+          p.both([&](Machine&, Toolbox& t) { OUTTEXT(t, "@%", 60, bottom - d, size, 11, angle); });
+          p.expectSame(what + " the edges");
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // The settings the routines make directly fail as the macros they stand for: a size beyond 255,
 // a turn beyond 360, the text screen.
 TEST(CompiledText, SettingsFailAsTheirMacros) {

@@ -88,7 +88,14 @@ void Machine::resetConsole() {
   }
   c.cursorRow = c.cursorColumn = 0;
   const uint8_t attribute = screen_.mode == 0 ? kTextAttribute : kGraphicsForeground;
-  c.cells.assign(static_cast<size_t>(c.rows) * c.columns, TextCell{' ', attribute});
+  // Every cell blank: the first set, then copied onto twice as many cells each time (a screen
+  // is cleared at every CLS, and cell by cell that costs more than the rest of a CLS).
+  const size_t cells = static_cast<size_t>(c.rows) * c.columns;
+  c.cells.resize(cells);
+  c.cells[0] = TextCell{' ', attribute};
+  for (size_t done = 1; done < cells; done *= 2)
+    std::memcpy(c.cells.data() + done, c.cells.data(),
+                std::min(done, cells - done) * sizeof(TextCell));
 }
 
 void Machine::print(std::string_view text, bool lineEnd) {

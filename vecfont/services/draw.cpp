@@ -1252,25 +1252,25 @@ DrawInterpreter::StepsFit DrawInterpreter::stepsFit(const GraphicsState& g, cons
   const double factor = (g.scale ? g.scale : 4) / 4.0;
   const double slack = g.scale % 4 ? shape.count : 0;
   const Viewport& v = g.viewport;
-  if (allowance == UINT64_MAX) {
-    // The usual glyph, well inside: the square around the pen that holds the box under any turn
-    // (a turn stretches no axis by more than its largest row sum).
-    double reach = shape.reach * factor + slack;
-    if (g.turnSet)
-      reach = (std::max(std::abs(g.turnXX) + std::abs(g.turnXY),
-                        std::abs(g.turnYX) + std::abs(g.turnYY)) *
-                   reach +
-               shape.count) /
-              256;
-    reach += 1;
-    if (g.penX - reach >= 0 && g.penX + reach <= v.right - v.left && g.penY - reach >= 0 &&
-        g.penY + reach <= v.bottom - v.top)
-      return StepsFit::Inside;
+  // A turn stretches no axis by more than its largest row sum.
+  const double stretch = g.turnSet ? std::max(std::abs(g.turnXX) + std::abs(g.turnXY),
+                                              std::abs(g.turnYX) + std::abs(g.turnYY)) /
+                                         256
+                                   : 1;
+  if (allowance != UINT64_MAX) {
+    const double most =
+        shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
+    if (most > static_cast<double>(allowance)) return StepsFit::Unknown;
   }
+  // The usual glyph, well inside: the square around the pen that holds the box under any turn.
+  const double reach = stretch * (shape.reach * factor + slack) + shape.count / 256.0 + 1;
+  if (g.penX - reach >= 0 && g.penX + reach <= v.right - v.left && g.penY - reach >= 0 &&
+      g.penY + reach <= v.bottom - v.top)
+    return StepsFit::Inside;
   const double x0 = shape.minX * factor - slack, x1 = shape.maxX * factor + slack;
   const double y0 = shape.minY * factor - slack, y1 = shape.maxY * factor + slack;
   // The box in pixels from the pen's.
-  double left = x0, right = x1, top = y0, bottom = y1, stretch = 1;
+  double left = x0, right = x1, top = y0, bottom = y1;
   if (g.turnSet) {
     const auto lowest = [](double a, double lo, double hi) { return std::min(a * lo, a * hi); };
     const auto highest = [](double a, double lo, double hi) { return std::max(a * lo, a * hi); };
@@ -1279,17 +1279,9 @@ DrawInterpreter::StepsFit DrawInterpreter::stepsFit(const GraphicsState& g, cons
     right = (highest(g.turnXX, x0, x1) + highest(g.turnXY, y0, y1) + rounding) / 256;
     top = (lowest(g.turnYX, x0, x1) + lowest(g.turnYY, y0, y1) - rounding) / 256;
     bottom = (highest(g.turnYX, x0, x1) + highest(g.turnYY, y0, y1) + rounding) / 256;
-    stretch =
-        std::max(std::abs(g.turnXX) + std::abs(g.turnXY), std::abs(g.turnYX) + std::abs(g.turnYY)) /
-        256;
   }
   left += g.penX - 1, right += g.penX + 1, top += g.penY - 1, bottom += g.penY + 1;
   if (left < -32768 || right > 32767 || top < -32768 || bottom > 32767) return StepsFit::Unknown;
-  if (allowance != UINT64_MAX) {
-    const double most =
-        shape.bytes + stretch * factor * static_cast<double>(shape.length) + 3.0 * shape.count + 1;
-    if (most > static_cast<double>(allowance)) return StepsFit::Unknown;
-  }
   return left >= 0 && right <= v.right - v.left && top >= 0 && bottom <= v.bottom - v.top
              ? StepsFit::Inside
              : StepsFit::Clipped;
