@@ -127,7 +127,7 @@ void Machine::open(std::string_view name, OpenMode mode, int channel) {
     ::close(fd);
     raiseError(kPathFileAccessError, "OPEN");
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // (O_NONBLOCK stays: on a regular file it changes no read or write.)
   std::FILE* file = ::fdopen(fd, mode == OpenMode::Input ? "rb" : "r+b");
   if (!file) {
     const int reason = errno;
