@@ -271,7 +271,10 @@ std::string_view Machine::inputAhead(int channel, size_t atMost) {
     if (slot.buffer.size() < atMost) slot.buffer.resize(std::max(atMost, kReadAhead));
     while (slot.end < atMost) {
       const size_t n = std::fread(slot.buffer.data() + slot.end, 1, atMost - slot.end, slot.file);
-      if (n == 0) break;
+      if (n == 0) {
+        if (std::ferror(slot.file)) return {};
+        break;
+      }
       slot.end += n;
     }
   }
