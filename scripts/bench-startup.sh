@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the programs as whole processes, measured with hyperfine against a static C++
 # hello built here: scripts/bench-startup.sh BUILD_DIR [RESULTS_FILE]
-# Prints each program's mean time and its ratio to the hello; appends the ratios to
-# RESULTS_FILE when one is given.
+# Prints each program's mean time and its ratios to the hellos; appends them to RESULTS_FILE
+# when one is given.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 results=${2:+$(realpath -m "$2")}
@@ -40,10 +40,12 @@ report=$(python3 - "$out/startup.json" "${names[@]}" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["results"]
 names = sys.argv[2:]
-hello = runs[0]["mean"]
+hello, shared = runs[0]["mean"], runs[1]["mean"]
 print(f"start-up, whole processes (hyperfine, {len(runs[0]['times'])}+ runs each):")
 for name, run in zip(names, runs):
     ratio = "" if run is runs[0] else f"  {run['mean'] / hello:5.2f}x the static hello"
+    if run is not runs[0] and run is not runs[1]:
+        ratio += f", {run['mean'] / shared:5.2f}x the shared"
     print(f"  {name:<26} {run['mean'] * 1e3:7.3f} ms +- {run['stddev'] * 1e3:.3f}{ratio}")
 PY
 )

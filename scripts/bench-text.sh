@@ -4,9 +4,9 @@
 # BUILD_DIR [RESULTS_FILE]. Also what Cairo would cost a process: an SVG label (Cairo never
 # loaded), the same with Cairo loaded at start-up as if linked (LD_PRELOAD), and a PDF label
 # (Cairo loaded when the page is drawn; a PNG label is drawn by AGG and loads only libpng).
-# Every command runs without a shell (hyperfine -N), in rounds; the means and the fastest runs
-# are given, the latter for a busy machine. ImageMagick and pango-view are installed here, for the
-# benchmark only, when missing and this runs as root.
+# Every command runs without a shell (hyperfine -N), in rounds; the means, the medians and the
+# fastest runs are given, the latter two for a busy machine. ImageMagick and pango-view are
+# installed here, for the benchmark only, when missing and this runs as root.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 results=${2:+$(realpath -m "$2")}
@@ -58,17 +58,19 @@ times = {name: [] for name in names}
 for r in range(1, rounds + 1):
     for name, run in zip(names, json.load(open(f"{out}/text-{r}.json"))["results"]):
         times[name] += run["times"]
-by = {name: {"mean": statistics.mean(t), "stddev": statistics.stdev(t), "times": t}
+by = {name: {"mean": statistics.mean(t), "median": statistics.median(t),
+             "stddev": statistics.stdev(t), "times": t}
       for name, t in times.items()}
 print(f"vecfont text 'Hello world' with 48 px capitals, whole processes (hyperfine):")
 for name, run in by.items():
     print(f"  {name:<32} {run['mean'] * 1e3:7.3f} ms +- {run['stddev'] * 1e3:.3f}"
-          f" (fastest {min(run['times']) * 1e3:.3f})")
+          f" (median {run['median'] * 1e3:.3f}, fastest {min(run['times']) * 1e3:.3f})")
 png = by["vecfont text PNG"]
 for peer, aim in (("convert label:", 5), ("pango-view", 4)):
     if peer in by:
         print(f"  vecfont text PNG is {by[peer]['mean'] / png['mean']:.1f}x as fast as {peer} "
-              f"(aim {aim}x; {min(by[peer]['times']) / min(png['times']):.1f}x by the fastest runs)")
+              f"(aim {aim}x; {by[peer]['median'] / png['median']:.1f}x by the medians, "
+              f"{min(by[peer]['times']) / min(png['times']):.1f}x by the fastest runs)")
 if "vecfont text SVG, Cairo linked" in by:
     svg, linked = by["vecfont text SVG"]["mean"], by["vecfont text SVG, Cairo linked"]["mean"]
     print(f"  Cairo loaded at start-up would cost every label {1e3 * (linked - svg):.2f} ms "
