@@ -127,7 +127,7 @@ void Machine::open(std::string_view name, OpenMode mode, int channel) {
     ::close(fd);
     raiseError(kPathFileAccessError, "OPEN");
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // (O_NONBLOCK stays: on a regular file it changes no read or write.)
   std::FILE* file = ::fdopen(fd, mode == OpenMode::Input ? "rb" : "r+b");
   if (!file) {
     const int reason = errno;
@@ -269,10 +269,24 @@ std::string_view Machine::inputAhead(int channel, size_t atMost) {
       slot.next = 0;
     }
     if (slot.buffer.size() < atMost) slot.buffer.resize(std::max(atMost, kReadAhead));
+    // An input stream keeps no buffer (open), so its descriptor is read directly: a read of a
+    // regular file that gives fewer bytes than asked has met the end, and needs no second read
+    // to learn it.
+    const int fd = slot.mode == OpenMode::Input ? ::fileno(slot.file) : -1;
     while (slot.end < atMost) {
-      const size_t n = std::fread(slot.buffer.data() + slot.end, 1, atMost - slot.end, slot.file);
-      if (n == 0) break;
+      const size_t want = atMost - slot.end;
+      size_t n;
+      if (fd >= 0) {
+        const ssize_t got = ::read(fd, slot.buffer.data() + slot.end, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        n = static_cast<size_t>(got);
+      } else {
+        n = std::fread(slot.buffer.data() + slot.end, 1, want, slot.file);
+        if (n == 0 && std::ferror(slot.file)) return {};
+      }
       slot.end += n;
+      if (n < want) break;
     }
   }
   return {slot.buffer.data() + slot.next, std::min(atMost, slot.end - slot.next)};
