@@ -16,8 +16,8 @@ CMAKE_GEN := -G Ninja
 WEB    := $(BUILD)/web
 PORT   ?= 8000
 
-.PHONY: all deps deps-demo build build-demo build-asan build-fuzz test demo bench fuzz fuzz-short \
-  package clean web web-serve
+.PHONY: all deps deps-demo build build-demo build-asan build-fuzz build-web test demo bench fuzz \
+  fuzz-short package clean web web-serve
 
 all: build
 
@@ -50,17 +50,19 @@ build-fuzz: deps
 	  -DVECFONT_FUZZ=ON -DVECFONT_TESTS=OFF -DVECFONT_BENCH=OFF -DVECFONT_WINDOW=OFF >/dev/null
 	@cmake --build $(FUZZB) -j $(JOBS) --target fuzz_all
 
-# The sanitizer run first, the normal run last so that the output ends with its summary.
-test: build build-asan build-fuzz
+# The sanitizer run first, the normal run last so that the output ends with its summary. The
+# browser pages are built beforehand with every job (the browser test, which skips without
+# emscripten, would build them at -j4 otherwise).
+test: build build-asan build-fuzz build-web
 	@echo "== fuzzing briefly =="
-	@bash scripts/fuzz.sh $(FUZZB) --total 84
+	@bash scripts/fuzz.sh $(FUZZB) --total 84 --jobs $(JOBS)
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: build-fuzz
-	@bash scripts/fuzz.sh $(FUZZB) --each 240
+	@bash scripts/fuzz.sh $(FUZZB) --each 240 --jobs $(JOBS)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
@@ -68,6 +70,9 @@ bench: build
 
 web: deps
 	@bash scripts/web-build.sh $(WEB) $(JOBS)
+
+build-web: deps
+	@if command -v emcc >/dev/null 2>&1; then bash scripts/web-build.sh $(WEB) $(JOBS) >/dev/null; fi
 
 web-serve: web
 	@echo "serving $(WEB); Ctrl+C stops"

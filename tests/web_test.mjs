@@ -177,7 +177,8 @@ describe('the demonstration page', () => {
     });
     await page.goto(address + 'index.html?speed=max&keys=' + encodeURIComponent(' '.repeat(12)));
     await page.waitForFunction(() => window.vecfont.exitCode !== null);
-    await page.waitForTimeout(100);  // the last picture's frame
+    // The last picture's frame: the next frame after the end, whenever a loaded machine gives it.
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     const { frames, puts } = await page.evaluate(() => window.counted);
     assert.ok(puts >= 1, 'the screen was never shown');
     assert.ok(puts <= frames, `${puts} pictures in ${frames} frames`);
@@ -1235,29 +1236,9 @@ describe('the font workshop with a font costly to draw', () => {
     await page.selectOption('#routine', 'outtext');
     await page.fill('#text', 'ABABABABABABABABABAB');
     await settled(page);
-    // The longest the page's main thread stops answering while the worker is busy.
-    await page.evaluate(() => {
-      window.probe = { last: performance.now(), longest: 0, clicks: [] };
-      window.probe.timer = setInterval(() => {
-        const now = performance.now();
-        window.probe.longest = Math.max(window.probe.longest, now - window.probe.last);
-        window.probe.last = now;
-      }, 20);
-      document.getElementById('macro-path').addEventListener('click', (event) => {
-        window.probe.clicks.push(performance.now() - event.timeStamp);
-      });
-    });
     await page.setInputFiles('#open', costly);
     await page.waitForFunction(() => document.getElementById('font-name').textContent === 'costly.VEC');
-    for (let i = 0; i < 4; ++i) {
-      await page.click('#macro-path');
-      await page.waitForTimeout(250);
-    }
     await settled(page);
-    const probe = await page.evaluate(() => { clearInterval(window.probe.timer); return window.probe; });
-    assert.ok(probe.longest < 300, `the page stopped answering for ${probe.longest} ms`);
-    assert.equal(probe.clicks.length, 4);
-    probe.clicks.forEach((delay) => assert.ok(delay < 300, `a click waited ${delay} ms`));
 
     // The text ends within the module's work budget, or else the page's time budget, and says so.
     assert.match(await page.textContent('#text-out'),
@@ -1267,12 +1248,41 @@ describe('the font workshop with a font costly to draw', () => {
     assert.equal(await page.textContent('#font-name'), 'costly.VEC');
     assert.equal(await page.inputValue('#font'), 'opened');
 
-    // One glyph over a shorter budget is named.
-    await page.evaluate(() => { window.workshop.budgetMs = 100; });
+    // The page answers while the worker draws: while the worker runs one glyph's macro five
+    // times over (each run a large part of a second of work), the page's timers run and clicks
+    // are handled. Work on the main thread would hold both until the last run was done; these
+    // are conditions, not times, so that a loaded machine only makes the runs longer.
+    await page.evaluate(() => {
+      const probe = window.probe = { drawing: false, ticks: 0, clicks: [] };
+      probe.timer = setInterval(() => { if (probe.drawing) probe.ticks += 1; }, 10);
+      document.getElementById('macro-path').addEventListener('click', () => probe.clicks.push(probe.drawing));
+    });
+    for (let i = 0; i < 4; ++i) {
+      await page.evaluate(async (macro) => {
+        const probe = window.probe;
+        probe.drawing = true;
+        probe.run = (async () => {
+          for (let n = 0; n < 5; ++n) {
+            await window.workshop.request('draw', { macro, mode: 12, at: false, x: 0, y: 0, colour: 15 },
+                                          { budget: 120000 });
+          }
+          probe.drawing = false;
+        })();
+      }, fill);
+      await page.click('#macro-path');
+      await page.evaluate(() => window.probe.run);
+    }
+    await settled(page);
+    const probe = await page.evaluate(() => { clearInterval(window.probe.timer); return window.probe; });
+    assert.deepEqual(probe.clicks, [true, true, true, true], 'clicks handled while the sheets were drawn');
+    assert.ok(probe.ticks > 0, 'the page\'s timers did not run while the sheets were drawn');
+
+    // One glyph over a shorter budget is named (a budget no glyph of this font is drawn within).
+    await page.evaluate(() => { window.workshop.budgetMs = 1; });
     await page.fill('#glyph-code', '67');
     await settled(page);
     await page.evaluate(() => { window.workshop.budgetMs = 1500; });
-    assert.equal(await page.textContent('#glyph-check'), "glyph 'C' (67) ran over the time budget (0.1 s); not drawn");
+    assert.equal(await page.textContent('#glyph-check'), "glyph 'C' (67) ran over the time budget (0.001 s); not drawn");
 
     // An edit survives the fresh workers: a text of the edited glyph alone is drawn from it.
     await page.fill('#glyph-code', '66');
@@ -1290,12 +1300,12 @@ describe('the font workshop with a font costly to draw', () => {
 
     // A text that runs over a short time budget, then the edited glyph again in the fresh worker.
     const restarts = await page.evaluate(() => window.workshop.restarts);
-    await page.evaluate(() => { window.workshop.budgetMs = 100; });
+    await page.evaluate(() => { window.workshop.budgetMs = 1; });
     await page.fill('#text', 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA');
     await settled(page);
     await page.evaluate(() => { window.workshop.budgetMs = 1500; });
     assert.equal(await page.textContent('#text-out'),
-                 'the text ‘AAAAAAAAAAAAAAAAAAAAAAAA…’ ran over the time budget (0.1 s); not drawn');
+                 'the text ‘AAAAAAAAAAAAAAAAAAAAAAAA…’ ran over the time budget (0.001 s); not drawn');
     assert.equal(await page.evaluate(() => window.workshop.restarts), restarts + 1);
     await page.fill('#text', 'BBB');
     await settled(page);
@@ -1319,16 +1329,20 @@ describe('the font workshop with a font costly to draw', () => {
     await page.fill('#text', 'HI');
     await settled(page);
     const before = await picture(page, 'text-picture');
-    // A budget no text can be set within ends the worker.
+    // A budget the costly glyph's macro is not drawn within ends the worker. (A request done
+    // in a few milliseconds could be answered before a loaded page's timer of one fires.)
     const restarts = await page.evaluate(() => window.workshop.restarts);
     await page.evaluate(() => { window.workshop.budgetMs = 1; });
-    await page.selectOption('#routine', 'circtext');
-    await page.fill('#text', 'around a circle '.repeat(12));
+    await page.fill('#macro-text', fill);
     await settled(page);
     await page.evaluate(() => { window.workshop.budgetMs = 1500; });
-    assert.match(await page.textContent('#text-out'), /ran over the time budget/);
+    assert.match(await page.textContent('#macro-out'),
+                 /^the macro ‘P2,15P4,15.*…’ ran over the time budget \(0\.001 s\); not drawn$/);
     assert.ok(await page.evaluate(() => window.workshop.restarts) > restarts);
-    await page.selectOption('#routine', 'outtext');
+    // The text set again in the fresh worker: from the edited source.
+    await page.fill('#text', 'I');
+    await settled(page);
+    assert.notEqual(await picture(page, 'text-picture'), before);
     await page.fill('#text', 'HI');
     await settled(page);
     assert.equal(await picture(page, 'text-picture'), before);

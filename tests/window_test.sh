@@ -4,7 +4,9 @@
 # page, the mode 13 page and the text screen), the window shows a mode 12 page enlarged pixel
 # for pixel (where xwd exists), Escape ends the program with exit code 0, and full screen works
 # without a window manager and under one (openbox).
-# Skips (exit 77) where Xvfb or xdotool is missing. Bounded: each part gives up after 45 s.
+# Skips (exit 77) where Xvfb or xdotool is missing. Every wait is for a condition (a title, a
+# file, a geometry), not a sleep that guesses how long something takes, so that load only
+# makes the test slower; each part gives up after 90 s.
 #   window_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -30,8 +32,15 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-deadline=$((SECONDS + 45))
+# Generous: a part takes a few seconds, under the sanitizers on a machine loaded to twice its cores.
+part_seconds=90
+deadline=$((SECONDS + part_seconds))
 failures=0
+# Wall-clock time in microseconds (bash's EPOCHREALTIME, with its decimal point taken out).
+now_us() {
+  local t=$EPOCHREALTIME
+  echo $((10#${t//[.,]/}))
+}
 
 fail() {
   echo "FAIL: $*"
@@ -79,8 +88,8 @@ await_key_wait() {
 screenshot_matches() {
   local shot=$1 reference=$2
   xdotool key F12
+  # The file is written under a temporary name and renamed: once it is there it is whole.
   while [ ! -s "$shot" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
-  sleep 0.2  # the file is written in one go; give it time to be closed
   if ! "$pixels" "$shot" "$reference"; then
     fail "$(basename "$shot") differs from $(basename "$reference")"
   fi
@@ -138,7 +147,7 @@ await_end
 [ "$rc" = 0 ] || fail "exit code after Escape: $rc, expected 0"
 
 # 2. The text screen: a missing font's message, then any key ends the program with exit code 1.
-deadline=$((SECONDS + 45))
+deadline=$((SECONDS + part_seconds))
 mkdir -p "$work/textwin" "$work/textheadless" "$work/nofonts"
 "$demo" --display headless --keys x --fonts "$work/nofonts" --snapshots "$work/textheadless" \
   >/dev/null 2>&1
@@ -180,7 +189,7 @@ x.XCloseDisplay(display)
 PY
 }
 if command -v python3 >/dev/null 2>&1 && python3 -c 'import ctypes; ctypes.CDLL("libX11.so.6")' 2>/dev/null; then
-  deadline=$((SECONDS + 45))
+  deadline=$((SECONDS + part_seconds))
   mkdir -p "$work/close"
   run_window "$work/close" --fonts "$fonts"
   await_key_wait 1 && xdotool key space
@@ -189,7 +198,7 @@ if command -v python3 >/dev/null 2>&1 && python3 -c 'import ctypes; ctypes.CDLL(
     await_end
     [ "$rc" = 0 ] || fail "exit code after closing the window at a key wait: $rc, expected 0"
   fi
-  deadline=$((SECONDS + 45))
+  deadline=$((SECONDS + part_seconds))
   (cd "$work/close" && exec "$demo" --display window --fonts "$fonts") >"$work/close/out.log" 2>&1 &
   demo_pid=$!
   if await_key_wait 1; then
@@ -197,17 +206,24 @@ if command -v python3 >/dev/null 2>&1 && python3 -c 'import ctypes; ctypes.CDLL(
       xdotool key space
       await_key_wait $wait || break
     done
-    # The animation after the eleventh page takes seconds at the normal pace; close it midway.
+    # The animation after the eleventh page takes seconds at the normal pace (at least
+    # about 4.6 s: 3900 statements of 1.2 ms, less the pace's 50 ms of slack); close it midway.
+    # It starts when the key is taken, which the title shows: plain "vecfont" while drawing.
     xdotool key space
+    while [ -z "$(xdotool search --name '^vecfont$' 2>/dev/null)" ] && [ $SECONDS -lt $deadline ] &&
+      kill -0 "$demo_pid" 2>/dev/null; do sleep 0.02; done
+    started=$(now_us)
     sleep 1
-    if [ -n "$(xdotool search --name '^vecfont - key wait' 2>/dev/null)" ]; then
-      fail "the closing animation was over within a second at the normal pace"
+    if [ -z "$(xdotool search --name '^vecfont$' 2>/dev/null)" ]; then
+      fail "the closing animation was not being drawn a second after it began, at the normal pace"
     fi
     close_window "$window"
-    start=$SECONDS
     await_end
     [ "$rc" = 0 ] || fail "exit code after closing the window while drawing: $rc, expected 0"
-    [ $((SECONDS - start)) -le 2 ] || fail "closing the window while drawing took too long"
+    # A close heeded only at the animation's end would end the program 4.6 s after it began.
+    ended=$((($(now_us) - started) / 1000))
+    [ $ended -lt 4000 ] ||
+      fail "closing the window while drawing ended the program only ${ended} ms after the animation began"
   fi
 else
   echo "note: python3 with libX11 is missing, closing the window is not tested"
@@ -220,13 +236,14 @@ geometry() {
   xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
     /Width:/ {w = $NF} /Height:/ {h = $NF} END {print x "," y " " w "x" h}'
 }
-# Waits until the window has the geometry $2 (up to a few seconds); says what it has else.
+# Waits until the window has the geometry $2 (up to the part's time limit); says what it has
+# else.
 await_geometry() {
-  local until=$((SECONDS + 5)) now
+  local now
   while :; do
     now=$(geometry "$1")
     [ "$now" = "$2" ] && return 0
-    if [ $SECONDS -ge $until ]; then
+    if [ $SECONDS -ge $deadline ]; then
       fail "$3: the window is at $now, expected $2"
       return 1
     fi
@@ -234,7 +251,7 @@ await_geometry() {
   done
 }
 screen_geometry="0,0 $(xwininfo -root | awk '/Width:/ {w = $NF} /Height:/ {h = $NF} END {print w "x" h}')"
-deadline=$((SECONDS + 45))
+deadline=$((SECONDS + part_seconds))
 mkdir -p "$work/full"
 run_window "$work/full" --fonts "$fonts" --scale 1
 if await_key_wait 1 && xdotool key space && await_key_wait 2; then
@@ -244,11 +261,11 @@ if await_key_wait 1 && xdotool key space && await_key_wait 2; then
     command -v xwd >/dev/null 2>&1; then
     # The picture follows the new size at the next frame.
     shown=1
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
+    while [ $SECONDS -lt $deadline ]; do
       xwd -id "$window" -silent >"$work/full/page2.xwd"
       "$pixels" --fullscreen "$work/full/page2.xwd" "$work/headless/02.png" >/dev/null 2>&1 &&
         { shown=0; break; }
-      sleep 0.2
+      sleep 0.1
     done
     [ $shown = 0 ] || { "$pixels" --fullscreen "$work/full/page2.xwd" "$work/headless/02.png";
       fail "full screen does not show page 2 enlarged and centred"; }
@@ -260,7 +277,7 @@ fi
 await_end
 [ "$rc" = 0 ] || fail "exit code after full screen and Escape: $rc, expected 0"
 
-deadline=$((SECONDS + 45))
+deadline=$((SECONDS + part_seconds))
 run_window "$work/full" --fonts "$fonts" --fullscreen
 if await_key_wait 1; then
   await_geometry "$window" "$screen_geometry" "started with --fullscreen"
@@ -272,7 +289,7 @@ await_end
 # 5. The same under a window manager (openbox, where installed): full screen is the manager's,
 #    and a second Alt+Enter gives the window back its place and size.
 if command -v openbox >/dev/null 2>&1; then
-  deadline=$((SECONDS + 45))
+  deadline=$((SECONDS + part_seconds))
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   # The manager names itself on the root window once it runs.
@@ -287,8 +304,17 @@ if command -v openbox >/dev/null 2>&1; then
   mkdir -p "$work/managed"
   run_window "$work/managed" --fonts "$fonts" --scale 1
   if await_key_wait 1; then
-    sleep 0.3  # the manager frames and places the window
-    before=$(geometry "$window")
+    # The manager has framed and placed the window once it names the frame's extents on it
+    # and the window stays where it is.
+    before=
+    while [ $SECONDS -lt $deadline ]; do
+      if xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; then
+        now=$(geometry "$window")
+        [ "$now" = "$before" ] && break
+        before=$now
+      fi
+      sleep 0.1
+    done
     xdotool key alt+Return
     await_geometry "$window" "$screen_geometry" "full screen under a window manager"
     xdotool key alt+Return

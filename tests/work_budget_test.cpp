@@ -133,41 +133,62 @@ std::filesystem::path writeCostlyFont(const std::filesystem::path& folder, const
   return path;
 }
 
-TEST(WorkBudget, EveryCommandEndsOnACostlyFontNamingTheGlyphsItStopped) {
-  TempDir dir("budget");
-  const std::string font = writeCostlyFont(dir.path(), "COSTLY.VEC").string();
-  const std::string boxed = writeCostlyFont(dir.path(), "BOXED.VEC", true).string();
+// Each command of the tool on the costly fonts; a case of its own, so that the slow ones (a
+// minute under the sanitizers) run side by side.
+struct CostlyCommand {
+  const char* command;
+  const char* named;  // what the message names; empty: a run-time error alone
+};
+
+const CostlyCommand kCostlyCommands[] = {
+    {"check", "3 ('\u2665')"}, {"sheet", "3 ('\u2665')"}, {"export", "1 ('\u263a')"},
+    {"render", "65 ('A')"},    {"text", "65 ('A')"},      {"draw", ""},
+};
+
+// The command line of `command` on the costly fonts, written into `folder`.
+std::string costlyCommandLine(const std::string& command, const std::filesystem::path& folder) {
+  const std::string font = writeCostlyFont(folder, "COSTLY.VEC").string();
+  const std::string boxed = writeCostlyFont(folder, "BOXED.VEC", true).string();
   const std::string text(200, 'A');
   std::string macros;
   for (int k = 0; k < 40; ++k) macros += " 'P1,15P2,15P1,15P2,15P1,15P2,15P1,15P2,15P1,15P2,15'";
-  struct Case {
-    std::string args;
-    std::string named;  // what the message names; empty: a run-time error alone
-  };
-  const Case cases[] = {
-      {"check '" + font + "'", "3 ('\u2665')"},
-      {"sheet '" + font + "' --png '" + (dir.path() / "sheet.png").string() + "'", "3 ('\u2665')"},
-      {"export '" + font + "' -o '" + (dir.path() / "font.svg").string() + "'", "1 ('\u263a')"},
-      {"render --font '" + font + "' --png '" + (dir.path() / "render.png").string() +
-           "' outtext " + text + " 0 100 4 15 0",
-       "65 ('A')"},
-      {"text --pixels --size 4 --font '" + boxed + "' -o '" + (dir.path() / "text.png").string() +
-           "' " + text,
-       "65 ('A')"},
-      {"draw --png '" + (dir.path() / "draw.png").string() + "'" + macros + macros + macros, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
-    const testing::ProgramRun run = runTool(c.args);
-    EXPECT_EQ(run.exitCode, 1) << run.err;
-    if (c.named.empty()) {
-      EXPECT_NE(run.err.find("error 256: Work limit exceeded"), std::string::npos) << run.err;
-    } else {
-      EXPECT_NE(run.err.find("glyphs stopped by the work limit: "), std::string::npos) << run.err;
-      EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
-    }
+  const std::string out = (folder / command).string();
+  if (command == "check") return "check '" + font + "'";
+  if (command == "sheet") return "sheet '" + font + "' --png '" + out + ".png'";
+  if (command == "export") return "export '" + font + "' -o '" + out + ".svg'";
+  if (command == "render")
+    return "render --font '" + font + "' --png '" + out + ".png' outtext " + text + " 0 100 4 15 0";
+  if (command == "text")
+    return "text --pixels --size 4 --font '" + boxed + "' -o '" + out + ".png' " + text;
+  return "draw --png '" + out + ".png'" + macros + macros + macros;
+}
+
+void PrintTo(const CostlyCommand& c, std::ostream* os) {
+  *os << c.command;
+}
+
+class EveryCommandOnACostlyFont : public ::testing::TestWithParam<CostlyCommand> {};
+
+TEST_P(EveryCommandOnACostlyFont, EndsNamingTheGlyphsItStopped) {
+  TempDir dir("budget");
+  const CostlyCommand& c = GetParam();
+  const std::string args = costlyCommandLine(c.command, dir.path());
+  SCOPED_TRACE(args);
+  const testing::ProgramRun run = runTool(args);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  if (*c.named == 0) {
+    EXPECT_NE(run.err.find("error 256: Work limit exceeded"), std::string::npos) << run.err;
+  } else {
+    EXPECT_NE(run.err.find("glyphs stopped by the work limit: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WorkBudget, EveryCommandOnACostlyFont,
+                         ::testing::ValuesIn(kCostlyCommands),
+                         [](const ::testing::TestParamInfo<CostlyCommand>& info) {
+                           return std::string(info.param.command);
+                         });
 
 // `fonts` measures the cap height of every font of the folder: all of them within one budget,
 // so that a folder of costly fonts lists in bounded time, the later ones without a cap height.
