@@ -557,6 +557,11 @@ struct QuickSteps {
   }
   // Up to four digits from p (a digit), as a value; false for a fifth.
   [[gnu::always_inline]] bool digits(int32_t& value) {
+    // One digit, the most a font writes, and no other.
+    if (end - p >= 2 && !isDigit(p[1])) {
+      value = *p++ - '0';
+      return true;
+    }
     int32_t v = 0;
     for (int count = 0; p != end && isDigit(*p); ++p) {
       if (++count > 4) return false;
@@ -1152,17 +1157,20 @@ void DrawInterpreter::compileSteps(Machine& m, std::string_view macro, GlyphForm
   shape.count = static_cast<uint32_t>(form.steps.size() - first);
   shape.bytes = static_cast<uint32_t>(macro.size());
   // (Every pen of the scan lies within 16 bits, and so every point it reaches within 17.)
-  int32_t x = 0, y = 0;
-  for (size_t i = first; i < form.steps.size(); ++i) {
-    const GlyphStep& step = form.steps[i];
-    const int32_t tx = x + step.dx, ty = y + step.dy;
-    shape.minX = std::min(shape.minX, tx), shape.maxX = std::max(shape.maxX, tx);
-    shape.minY = std::min(shape.minY, ty), shape.maxY = std::max(shape.maxY, ty);
-    if (!step.blind)
-      shape.length += static_cast<uint64_t>(std::max(std::abs(step.dx), std::abs(step.dy)));
-    if (!step.noUpdate) x = tx, y = ty;
+  int32_t x = 0, y = 0, minX = 0, maxX = 0, minY = 0, maxY = 0;
+  uint64_t length = 0;
+  for (const GlyphStep *step = form.steps.data() + first, *last = step + shape.count; step != last;
+       ++step) {
+    const int32_t tx = x + step->dx, ty = y + step->dy;
+    minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+    minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    if (!step->blind)
+      length += static_cast<uint64_t>(std::max(std::abs(step->dx), std::abs(step->dy)));
+    if (!step->noUpdate) x = tx, y = ty;
   }
-  shape.reach = std::max({-shape.minX, shape.maxX, -shape.minY, shape.maxY});
+  shape.minX = minX, shape.maxX = maxX, shape.minY = minY, shape.maxY = maxY;
+  shape.length = length;
+  shape.reach = std::max({-minX, maxX, -minY, maxY});
   shape.state = StepShape::Steps;
 }
 

@@ -127,7 +127,7 @@ void Machine::open(std::string_view name, OpenMode mode, int channel) {
     ::close(fd);
     raiseError(kPathFileAccessError, "OPEN");
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // (O_NONBLOCK stays: on a regular file it changes no read or write.)
   std::FILE* file = ::fdopen(fd, mode == OpenMode::Input ? "rb" : "r+b");
   if (!file) {
     const int reason = errno;
@@ -271,7 +271,10 @@ std::string_view Machine::inputAhead(int channel, size_t atMost) {
     if (slot.buffer.size() < atMost) slot.buffer.resize(std::max(atMost, kReadAhead));
     while (slot.end < atMost) {
       const size_t n = std::fread(slot.buffer.data() + slot.end, 1, atMost - slot.end, slot.file);
-      if (n == 0) break;
+      if (n == 0) {
+        if (std::ferror(slot.file)) return {};
+        break;
+      }
       slot.end += n;
     }
   }

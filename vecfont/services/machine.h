@@ -218,8 +218,8 @@ class Machine {
   // lines.
   int lineInputAll(int channel, std::string& (*target)(void* context, int index), void* context);
   // The next `atMost` bytes of the file open on `channel` (fewer at its end), read ahead but not
-  // taken: EOF and LINE INPUT go on from the first of them. A failed read ends the view early
-  // and is raised by the statement that reads there. Not open: error 52.
+  // taken: EOF and LINE INPUT go on from the first of them. A failed read gives no bytes, and is
+  // raised by the statement that reads there. Not open: error 52.
   std::string_view inputAhead(int channel, size_t atMost);
   // CLOSE with no channel: closes every open file.
   void close();
