@@ -269,13 +269,24 @@ std::string_view Machine::inputAhead(int channel, size_t atMost) {
       slot.next = 0;
     }
     if (slot.buffer.size() < atMost) slot.buffer.resize(std::max(atMost, kReadAhead));
+    // An input stream keeps no buffer (open), so its descriptor is read directly: a read of a
+    // regular file that gives fewer bytes than asked has met the end, and needs no second read
+    // to learn it.
+    const int fd = slot.mode == OpenMode::Input ? ::fileno(slot.file) : -1;
     while (slot.end < atMost) {
-      const size_t n = std::fread(slot.buffer.data() + slot.end, 1, atMost - slot.end, slot.file);
-      if (n == 0) {
-        if (std::ferror(slot.file)) return {};
-        break;
+      const size_t want = atMost - slot.end;
+      size_t n;
+      if (fd >= 0) {
+        const ssize_t got = ::read(fd, slot.buffer.data() + slot.end, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        n = static_cast<size_t>(got);
+      } else {
+        n = std::fread(slot.buffer.data() + slot.end, 1, want, slot.file);
+        if (n == 0 && std::ferror(slot.file)) return {};
       }
       slot.end += n;
+      if (n < want) break;
     }
   }
   return {slot.buffer.data() + slot.next, std::min(atMost, slot.end - slot.next)};
