@@ -9,6 +9,9 @@
 #   make clean   remove the build folders
 
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+# Fuzz targets at once: half the jobs, where they do as much work in their seconds as one
+# alone does (all at once, each does a sixth less).
+FUZZ_JOBS ?= $(shell echo $$(( ($(JOBS) + 1) / 2 )))
 BUILD  := build
 ASAN   := build-asan
 FUZZB  := build-fuzz
@@ -55,14 +58,14 @@ build-fuzz: deps
 # emscripten, would build them at -j4 otherwise).
 test: build build-asan build-fuzz build-web
 	@echo "== fuzzing briefly =="
-	@bash scripts/fuzz.sh $(FUZZB) --total 84 --jobs $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZB) --total 84 --jobs $(FUZZ_JOBS)
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 	@cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests =="
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 fuzz: build-fuzz
-	@bash scripts/fuzz.sh $(FUZZB) --each 240 --jobs $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZB) --each 240 --jobs $(FUZZ_JOBS)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
