@@ -132,35 +132,39 @@ describe('the demonstration page', () => {
     });
   }
 
-  test('paced like the window: the same pictures', async () => {
-    const result = await runDemo('keys=' + encodeURIComponent(' '.repeat(12)));
-    assert.equal(result.exitCode, 0, result.status);
-    assert.equal(result.snapshots.length, 12);
-    result.snapshots.forEach((snapshot, i) => {
-      const name = String(i + 1).padStart(2, '0') + '.png';
-      assertSame(snapshot, join(source, 'tests', 'golden', name), 'key wait ' + (i + 1));
+  // The two runs at the window's pace wait on the clock, seconds each, not on the machine:
+  // side by side, each in its own page.
+  describe('at the window\'s pace', { concurrency: 2 }, () => {
+    test('paced like the window: the same pictures', async () => {
+      const result = await runDemo('keys=' + encodeURIComponent(' '.repeat(12)));
+      assert.equal(result.exitCode, 0, result.status);
+      assert.equal(result.snapshots.length, 12);
+      result.snapshots.forEach((snapshot, i) => {
+        const name = String(i + 1).padStart(2, '0') + '.png';
+        assertSame(snapshot, join(source, 'tests', 'golden', name), 'key wait ' + (i + 1));
+      });
     });
-  });
 
-  test('the status says the program draws once a key is taken, also through the closing animation', async () => {
-    const page = await openPage('index.html');
-    const status = () => page.evaluate(() => [window.vecfont.snapshots.length, document.getElementById('status').textContent]);
-    for (let wait = 1; wait <= 11; ++wait) {
-      await page.waitForFunction((n) => window.vecfont.snapshots.length === n, wait);
-      assert.match((await status())[1], new RegExp('^Key wait ' + wait + ': '));
+    test('the status says the program draws once a key is taken, also through the closing animation', async () => {
+      const page = await openPage('index.html');
+      const status = () => page.evaluate(() => [window.vecfont.snapshots.length, document.getElementById('status').textContent]);
+      for (let wait = 1; wait <= 11; ++wait) {
+        await page.waitForFunction((n) => window.vecfont.snapshots.length === n, wait);
+        assert.match((await status())[1], new RegExp('^Key wait ' + wait + ': '));
+        await page.keyboard.press('Space');
+      }
+      // The closing animation runs for seconds at the window's pace, and its first statement
+      // follows the key at once.
+      const [waits, shown] = await status();
+      assert.equal(waits, 11);
+      assert.equal(shown, 'Drawing.');
+      await page.waitForFunction(() => window.vecfont.snapshots.length === 12, null, { timeout: 60000 });
+      assert.match((await status())[1], /^Key wait 12: /);
       await page.keyboard.press('Space');
-    }
-    // The closing animation runs for seconds at the window's pace, and its first statement
-    // follows the key at once.
-    const [waits, shown] = await status();
-    assert.equal(waits, 11);
-    assert.equal(shown, 'Drawing.');
-    await page.waitForFunction(() => window.vecfont.snapshots.length === 12, null, { timeout: 60000 });
-    assert.match((await status())[1], /^Key wait 12: /);
-    await page.keyboard.press('Space');
-    await page.waitForFunction(() => window.vecfont.exitCode === 0);
-    assert.match((await status())[1], /^The program has ended/);
-    await page.close();
+      await page.waitForFunction(() => window.vecfont.exitCode === 0);
+      assert.match((await status())[1], /^The program has ended/);
+      await page.close();
+    });
   });
 
   test('at full speed no more pictures reach the screen than the display shows frames', async () => {
