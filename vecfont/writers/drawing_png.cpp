@@ -38,17 +38,6 @@ sRGB_lut<int8u> sRGB_conv_base<int8u>::lut;
 #include "vecfont/writers/file.h"
 #include "vecfont/writers/png.h"
 
-// AGG's tables for sRGB colour types, which this writer never converts through (it blends
-// plain 8-bit RGBA), would otherwise be built by every process at start (0.27 million
-// instructions of pow). Declared as specialisations defined nowhere, they are not built; a
-// use of them would fail to link rather than go unnoticed.
-namespace agg {
-template <>
-sRGB_lut<float> sRGB_conv_base<float>::lut;
-template <>
-sRGB_lut<int16u> sRGB_conv_base<int16u>::lut;
-}  // namespace agg
-
 namespace vecfont {
 
 namespace {
