@@ -44,6 +44,14 @@ inline int64_t roundToEven(double v) {
   return static_cast<int64_t>((v + kShift) - kShift);  // (no -ffast-math: kept as written)
 }
 
+// Puts the pen at (x, y) in 1/256 pixel: its whole pixel and the fraction below it.
+inline void placePen(GraphicsState& g, int32_t x, int32_t y) {
+  g.penX = static_cast<int16_t>(x >> 8);
+  g.penY = static_cast<int16_t>(y >> 8);
+  g.penFracX = static_cast<uint8_t>(x & 255);
+  g.penFracY = static_cast<uint8_t>(y & 255);
+}
+
 // Makes polylines of points in 1/256 pixel into whole-pixel steps (GlyphPoint) when every
 // point lies on a whole pixel from the start, and says whether it did: (x + pen) >> 8 is then
 // x / 256 + (pen >> 8) exactly, for every pen.
@@ -826,10 +834,7 @@ inline void DrawInterpreter::finishReplay(Machine& m, const CompiledMacro& c, in
                                           int32_t by) {
   GraphicsState& g = m.graphics_;
   const int32_t ex = c.endX + (c.endAbsolute ? 0 : bx), ey = c.endY + (c.endAbsolute ? 0 : by);
-  g.penX = static_cast<int16_t>(ex >> 8);
-  g.penY = static_cast<int16_t>(ey >> 8);
-  g.penFracX = static_cast<uint8_t>(ex & 255);
-  g.penFracY = static_cast<uint8_t>(ey & 255);
+  placePen(g, ex, ey);
   if (c.endColour >= 0) g.colour = c.endColour;
   g.scale = c.endScale;
   if (c.changesTurn) [[unlikely]]
@@ -1119,10 +1124,7 @@ inline bool DrawInterpreter::replayGlyph(Machine& m, const GlyphForms::Form& for
     }
   }
   const int32_t ex = bx + shape.endX, ey = by + shape.endY;
-  g.penX = static_cast<int16_t>(ex >> 8);
-  g.penY = static_cast<int16_t>(ey >> 8);
-  g.penFracX = static_cast<uint8_t>(ex & 255);
-  g.penFracY = static_cast<uint8_t>(ey & 255);
+  placePen(g, ex, ey);
   g.blind = shape.endBlind;
   g.noUpdate = shape.endNoUpdate;
   return true;
@@ -1241,10 +1243,7 @@ bool DrawInterpreter::replaySteps(Machine& m, GlyphForms& forms, const GlyphForm
     }
     if (!step->noUpdate) fromX = to.x, fromY = to.y;
   }
-  g.penX = static_cast<int16_t>(fromX >> 8);
-  g.penY = static_cast<int16_t>(fromY >> 8);
-  g.penFracX = static_cast<uint8_t>(fromX & 255);
-  g.penFracY = static_cast<uint8_t>(fromY & 255);
+  placePen(g, fromX, fromY);
   g.blind = shape.endBlind;
   g.noUpdate = shape.endNoUpdate;
   return true;
@@ -1354,10 +1353,7 @@ void DrawInterpreter::replayStepsAtOnce(Machine& m, const GlyphForms::StepForm& 
     if (!s.noUpdate) px = tx, py = ty, x0 = x1, y0 = y1;
   }
   if (counted) m.spendWork(work);
-  g.penX = static_cast<int16_t>(px >> 8);
-  g.penY = static_cast<int16_t>(py >> 8);
-  g.penFracX = static_cast<uint8_t>(px & 255);
-  g.penFracY = static_cast<uint8_t>(py & 255);
+  placePen(g, px, py);
   g.blind = shape.endBlind;
   g.noUpdate = shape.endNoUpdate;
 }
