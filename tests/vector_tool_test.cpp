@@ -24,11 +24,6 @@ ToolRun tool(const TempDir& dir, const std::string& args) {
   return testing::runTool(args, dir.path());
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The width and height of an SVG's viewBox: the screen pixels it shows.
 std::pair<int, int> svgSize(const std::string& svg) {
   const size_t box = svg.find("viewBox=\"");
@@ -68,7 +63,7 @@ TEST(VectorTool, TextInEveryShippedFontAndFormat) {
       const ToolRun run =
           tool(dir, "text --font '" + font + "' --size 16 -o " + file + " 'Hello, Größe'");
       ASSERT_EQ(run.exitCode, 0) << run.err;
-      const std::string text = readFile(dir.path() / file);
+      const std::string text = testing::slurp(dir.path() / file);
       EXPECT_EQ(text.rfind(f.start, 0), 0u) << text.substr(0, 40);
       ASSERT_GE(text.size(), std::string(f.end).size());
       EXPECT_EQ(text.substr(text.size() - std::string(f.end).size()), f.end);
@@ -106,7 +101,7 @@ TEST(VectorTool, TextSvgIsCroppedLikeThePng) {
     ASSERT_EQ(tool(dir, "text --pixels -o t.png " + args).exitCode, 0);
     ASSERT_EQ(tool(dir, "text --pixels -o t.svg " + args).exitCode, 0);
     const Picture png = readPng(dir.path() / "t.png");
-    const std::string svg = readFile(dir.path() / "t.svg");
+    const std::string svg = testing::slurp(dir.path() / "t.svg");
     EXPECT_EQ(svgSize(svg), std::make_pair(png.width, png.height));
     // On paper at a quarter of a millimetre a pixel, as the plotter files.
     const auto [width, height] = svgPaper(svg);
@@ -132,7 +127,7 @@ TEST(VectorTool, PlotterOptionsAndTheTravelReport) {
              "text --pixels --size 16 --feed 300 --pen-up 'M5' --pen-down 'M3 S30' -o a.gcode "
              "Plot");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string gcode = readFile(dir.path() / "a.gcode");
+  const std::string gcode = testing::slurp(dir.path() / "a.gcode");
   EXPECT_NE(gcode.find("\nM3 S30\nG1 "), std::string::npos);
   EXPECT_NE(gcode.find("\nF300\n"), std::string::npos);
   EXPECT_NE(gcode.find("\nM5\n"), std::string::npos);
@@ -165,8 +160,8 @@ TEST(VectorTool, DrawRenderAndSheetWriteEveryFormat) {
     }
     if (!haveRsvg()) continue;
     const Picture png = readPng(dir.path() / "a.png");
-    const Picture drawn =
-        rasterise(readFile(dir.path() / "a.svg"), png.width, png.height, dir.path(), "raster");
+    const Picture drawn = rasterise(testing::slurp(dir.path() / "a.svg"), png.width, png.height,
+                                    dir.path(), "raster");
     ASSERT_FALSE(drawn.rgb.empty());
     EXPECT_EQ(disagreement(png, drawn), "");
   }
@@ -191,7 +186,7 @@ TEST(VectorTool, DrawWritesTheSameVectorFilesWithoutPixels) {
       ASSERT_EQ(alone.exitCode, 0) << alone.err;
       ASSERT_EQ(withPng.exitCode, 0) << withPng.err;
       EXPECT_EQ(alone.out, withPng.out);
-      EXPECT_EQ(readFile(dir.path() / vector), readFile(dir.path() / both));
+      EXPECT_EQ(testing::slurp(dir.path() / vector), testing::slurp(dir.path() / both));
     }
   // With no file at all, only the pen: the same.
   for (const std::string& command : commands) {
@@ -233,7 +228,8 @@ TEST(VectorTool, RenderWritesTheSameVectorFilesWithoutPixels) {
       EXPECT_EQ(alone.exitCode, withPng.exitCode) << alone.err;
       EXPECT_EQ(alone.out, withPng.out);
       EXPECT_EQ(alone.err, withPng.err);
-      EXPECT_EQ(undated(readFile(dir.path() / vector)), undated(readFile(dir.path() / both)));
+      EXPECT_EQ(undated(testing::slurp(dir.path() / vector)),
+                undated(testing::slurp(dir.path() / both)));
     }
 }
 

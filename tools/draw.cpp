@@ -3,6 +3,7 @@
 //
 //   vecfont draw --at 100,100 --png a.png "S8 U8 R4 D8 BR3"
 //   pen 114 100
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -29,14 +30,6 @@ struct DrawRequest {
   std::vector<std::string> macros;
 };
 
-// Whether a macro may fill, the one command that reads the picture back: a run without one
-// needs no pixels when only its geometry is written.
-bool fillsAny(const std::vector<std::string>& macros) {
-  for (const std::string& macro : macros)
-    if (macroMayFill(macro)) return true;
-  return false;
-}
-
 int runDraw(const DrawRequest& request) {
   if (const std::string problem = picturesProblem(request.png, request.output, {});
       !problem.empty()) {
@@ -54,12 +47,14 @@ int runDraw(const DrawRequest& request) {
     }
   StrokeLog strokes;  // for the vector formats
   WorkBudget budget;  // for all the macros together
-  // Pixels only for a PNG, or for macros that read them back; the vector formats and the pen
-  // need none.
-  const bool needsPixels = !request.png.empty() || fillsAny(request.macros) ||
-                           (!request.output.empty() && !needsStrokes(request.output));
+  // Pixels only for a PNG, or for macros that read them back (a fill); the vector formats and
+  // the pen need none.
+  const bool pixels = needsPixels(request.png, request.output) ||
+                      std::ranges::any_of(request.macros, [](const std::string& macro) {
+                        return macroMayFill(macro);
+                      });
   Machine m({.strokeLog = needsStrokes(request.output) ? &strokes : nullptr,
-             .raster = needsPixels,
+             .raster = pixels,
              .workLimit = kToolWorkLimit,
              .budget = &budget});
   const runs::DrawResult result = runs::drawMacros(m, run);

@@ -226,6 +226,10 @@ bool needsStrokes(const std::string& path) {
   return format && format->fromStrokes;
 }
 
+bool needsPixels(const std::string& png, const std::string& output) {
+  return !png.empty() || (!output.empty() && !needsStrokes(output));
+}
+
 namespace {
 
 std::string millimetresText(double mm) {

@@ -62,6 +62,9 @@ void reportPlotterFile(const std::string& path, const PlotterFile& file);
 
 // Whether writing `path` needs the machine's stroke log: its extension names a vector format.
 bool needsStrokes(const std::string& path);
+// Whether a run that writes the PNG `png` and the file `output` (either may be empty) needs the
+// picture's pixels: a PNG does; the vector formats, drawn from the stroke log, do not.
+bool needsPixels(const std::string& png, const std::string& output);
 
 // A picture a command made, for whichever format its output file asks for: a part of the
 // machine's screen, the colour of every attribute, and the geometry drawn.

@@ -57,7 +57,7 @@ int render(const Request& request) {
   Machine m(runs::runConfig(console, needsStrokes(request.output) ? &strokes : nullptr, &budget));
   // Pixels only for a PNG; the vector formats and the numbers need none (unless a glyph fills).
   runs::TextRequest run = request.run;
-  run.pixels = !request.png.empty() || (!request.output.empty() && !needsStrokes(request.output));
+  run.pixels = needsPixels(request.png, request.output);
   const runs::TextResult result = runs::setText(m, console, run);
 
   printConsole(result.console);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "vecfont/fontkit/fontsource.h"
 #include "vecfont/fontkit/glyphcheck_report.h"
 #include "vecfont/fontkit/glyphcheck_sheet.h"
 #include "vecfont/fontkit/registry.h"
@@ -479,9 +480,7 @@ bool GlyphSheet::ok() const noexcept {
 }
 
 std::string codePointLabel(char32_t code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
-  return text;
+  return glyphName(code);
 }
 
 GlyphSheet glyphSheet(std::string title, std::vector<SheetGlyph> glyphs,

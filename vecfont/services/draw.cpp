@@ -793,9 +793,8 @@ bool DrawInterpreter::replayAnyway(Machine& m, const CompiledMacro& c, int32_t b
     if (most > limit) return false;
   }
   Screen& screen = m.screen_;
-  std::vector<Segment>* log = m.config_.segmentLog;
   const int32_t ox = v.left, oy = v.top;
-  if (c.plainLines && !log && !m.config_.strokeLog && m.config_.raster) {
+  if (c.plainLines && m.macroCache_->plainRaster) {
     // The usual glyph: lines only, every point relative to the pen. (With no fill in this
     // DRAW, the last fill's memory is not needed again.)
     const int32_t bxo = bx + (ox << 8), byo = by + (oy << 8);

@@ -155,7 +155,6 @@ struct GlyphShape {
   bool whole = false;                          // points as whole-pixel steps
   uint32_t first = 0, count = 0;               // its points in Form::points
   int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;
-  int32_t reach = 0;           // the furthest of them from the start along either axis
   int32_t endX = 0, endY = 0;  // the pen afterwards, relative
   uint64_t work = 0;           // the most work a replay does: bytes and pixels
 };

@@ -71,34 +71,9 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
   }
 }
 
-// The line from (x0,y0) to (x1,y1) as drawLine draws it, for a caller that knows both ends lie
-// on the screen (`pixels`, `stride` bytes a row): the very same pixels, with nothing clipped or
-// checked. Every difference fits 16 bits; the walk starts at step 0 with the error term n.
-// Returns the number of pixels set.
-[[gnu::always_inline]] inline int drawLineWithin(uint8_t* pixels, ptrdiff_t stride, int x0, int y0,
-                                                 int x1, int y1, uint8_t colour) noexcept {
-  const int dx = x1 - x0, dy = y1 - y0;
-  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  if (dy == 0 && adx >= kSpanAtLeast) {
-    std::memset(pixels + y0 * stride + std::min(x0, x1), colour, static_cast<size_t>(adx) + 1);
-    return adx + 1;
-  }
-  uint8_t* p = pixels + y0 * stride + x0;
-  const ptrdiff_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -stride : stride;
-  if (dx == 0) {
-    for (int count = ady;; --count, p += sy) {
-      *p = colour;
-      if (count == 0) return ady + 1;
-    }
-  }
-  const bool xMajor = adx >= ady;
-  const int n = xMajor ? adx : ady;
-  walkLine(p, n, n, 2 * (xMajor ? ady : adx), 2 * n, xMajor ? sx : sy, xMajor ? sy : sx, colour);
-  return n + 1;
-}
-
-// drawLineWithin for a line that starts at the pixel `p` points to and goes (dx, dy) pixels
-// from there; leaves `p` at its last pixel, where a polyline's next line starts. The same pixels.
+// The line from the pixel `p` points to, (dx, dy) pixels on, as drawLine draws it, for a caller
+// that knows both ends lie on the screen (`stride` bytes a row), with nothing clipped or
+// checked; leaves `p` at its last pixel, where a polyline's next line starts.
 [[gnu::always_inline]] inline void drawLineOn(uint8_t*& p, ptrdiff_t stride, int dx, int dy,
                                               uint8_t colour) noexcept {
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
@@ -117,6 +92,15 @@ size_t fillArea(Screen& screen, const ClipRect& clip, int x, int y, uint8_t pain
   const bool xMajor = adx >= ady;
   const int n = xMajor ? adx : ady;
   walkLine(p, n, n, 2 * (xMajor ? ady : adx), 2 * n, xMajor ? sx : sy, xMajor ? sy : sx, colour);
+}
+
+// drawLineOn from (x0,y0) to (x1,y1) of `pixels`. Every difference fits 16 bits. Returns the
+// number of pixels set.
+[[gnu::always_inline]] inline int drawLineWithin(uint8_t* pixels, ptrdiff_t stride, int x0, int y0,
+                                                 int x1, int y1, uint8_t colour) noexcept {
+  uint8_t* p = pixels + y0 * stride + x0;
+  drawLineOn(p, stride, x1 - x0, y1 - y0, colour);
+  return std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
 }
 
 // Both ends inside, the usual case, here so that callers inline it.

@@ -1,9 +1,8 @@
 // The screen as an image.
-#include <stdexcept>
-
 #include "vecfont/services/screen_image.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "vecfont/services/console_font.h"
 

@@ -41,12 +41,6 @@ void continueAtPen(Machine& m, IntArg& x, IntArg& y) {
   if (y.get() == -1) y.set(toInteger(m.point(1)));
 }
 
-// PSET (x, y), POINT(x, y): the pen to (x, y), the picture unchanged, without reading it back
-// where the machine keeps no pixels.
-void setPen(Machine& m, int16_t x, int16_t y) {
-  m.movePen(x, y);
-}
-
 void defaultTo(IntArg& value, int16_t fallback) {
   if (value.get() == 0) value.set(fallback);
 }
@@ -75,7 +69,7 @@ void OUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
              IntArg angle) {
   Machine& m = tb.machine;
   continueAtPen(m, x, y);
-  setPen(m, x, y);
+  m.movePen(x, y);  // PSET (x, y), POINT(x, y), also without pixels
   const size_t n = text.size();
   defaultTo(size, 4);
   setScale(m, size.ref(), "s=");
@@ -87,7 +81,7 @@ void OUTTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
 void CIRCTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size, IntArg colour) {
   Machine& m = tb.machine;
   continueAtPen(m, x, y);
-  setPen(m, x, y);
+  m.movePen(x, y);  // PSET (x, y), POINT(x, y), also without pixels
   const size_t n = text.size();
   int16_t turn = 0;
   defaultTo(size, 4);
@@ -106,7 +100,7 @@ void SINTEXT(Toolbox& tb, std::string_view text, IntArg x, IntArg y, IntArg size
              IntArg divisor, IntArg largestTurn) {
   Machine& m = tb.machine;
   continueAtPen(m, x, y);
-  setPen(m, x, y);
+  m.movePen(x, y);  // PSET (x, y), POINT(x, y), also without pixels
   const size_t n = text.size();
   defaultTo(size, 4);
   defaultTo(divisor, 5);
