@@ -626,9 +626,7 @@ int drawPixels(const GlyphTable& glyphs, const std::vector<std::string>& utf8Lin
   StrokeLog strokes;
   const bool vector = needsStrokes(path);
   bool pixels = !vector || std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return std::any_of(line.begin(), line.end(), [&](char code) {
-      return macroMayFill(glyphs[static_cast<unsigned char>(code)]);
-    });
+    return glyphs.mayFill(line);
   });
   const WorkBudget budgetBefore = budget;
   std::unique_ptr<Machine> drawn;

@@ -70,18 +70,6 @@ std::string emptyGlyphs(const Toolbox& tb, std::string_view bytes) {
   return names;
 }
 
-// Whether a glyph of `bytes` may read the picture back.
-bool glyphsMayFill(const Toolbox& tb, std::string_view bytes) {
-  std::array<bool, 256> seen{};
-  for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (seen[code]) continue;
-    seen[code] = true;
-    if (macroMayFill(tb.GLYPHTABLE[code])) return true;
-  }
-  return false;
-}
-
 RunError runError(const BasicError& error) {
   return {error.number(), error.message(), error.where(), error.position(), error.detail(), {}};
 }
@@ -114,7 +102,7 @@ TextResult setText(Machine& machine, RunConsole& console, const TextRequest& req
     if (request.seed) machine.randomize(*request.seed);
     const GlyphCodes codes = glyphCodes(request.text);
     if (!request.pixels && machine.screenMode() == 0)
-      machine.setRaster(glyphsMayFill(tb, codes.bytes));
+      machine.setRaster(tb.GLYPHTABLE.mayFill(codes.bytes));
     machine.screen(request.mode);
     result.called = true;
     if (std::string warning = unmappedWarning(codes); !warning.empty())

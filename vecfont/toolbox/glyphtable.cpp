@@ -1,5 +1,6 @@
 // GLYPHTABLE and LOADFONT: a font file's lines become the glyphs of the codes 0, 1, 2, ...
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -69,6 +70,17 @@ void GlyphTable::draw(Machine& m, std::string_view text) const {
 
 void GlyphTable::drawTurned(Machine& m, std::string_view text) const {
   m.drawGlyphsTurned(*forms_, entries_->data(), text);
+}
+
+bool GlyphTable::mayFill(std::string_view text) const {
+  std::array<bool, 256> seen{};
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (seen[code]) continue;
+    seen[code] = true;
+    if (macroMayFill((*entries_)[code])) return true;
+  }
+  return false;
 }
 
 GlyphTable GlyphTable::of(const std::vector<std::string>& glyphs) {

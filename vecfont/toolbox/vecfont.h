@@ -80,6 +80,8 @@ class GlyphTable {
   // The same for a text whose glyphs are drawn each under a turn of its own
   // (Machine::drawGlyphsTurned).
   void drawTurned(Machine& m, std::string_view text) const;
+  // Whether the glyph of a byte of `text` may fill, and so read the picture back (macroMayFill).
+  bool mayFill(std::string_view text) const;
   // How many glyphs, over the scales and turns drawn so far, are drawn from compiled forms.
   size_t compiledGlyphs() const noexcept { return forms_ ? forms_->compiled() : 0; }
 
